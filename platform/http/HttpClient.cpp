@@ -78,9 +78,10 @@ HttpResult run(Verb verb, const QUrl &url, const HttpOptions &o, QIODevice *out,
     r.finalUrl = reply->url();
     const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
     r.contentLength = len.isValid() ? len.toLongLong() : -1;
-    r.location = reply->header(QNetworkRequest::LocationHeader).toUrl();
-    if (r.location.isRelative())
-        r.location = url.resolved(r.location);
+    // The raw header: Qt's parsed one drops relative addresses.
+    const QByteArray location = reply->rawHeader("Location");
+    if (!location.isEmpty())
+        r.location = url.resolved(QUrl::fromEncoded(location));
     if (out) {
         const QByteArray rest = reply->readAll();
         if (!rest.isEmpty() && out->write(rest) != rest.size())

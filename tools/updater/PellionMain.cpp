@@ -173,8 +173,10 @@ bool TfrmMain::DownloadUpdate()
     headOptions.followRedirects = false;
     HttpResult head = HttpClient::head(url, headOptions);
     log(QStringLiteral("HEAD %1 %2").arg(head.status).arg(head.error));
-    if (head.status == 302 && head.location.isValid())
+    if (head.status == 302 && head.location.isValid()) {
         head = HttpClient::head(head.location, headOptions);
+        log(QStringLiteral("HEAD %1 %2").arg(head.status).arg(head.error));
+    }
     if (!head.ok) {
         ask(Box::Warning, m_args.updateFilePath + QStringLiteral("\r\n指定したページまたはファイルが見つかりませんでした"), false);
         return false;
