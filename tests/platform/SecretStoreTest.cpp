@@ -38,7 +38,9 @@ TEST(SecretStore, ProtectedValuesThatDoNotOpenAreNeverTakenAsClearText)
 {
     const QString stored = protectPassword(QStringLiteral("secret"));
     QString tampered = stored;
-    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == u'A' ? u'B' : u'A';
+    // A character in the middle: near the end a base64 change may only touch padding bits.
+    const qsizetype mid = tampered.size() / 2 + 4;
+    tampered[mid] = tampered[mid] == u'A' ? u'B' : u'A';
     const QString fromKeyring = QStringLiteral("QWP1:K:") + stored.mid(7);
     for (const QString &s : {tampered, fromKeyring, QStringLiteral("QWP1:F:AAAA")}) {
         bool resave = true;
