@@ -4,7 +4,6 @@
 #include "Lex.h"
 
 #include <cmath>
-#include <limits>
 
 using FormulaFaults::FloatFault;
 using FormulaFaults::checkedValue;
@@ -65,12 +64,22 @@ double unary(const double *args, int count)
     return checkedValue(F(args[0]), WhenInfinite);
 }
 
-// One argument inside [Least, Most], else "Invalid parameter:".
-template<auto F, double Least, double Most>
+bool inUnitRange(double x)
+{
+    return x >= -1 && x <= 1;
+}
+
+bool notNegative(double x)
+{
+    return x >= 0;
+}
+
+// One argument for which InDomain holds, else "Invalid parameter:".
+template<auto F, bool (*InDomain)(double)>
 double inDomain(const double *args, int count)
 {
     requireOne(count);
-    if (!(args[0] >= Least && args[0] <= Most))
+    if (!InDomain(args[0]))
         FormulaFaults::invalidParameter();
     return F(args[0]);
 }
@@ -110,14 +119,14 @@ const TBuiltinFunction kBuiltins[] = {
     {"SIN", unary<[](double x) { return std::sin(x); }>},
     {"COS", unary<[](double x) { return std::cos(x); }>},
     {"TAN", unary<[](double x) { return std::tan(x); }>},
-    {"ASIN", inDomain<[](double x) { return std::asin(x); }, -1.0, 1.0>},
-    {"ACOS", inDomain<[](double x) { return std::acos(x); }, -1.0, 1.0>},
+    {"ASIN", inDomain<[](double x) { return std::asin(x); }, inUnitRange>},
+    {"ACOS", inDomain<[](double x) { return std::acos(x); }, inUnitRange>},
     {"ATAN", unary<[](double x) { return std::atan(x); }>},
     {"ATAN2", fnAtan2},
     {"EXP", unary<[](double x) { return std::exp(x); }>},
     {"MAX", fnMax},
     {"MIN", fnMin},
-    {"SQRT", inDomain<[](double x) { return std::sqrt(x); }, 0.0, std::numeric_limits<double>::max()>},
+    {"SQRT", inDomain<[](double x) { return std::sqrt(x); }, notNegative>},
     {"LOG", unary<[](double x) { return std::log(x); }, FloatFault::DivisionByZero>},
     {"LOG10", unary<[](double x) { return std::log10(x); }, FloatFault::DivisionByZero>},
     {"SINH", unary<[](double x) { return std::sinh(x); }>},

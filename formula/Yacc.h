@@ -14,7 +14,7 @@
 // anything pending is evaluated, so "a b" is a syntax error even when a is undefined, while
 // "1/0)" fails with "Zero Divide:)".
 
-#include "Evaluator.h"
+#include "FormulaEvaluator.h"
 #include "Lex.h"
 
 class TYacc

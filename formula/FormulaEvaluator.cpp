@@ -1,4 +1,4 @@
-#include "Evaluator.h"
+#include "FormulaEvaluator.h"
 
 #include "BuiltinFunctions.h"
 #include "FormulaFaults.h"

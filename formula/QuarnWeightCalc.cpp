@@ -1,8 +1,8 @@
-// The export and the evaluation with definitions.
+// The export, the evaluation with definitions and the exception type.
 
 #include "QuarnWeightCalc.h"
 
-#include "Evaluator.h"
+#include "FormulaEvaluator.h"
 #include "FormulaFaults.h"
 
 #include <cstring>
