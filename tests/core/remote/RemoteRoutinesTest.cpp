@@ -1,0 +1,1 @@
+#include "RemoteDbTest.h"
