@@ -312,7 +312,8 @@ void LocalDatabase::uploadData(const QString &table, const QString &condition, c
 {
     if (names.size() != values.size())
         throw OstrelFailure{OSTREL_ERR_ARGUMENT, QStringLiteral("項目名と値の数が合いません。")};
-    for (const QString &name : QStringList(names) << table << column)
+    const QStringList allNames = QStringList(names) << table << column;
+    for (const QString &name : allNames)
         if (!isPlainName(name))
             throw OstrelFailure{OSTREL_ERR_ARGUMENT, QStringLiteral("名前として使えない文字があります：%1").arg(name)};
     QString sql = QStringLiteral("UPDATE ") + table + QLatin1String(" SET ") + column + QLatin1String(" = ?1");

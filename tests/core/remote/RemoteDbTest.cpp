@@ -39,3 +39,11 @@ QString RemoteDbTest::firstValue(const QString &statement, const QString &column
     runBatch({statement});
     return SqlGetValueAsString(0, column);
 }
+
+QStringList RemoteDbTest::columnValues(int set, const QString &column)
+{
+    QStringList values;
+    for (; !SqlIsEof(set); SqlMoveNext(set))
+        values << SqlGetValueAsString(set, column);
+    return values;
+}

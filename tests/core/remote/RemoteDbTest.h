@@ -22,6 +22,8 @@ protected:
     static void runBatch(const QStringList &statements);
     // One statement alone; the value of column of the first row of set 0.
     static QString firstValue(const QString &statement, const QString &column);
+    // The column of every row of set n, read from the current row to the end.
+    static QStringList columnValues(int set, const QString &column);
 
     QList<OstrelServer::Record> m_records;
 };
