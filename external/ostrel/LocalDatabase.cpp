@@ -145,6 +145,8 @@ std::unique_ptr<LocalDatabase> LocalDatabase::open(const QString &path, const QS
 
 LocalDatabase::~LocalDatabase()
 {
+    for (sqlite3_stmt *st : m_afterWrite)
+        sqlite3_finalize(st);
     if (m_db)
         sqlite3_close(m_db);
 }
@@ -192,6 +194,30 @@ void LocalDatabase::prepareConnection()
     }
     for (const QString &t : triggers)
         exec(t.toUtf8().constData());
+
+    // The server's work after every write (see OSTREL_AFTER_WRITE in schema.sql).
+    Statement steps(m_db, QStringLiteral("SELECT STATEMENT FROM OSTREL_AFTER_WRITE ORDER BY STEP"));
+    if (!steps.ok())
+        return; // a database without server steps
+    while (sqlite3_step(steps.get()) == SQLITE_ROW) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v3(m_db, reinterpret_cast<const char *>(sqlite3_column_text(steps.get(), 0)), -1,
+                               SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            throw OstrelFailure{OSTREL_ERR_CONNECT, QStringLiteral("サーバー処理を準備できません：") + sqliteMessage(m_db)};
+        }
+        m_afterWrite.append(st);
+    }
+}
+
+void LocalDatabase::runAfterWrite()
+{
+    for (sqlite3_stmt *st : m_afterWrite) {
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            fail(QStringLiteral("サーバー処理に失敗しました："));
+    }
 }
 
 QList<ResultSet> LocalDatabase::executeBatch(const QStringList &statements)
@@ -245,6 +271,8 @@ ResultSet LocalDatabase::run(const QString &text)
     }
     if (rc != SQLITE_DONE)
         fail(QString());
+    if (!sqlite3_stmt_readonly(st.get()))
+        runAfterWrite();
     return set;
 }
 

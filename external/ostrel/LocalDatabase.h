@@ -57,8 +57,10 @@ private:
     ResultSet login(const QVariant &id, const QVariant &password);
     void exec(const char *sql);
     void prepareConnection();
+    void runAfterWrite();
     [[noreturn]] void fail(const QString &what) const;
 
     sqlite3 *m_db;
     QString m_path;
+    QList<struct sqlite3_stmt *> m_afterWrite; // the server's steps after a write, prepared once
 };
