@@ -71,6 +71,17 @@ function keld_value(array $job, string $section, string $key): string
     return $job[$section][$key] ?? '';
 }
 
+// A key wherever it stands in the job (the console programs read keys of any section).
+function keld_any(array $job, string $key): string
+{
+    foreach (['CONTROL', 'DATA', ''] as $section) {
+        if (isset($job[$section][$key])) {
+            return $job[$section][$key];
+        }
+    }
+    return '';
+}
+
 // The folder the result files go to: the job's TEMP_PATH, else the root's tmp.
 function keld_result_dir(array $job): string
 {
