@@ -218,6 +218,7 @@ int TKeldInterMan::RunAndWait(const QString &program, const QStringList &args, i
     proc.setStandardErrorFile(QProcess::nullDevice());
     // A session of its own: a time-out ends the program and the script it started.
     proc.setChildProcessModifier([] { ::setsid(); });
+    proc.setWorkingDirectory(FExeRootPath);
     proc.start(program, args);
     if (!proc.waitForStarted(-1)) {
         FResMessage = QStringLiteral("実行エラー:") + proc.errorString();

@@ -106,3 +106,13 @@ DxfCounts readDxf(const QString &path)
     counter.counts.read = dxf.in(path.toStdString(), &counter);
     return counter.counts;
 }
+
+bool processAlive(long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray s = stat.readAll();
+    const qsizetype close = s.lastIndexOf(')');
+    return close > 0 && s.size() > close + 2 && s[close + 2] != 'Z';
+}

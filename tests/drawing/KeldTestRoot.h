@@ -27,6 +27,9 @@ struct KeldTestRoot
 // The text of a PDF through pdftotext ("" when it fails).
 QString pdfText(const QString &pdfPath);
 
+// Whether a process runs (a zombie waiting to be reaped does not count).
+bool processAlive(long pid);
+
 // Counts of the entities that the DXF reader finds in a file.
 struct DxfCounts
 {

@@ -1,4 +1,5 @@
 #include "ScriptRunner.h"
+#include "KeldTestRoot.h"
 #include "TestHome.h"
 
 #include <QElapsedTimer>
@@ -14,16 +15,6 @@ ScriptRun sh(const QString &script, int timeoutSec = 20)
     return ScriptRunner::run(QStringLiteral("sh"), {QStringLiteral("-c"), script}, timeoutSec);
 }
 
-// Alive and not merely waiting to be reaped.
-bool processAlive(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray s = stat.readAll();
-    const qsizetype close = s.lastIndexOf(')');
-    return close > 0 && s.size() > close + 2 && s[close + 2] != 'Z';
-}
 
 } // namespace
 
