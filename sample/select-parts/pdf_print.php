@@ -20,7 +20,7 @@ function keld_print_main(array $argv): int
         return 0;
     }
     $rangeCheck = strtoupper(keld_value($job, 'DATA', 'KIKAKUFLG')) !== 'OFF';
-    $check = keld_check_code(keld_value($job, 'DATA', 'CATALOGNO'), keld_rules(), $rangeCheck);
+    $check = keld_check_code(keld_value($job, 'DATA', 'CATALOGNO'), $rangeCheck);
     if (!$check['draw']) {
         // The console program still reads the result file: it names nothing.
         keld_write_pdf_name($resultDir, '', '');

@@ -90,19 +90,19 @@ TEST(CadServerWrapNames, BlanksOfThePaddedNumberAreRemoved)
     EXPECT_EQ(CadServerWrap::numberedName("tmp%4d.tmp", 42), QStringLiteral("tmp42.tmp"));
     EXPECT_EQ(CadServerWrap::numberedName("pdf%5d.pdf", 42), QStringLiteral("pdf42.pdf"));
     EXPECT_TRUE(CadServerWrap::hasCentreHoleNote(QStringLiteral("SFTA20-S45C-L200")));
-    EXPECT_FALSE(CadServerWrap::hasCentreHoleNote(QStringLiteral("PLTA10-SS400-A100-B50")));
+    EXPECT_FALSE(CadServerWrap::hasCentreHoleNote(QStringLiteral("PLA-SS400-T10-A100-B50")));
 }
 
 TEST_F(CadServerWrapTest, ConverterRendersTheSheet)
 {
     const KeldTestRoot install(tempPath(QStringLiteral("root")));
     INIProperty job;
-    job.SINACD = QStringLiteral("PLTA10-SS400-A100");
+    job.SINACD = QStringLiteral("PLH-SS400-T10-A100");
     job.TOKUNAME = QStringLiteral("株式会社Korvel");
     job.ErrorMessage = QStringLiteral("パラメータBがありません");
     const QString pdf = TPdftemp::make(job, install.root, install.userTmp);
     const QString text = pdfText(pdf);
-    EXPECT_TRUE(text.contains(QStringLiteral("PLTA10-SS400-A100"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("PLH-SS400-T10-A100"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("パラメータBがありません")));
     EXPECT_TRUE(text.contains(QStringLiteral("株式会社Korvel")));
 }

@@ -60,24 +60,29 @@ TEST_F(KeldRunTest, CheckScriptGivesEachFailureItsCode)
         int result;
         const char *lastLine;
     } cases[] = {
-        {"PLTA10-SS400-A100-B50-H10", 0, "check finish"},
-        {"SFTA20-S45C-L200-K50", 0, "check finish"},
-        {"PLTA10-SS400-A100", 4, "4:パラメータの欠落／順番不一致／表記間違い"},
-        {"PLTA10-FC200-A100-B50", 4, "4:パラメータの欠落／順番不一致／表記間違い"},
-        {"PLTA10-SS400-A600-B50", 22, "22:規格外：パラメータ値がカタログ範囲外"},
-        {"PLTA10-SS400-A100-B40-H35", 5, "5:規格外：干渉チェックエラー"},
-        {"SFTA20-S45C-L100-K95", 5, "5:規格外：干渉チェックエラー"},
-        {"XXX1-SS400", 6, "6:形状IDが見当たらない"},
-        {"PLTA10-SS400-A100-A50-B5", 1, "1:穴種以外のパラメータが重複エラー"},
-        {"PLTA10-SS400-SS400-A100-B50", 2, "2:素材コードの重複エラー"},
-        {"PLTA10-SS400-A100-B50-H5-H6", 3, "3:穴種コードの重複エラー"},
+        {"PLH-SS400-T10-A100-B50-D10", 0, "check finish"},
+        {"SFS-S45C-D20-L200-E12-F30", 0, "check finish"},
+        {"DULM-MBR-A5052-@A60-W60-X5-V50-L30-[2,3001]", 0, "check finish"},
+        {"PLH-SS400-T10-A100", 4, "4:パラメータの欠落／順番不一致／表記間違い"},
+        {"PLA-SS400-A100-T10-B50", 4, "4:パラメータの欠落／順番不一致／表記間違い"},
+        {"PLA-FC200-T10-A100-B50", 4, "4:パラメータの欠落／順番不一致／表記間違い"},
+        {"PLA-SS400-T10-A1200-B50", 22, "22:規格外：パラメータ値がカタログ範囲外"},
+        {"PLH-SS400-T10-A100-B40-D35", 5, "5:規格外：干渉チェックエラー"},
+        {"SPC-SS400-D20-L10-V19", 5, "5:規格外：干渉チェックエラー"},
+        {"XXX-SS400", 6, "6:形状IDが見当たらない"},
+        {"PLW-SS400-T10", 20, "20:該当形状のXMLかPHPファイルの読み込み失敗"},
+        {"PLA-SS400-T10-A100-A50-B5", 1, "1:穴種以外のパラメータが重複エラー"},
+        {"PLA-SS400-SS400-T10-A100-B50", 2, "2:素材コードの重複エラー"},
+        {"PLH-SS400-T10-A100-B50-D5-D6", 3, "3:穴種コードの重複エラー"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(check(QString::fromLatin1(c.code)), c.result) << c.code;
         EXPECT_EQ(last(), QString::fromUtf8(c.lastLine)) << c.code;
         EXPECT_EQ(lines.value(0), kSeparator);
     }
-    EXPECT_EQ(check(QStringLiteral("PLTA10-SS400-A100-B50"), "/n"), 0);
+    EXPECT_EQ(check(QStringLiteral("PLA-SS400-T10-A100-B50"), "/n"), 0);
+    EXPECT_EQ(check(QStringLiteral("SFA-SUM24L-D20-L200"), "/n"), 6); // a discontinued material
+    EXPECT_EQ(check(QStringLiteral("SFA-SUM24L-D20-L200"), "/c"), 0);
 }
 
 TEST_F(KeldRunTest, TokensAreMappedInTableOrder)
@@ -97,7 +102,7 @@ TEST_F(KeldRunTest, TokensAreMappedInTableOrder)
     };
     for (const auto &c : cases) {
         fakeScript("pdf_check.php", c.output);
-        QStringList job = install->jobLines(QStringLiteral("PLTA10-SS400-A100-B50"));
+        QStringList job = install->jobLines(QStringLiteral("PLA-SS400-T10-A100-B50"));
         job.replaceInStrings(QStringLiteral("KIKAKUFLG=ON"), QStringLiteral("KIKAKUFLG=") + QLatin1String(c.kikakuflg));
         const QString path = install->writeJob(QStringLiteral("Print.Dat"), job);
         EXPECT_EQ(run(KeldProgram::Check, {QStringLiteral("/c"), path}), c.result) << c.output;
@@ -107,7 +112,7 @@ TEST_F(KeldRunTest, TokensAreMappedInTableOrder)
 
 TEST_F(KeldRunTest, Switches)
 {
-    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLTA10-SS400-A100-B50")));
+    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLA-SS400-T10-A100-B50")));
     EXPECT_EQ(run(KeldProgram::Print, {QStringLiteral("/P"), QStringLiteral("/S"), job}), 18);
     EXPECT_EQ(last(), QStringLiteral("18:/S /P /DXF 指定する"));
     EXPECT_EQ(run(KeldProgram::Print, {job}), 19);
@@ -118,14 +123,14 @@ TEST_F(KeldRunTest, Switches)
 
 TEST_F(KeldRunTest, DrawingPdfAndDxf)
 {
-    const QString code = QStringLiteral("PLTA10-SS400-A100-B50-H10");
+    const QString code = QStringLiteral("PLH-SS400-T10-A100-B50-D10");
     const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(code));
     ASSERT_EQ(run(KeldProgram::Print, {QStringLiteral("/s"), job}), 0) << qPrintable(lines.join(QLatin1Char('\n')));
     EXPECT_EQ(last(), kSeparator);
     const QString pdf = lines.value(lines.size() - 2);
     EXPECT_TRUE(pdf.startsWith(install->userTmp) && pdf.endsWith(QLatin1String(".pdf"))) << qPrintable(pdf);
     const QString text = pdfText(pdf);
-    for (const char *expected : {"PLTA10-SS400-A100-B50-H10", "プレート", "取付板", "SS400", "焼入れ", "黒染め",
+    for (const char *expected : {"PLH-SS400-T10-A100-B50-D10", "プレート", "取付板", "SS400", "焼入れ", "黒染め",
                                  "株式会社Korvel", "Quarn Ver1.00", "試作用, 急ぎ", "392", "UP-001"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
 
@@ -144,14 +149,14 @@ TEST_F(KeldRunTest, DrawingPdfAndDxf)
 
 TEST_F(KeldRunTest, FailedDrawingGivesTheErrorSheet)
 {
-    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLTA10-SS400-A100")));
+    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLH-SS400-T10-A100")));
     EXPECT_EQ(run(KeldProgram::Print, {QStringLiteral("/s"), job}), 4);
     EXPECT_EQ(last(), QStringLiteral("4:パラメータの欠落／順番不一致／表記間違い"));
     const QStringList sheets = QDir(install->userTmp).entryList({QStringLiteral("pdf*.pdf")});
     ASSERT_EQ(sheets.size(), 1);
     const QString text = pdfText(install->userTmp + QLatin1Char('/') + sheets[0]);
-    EXPECT_TRUE(text.contains(QStringLiteral("パラメータBがありません"))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("PLTA10-SS400-A100")));
+    EXPECT_TRUE(text.contains(QStringLiteral("パラメータB（長さ）がありません"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("PLH-SS400-T10-A100")));
 }
 
 TEST_F(KeldRunTest, PrintModePrintsThePdf)
@@ -163,7 +168,7 @@ TEST_F(KeldRunTest, PrintModePrintsThePdf)
     lp.write("#!/bin/sh\necho \"$1\" >> '" + record.toUtf8() + "'\n");
     lp.close();
     lp.setPermissions(lp.permissions() | QFileDevice::ExeOwner);
-    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLTA10-SS400-A100-B50")));
+    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLA-SS400-T10-A100-B50")));
     EXPECT_EQ(run(KeldProgram::Print, {QStringLiteral("/p"), job}), 0) << qPrintable(lines.join(QLatin1Char('\n')));
     EXPECT_EQ(last(), QStringLiteral("2") + kSeparator);
     QFile printed(record);
@@ -176,7 +181,7 @@ TEST_F(KeldRunTest, ScriptThatSleepsPastTheTimeOutIsEnded)
     const QString pidFile = install->root + QStringLiteral("php.pid");
     install->replaceScript(QStringLiteral("pdf_check.php"),
                            "<?php file_put_contents('" + pidFile.toUtf8() + "', getmypid()); echo 'working'; sleep(30);");
-    QStringList job = install->jobLines(QStringLiteral("PLTA10-SS400-A100-B50"));
+    QStringList job = install->jobLines(QStringLiteral("PLA-SS400-T10-A100-B50"));
     job.replaceInStrings(QStringLiteral("TIMEOUT=60"), QStringLiteral("TIMEOUT=1"));
     const QString path = install->writeJob(QStringLiteral("Print.Dat"), job);
     EXPECT_EQ(run(KeldProgram::Check, {QStringLiteral("/c"), path}), 998);
@@ -192,7 +197,7 @@ TEST_F(KeldRunTest, ScriptThatSleepsPastTheTimeOutIsEnded)
 
 TEST_F(KeldRunTest, ScriptThatDoesNotRunIsAFailure)
 {
-    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLTA10-SS400-A100-B50")));
+    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLA-SS400-T10-A100-B50")));
     install->replaceScript(QStringLiteral("pdf_check.php"), "<?php this is not php");
     EXPECT_EQ(run(KeldProgram::Check, {QStringLiteral("/c"), job}), 20);
 

@@ -18,6 +18,22 @@ void copyExecutable(const QString &from, const QString &to)
     QFile::setPermissions(to, QFile::permissions(from) | QFileDevice::ExeOwner);
 }
 
+// The scripts, part shapes and catalogue tables of the sample installation.
+void copyTree(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    QDir().mkpath(to);
+    for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            copyTree(entry.filePath(), target);
+        } else {
+            QFile::remove(target);
+            QFile::copy(entry.filePath(), target);
+        }
+    }
+}
+
 class DxfCounter : public DL_CreationAdapter
 {
 public:
@@ -39,11 +55,8 @@ KeldTestRoot::KeldTestRoot(const QString &folder)
     copyExecutable(QStringLiteral(KELD_PRINT_BINARY), programDir + QStringLiteral("KeldPrint"));
     copyExecutable(QStringLiteral(KELD_CHECK_BINARY), programDir + QStringLiteral("KeldCheck"));
     copyExecutable(QStringLiteral(TRASKO_BINARY), root + QStringLiteral("cadroot/bin/Trasko"));
-    const QDir scripts(QStringLiteral(QUARN_SAMPLE_DIR "/select-parts"));
-    for (const QString &name : scripts.entryList(QDir::Files)) {
-        QFile::remove(programDir + name);
-        QFile::copy(scripts.filePath(name), programDir + name);
-    }
+    copyTree(QStringLiteral(QUARN_SAMPLE_DIR "/select-parts"), programDir);
+    copyTree(QStringLiteral(QUARN_SAMPLE_DIR "/quarndb"), root + QStringLiteral("quarndb/"));
 }
 
 void KeldTestRoot::replaceScript(const QString &name, const QByteArray &php) const

@@ -32,7 +32,7 @@ TEST(PrintJob, ReadsTheJobQuarnWWrites)
 {
     const INIProperty p = parsePrintJob(
         job(QStringLiteral("[CONTROL]\r\nSIZE=A4\r\n\r\nCOPY= 2 \r\nTIMEOUT=60\r\nTEMP_PATH=/u/tmp\r\n"
-                           "[DATA]\r\nSINACD=PLTA10-SS400\r\nUSER_SINACD=UP-001\r\nSINANAME=板\r\n"
+                           "[DATA]\r\nSINACD=PLA-SS400-T10\r\nUSER_SINACD=UP-001\r\nSINANAME=板\r\n"
                            "VER=Quarn Ver1.00\r\nKETAOVER=※注文可能\r\nCOMMENT=a,b=c\r\nBIKOU=x=y,z\r\n"
                            "SURYO=\r\nZAISITU=SS400\r\nZAISITU=S45C\n")),
         PrintJobFields::Drawing);
@@ -40,7 +40,7 @@ TEST(PrintJob, ReadsTheJobQuarnWWrites)
     EXPECT_EQ(p.COPY, 2);
     EXPECT_EQ(p.TIMEOUT, 60);
     EXPECT_EQ(p.TEMP_PATH, QStringLiteral("/u/tmp"));
-    EXPECT_EQ(p.SINACD, QStringLiteral("PLTA10-SS400"));
+    EXPECT_EQ(p.SINACD, QStringLiteral("PLA-SS400-T10"));
     EXPECT_EQ(p.VER, QStringLiteral("Quarn Ver1.00"));
     EXPECT_EQ(p.BIKOU, QStringLiteral("x=y,z"));
     EXPECT_EQ(p.SURYO, 0);

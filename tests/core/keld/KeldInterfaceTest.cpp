@@ -83,12 +83,12 @@ TEST_F(KeldBridge, DrawingJobFileMatchesTheGoldenFile)
     d.Comment = QStringLiteral("試作用, 急ぎ\r\nSINACD=X"); // a line break must not start a key
     d.Weight = QStringLiteral("392");
     d.TimeOut = 90000;
-    EXPECT_EQ(keld.KeldLumisk(QStringLiteral("PLTA10-SS400-A100-B50-H10"), QStringLiteral("PLTA10-SS400-A100-B50-H10"),
+    EXPECT_EQ(keld.KeldLumisk(QStringLiteral("PLH-SS400-T10-A100-B50-D10"), QStringLiteral("PLH-SS400-T10-A100-B50-D10"),
                               tWakuNasi),
               0);
     EXPECT_EQ(readAll(marker), "/S " + keld.printDataFile().toUtf8() + "\n");
     EXPECT_EQ(job(keld), golden("print_drawing.dat"));
-    EXPECT_EQ(keld.Sinacd(), QStringLiteral("PLTA10-SS400-A100-B50-H10"));
+    EXPECT_EQ(keld.Sinacd(), QStringLiteral("PLH-SS400-T10-A100-B50-D10"));
     EXPECT_EQ(keld.ResMessage(), QStringLiteral("規格内です(Code=0)"));
 }
 
@@ -97,14 +97,14 @@ TEST_F(KeldBridge, CheckJobFileTakesTheDefaults)
     TKeldInterMan keld(programs, data);
     keld.PrintData().Suryo = QStringLiteral("0");
     keld.PrintData().Ver = QStringLiteral("1.00-beta-12345"); // the longest version: 24 bytes in all
-    EXPECT_EQ(keld.KeldCheckCode(QStringLiteral("PLTA10-SS400-A100-B50")), 0);
+    EXPECT_EQ(keld.KeldCheckCode(QStringLiteral("PLA-SS400-T10-A100-B50")), 0);
     EXPECT_EQ(readAll(marker), "/C " + keld.printDataFile().toUtf8() + "\n");
     EXPECT_EQ(job(keld), golden("print_check.dat"));
 }
 
 TEST_F(KeldBridge, KetaOverRule)
 {
-    const QString code74 = QStringLiteral("PLTA10-SS400-A100-B50-") + QString(52, QLatin1Char('9'));
+    const QString code74 = QStringLiteral("PLA-SS400-T10-A100-B50-") + QString(51, QLatin1Char('9'));
     ASSERT_EQ(code74.size(), 74);
     const QString note = QString::fromUtf8(KeldKetaOverNote);
     EXPECT_EQ(KeldKetaOverText(code74), code74);
@@ -118,13 +118,13 @@ TEST_F(KeldBridge, KetaOverRule)
         return QStringLiteral("<none>");
     };
     TKeldInterMan keld(programs, data);
-    keld.KeldLumisk(code74 + QLatin1Char('9'), QStringLiteral("PLTA10"), tWakuAri);
+    keld.KeldLumisk(code74 + QLatin1Char('9'), QStringLiteral("PLA"), tWakuAri);
     EXPECT_EQ(ketaOverLine(keld), note);
-    keld.KeldLumisk(QStringLiteral("_"), QStringLiteral("PLTA10-SS400"), tWakuAri);
+    keld.KeldLumisk(QStringLiteral("_"), QStringLiteral("PLA-SS400"), tWakuAri);
     EXPECT_EQ(ketaOverLine(keld), QString());
     keld.SetisERDraw(true);
     keld.PrintData().KetaOver = QStringLiteral("見積図");
-    keld.KeldLumisk(QStringLiteral("ORNIX-1"), QStringLiteral("PLTA10-SS400"), tWakuAri);
+    keld.KeldLumisk(QStringLiteral("ORNIX-1"), QStringLiteral("PLA-SS400"), tWakuAri);
     EXPECT_EQ(ketaOverLine(keld), QStringLiteral("見積図"));
 }
 
@@ -133,9 +133,9 @@ TEST_F(KeldBridge, RefusedJobsStartNothing)
     TKeldInterMan keld(programs, data);
     EXPECT_EQ(keld.KeldCheckCode(QString()), TKeldInterMan::Refused);
     EXPECT_EQ(keld.ResMessage(), QStringLiteral("発注型式が指定されていません"));
-    EXPECT_EQ(keld.KeldLumisk(QString(129, QLatin1Char('A')), QStringLiteral("PLTA10"), tWakuAri), TKeldInterMan::Refused);
+    EXPECT_EQ(keld.KeldLumisk(QString(129, QLatin1Char('A')), QStringLiteral("PLA"), tWakuAri), TKeldInterMan::Refused);
     EXPECT_TRUE(keld.ResMessage().startsWith(QStringLiteral("発注型式が長すぎる")));
-    EXPECT_EQ(keld.KeldLumisk(QStringLiteral("PLTA10"), QString(256, QLatin1Char('B')), tWakuAri), TKeldInterMan::Refused);
+    EXPECT_EQ(keld.KeldLumisk(QStringLiteral("PLA"), QString(256, QLatin1Char('B')), tWakuAri), TKeldInterMan::Refused);
     EXPECT_TRUE(keld.ResMessage().startsWith(QStringLiteral("カタログ型式が長すぎる")));
     EXPECT_FALSE(QFile::exists(marker));
 }
@@ -156,12 +156,12 @@ TEST_F(KeldBridge, ExitCodesAndStartFailures)
     for (const auto &c : cases) {
         qputenv("KELD_FAKE_EXIT", c.exitStatus);
         TKeldInterMan keld(programs, data);
-        EXPECT_EQ(keld.KeldCheckCode(QStringLiteral("PLTA10")), c.result) << c.exitStatus;
+        EXPECT_EQ(keld.KeldCheckCode(QStringLiteral("PLA")), c.result) << c.exitStatus;
         EXPECT_EQ(keld.ResMessage(), QString::fromUtf8(c.text)) << c.exitStatus;
     }
     QFile::remove(programs + QStringLiteral("select-parts/KeldCheck"));
     TKeldInterMan keld(programs, data);
-    EXPECT_EQ(keld.KeldCheckCode(QStringLiteral("PLTA10")), TKeldInterMan::Failed);
+    EXPECT_EQ(keld.KeldCheckCode(QStringLiteral("PLA")), TKeldInterMan::Failed);
     EXPECT_TRUE(keld.ResMessage().startsWith(QStringLiteral("実行エラー:"))) << qPrintable(keld.ResMessage());
 }
 
@@ -209,12 +209,12 @@ TEST_F(KeldEndToEnd, ErrorTokensReachTheUserAsTexts)
         int result;
         const char *text;
     } cases[] = {
-        {"PLTA10-SS400-A100-B50-H10", 0, "規格内です(Code=0)"},
-        {"PLTA10-SS400-A100", 4, "パラメータBがありません(Code=4)"},
-        {"PLTA10-SS400-A600-B50", 22, "A600はカタログ範囲（20～500）外です(Code=22)"},
-        {"PLTA10-SS400-A100-B40-H35", 5, "穴H35が外形と干渉します(Code=5)"},
-        {"XXX1-SS400", 6, "形状IDが見当たらない(Code=6)"},
-        {"PLTA10-SS400-A100-B50-H5-H6", 3, "穴種コードの重複エラー(Code=3)"},
+        {"PLH-SS400-T10-A100-B50-D10", 0, "規格内です(Code=0)"},
+        {"PLH-SS400-T10-A100", 4, "パラメータB（長さ）がありません(Code=4)"},
+        {"PLA-SS400-T10-A1200-B50", 22, "A1200はカタログ範囲（10～1000）外です(Code=22)"},
+        {"PLH-SS400-T10-A100-B40-D35", 5, "穴径D35が外形と干渉します(Code=5)"},
+        {"XXX-SS400", 6, "形状IDが見当たらない(Code=6)"},
+        {"PLH-SS400-T10-A100-B50-D5-D6", 3, "穴種コードの重複エラー(Code=3)"},
     };
     for (const auto &c : cases) {
         auto keld = bridge();
@@ -228,11 +228,11 @@ TEST_F(KeldEndToEnd, DrawingAndDxf)
     auto keld = bridge();
     keld->PrintData().Zaisitu = QStringLiteral("SS400");
     keld->PrintData().Comment = QStringLiteral("試作用");
-    const QString code = QStringLiteral("PLTA10-SS400-A100-B50-H10");
+    const QString code = QStringLiteral("PLH-SS400-T10-A100-B50-D10");
     ASSERT_EQ(keld->KeldLumisk(code, code, tWakuAri), 0) << qPrintable(keld->ResMessage());
     const QString pdf = keld->GetKeldPDFPath();
     const QString text = pdfText(pdf);
-    for (const char *expected : {"PLTA10-SS400-A100-B50-H10", "SS400", "試作用", "株式会社Korvel", "Quarn Ver1.00"})
+    for (const char *expected : {"PLH-SS400-T10-A100-B50-D10", "SS400", "試作用", "株式会社Korvel", "Quarn Ver1.00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
 
     ASSERT_EQ(keld->KeldMakeDXF(code, code, tWakuAri), 0) << qPrintable(keld->ResMessage());
@@ -246,11 +246,11 @@ TEST_F(KeldEndToEnd, DrawingAndDxf)
 TEST_F(KeldEndToEnd, ErrorSheetThroughTheConverter)
 {
     auto keld = bridge();
-    EXPECT_EQ(keld->KeldLumisk(QStringLiteral("PLTA10-SS400-A100"), QStringLiteral("PLTA10-SS400-A100"), tWakuAri), 4)
+    EXPECT_EQ(keld->KeldLumisk(QStringLiteral("PLH-SS400-T10-A100"), QStringLiteral("PLH-SS400-T10-A100"), tWakuAri), 4)
         << qPrintable(keld->ResMessage());
     const QStringList sheets = QDir(install->userTmp).entryList({QStringLiteral("pdf*.pdf")});
     ASSERT_EQ(sheets.size(), 1);
-    EXPECT_TRUE(pdfText(install->userTmp + QLatin1Char('/') + sheets[0]).contains(QStringLiteral("パラメータBがありません")));
+    EXPECT_TRUE(pdfText(install->userTmp + QLatin1Char('/') + sheets[0]).contains(QStringLiteral("パラメータB（長さ）がありません")));
 }
 
 TEST_F(KeldEndToEnd, TimeOutEndsTheProgramAndItsScriptAndRefusesASecondJob)
@@ -265,10 +265,10 @@ TEST_F(KeldEndToEnd, TimeOutEndsTheProgramAndItsScriptAndRefusesASecondJob)
     QTimer::singleShot(1500, [&] {
         EXPECT_TRUE(TKeldInterMan::isBusy());
         auto other = bridge();
-        second = other->KeldCheckCode(QStringLiteral("PLTA10-SS400-A100-B50"));
+        second = other->KeldCheckCode(QStringLiteral("PLA-SS400-T10-A100-B50"));
         secondMessage = other->ResMessage();
     });
-    EXPECT_EQ(keld->KeldCheckCode(QStringLiteral("PLTA10-SS400-A100-B50")), 998);
+    EXPECT_EQ(keld->KeldCheckCode(QStringLiteral("PLA-SS400-T10-A100-B50")), 998);
     EXPECT_EQ(keld->ResMessage(), QStringLiteral("タイムアウトエラー(Code=998)"));
     EXPECT_EQ(second, TKeldInterMan::Refused);
     EXPECT_FALSE(secondMessage.isEmpty());
