@@ -1,23 +1,10 @@
 #include "PartsTransfer.h"
 
+#include "CommFunction.h"
+
 namespace {
 
-constexpr QChar Separator = QChar(1);
-
-// The text before the first separator; s keeps what follows it (empty when there is none).
-// Stands in for CutToken of the common routines until they reach this branch.
-QString cutToken(QString &s, QChar sep)
-{
-    const qsizetype at = s.indexOf(sep);
-    if (at < 0) {
-        QString token = s;
-        s.clear();
-        return token;
-    }
-    QString token = s.left(at);
-    s.remove(0, at + 1);
-    return token;
-}
+const QString Separator = QString(QChar(1));
 
 } // namespace
 
@@ -34,16 +21,16 @@ QString PartsInfoToText(const TVaskParts &p)
 bool TextToPartsInfo(const QString &text, TVaskParts &p)
 {
     QString rest = text;
-    p.UserSinaNm = cutToken(rest, Separator);
-    p.UserSinacd = cutToken(rest, Separator);
-    p.Shamei = cutToken(rest, Separator);
-    p.Seizu = cutToken(rest, Separator);
-    p.Sekkei = cutToken(rest, Separator);
-    p.Kenzu = cutToken(rest, Separator);
+    p.UserSinaNm = CutToken(rest, Separator);
+    p.UserSinacd = CutToken(rest, Separator);
+    p.Shamei = CutToken(rest, Separator);
+    p.Seizu = CutToken(rest, Separator);
+    p.Sekkei = CutToken(rest, Separator);
+    p.Kenzu = CutToken(rest, Separator);
     bool ok = false;
-    const qlonglong suryo = cutToken(rest, Separator).trimmed().toLongLong(&ok);
+    const qlonglong suryo = CutToken(rest, Separator).trimmed().toLongLong(&ok);
     p.Suryo = ok ? suryo : 0;
-    p.Buban = cutToken(rest, Separator);
-    p.ZuBikou = cutToken(rest, Separator);
+    p.Buban = CutToken(rest, Separator);
+    p.ZuBikou = CutToken(rest, Separator);
     return true;
 }
