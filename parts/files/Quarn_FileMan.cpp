@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "OldPartText.h"
 #include "PartFileFormat.h"
+#include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "QuarnReadFile.h"
 
@@ -20,12 +20,6 @@ std::function<TQuarnDefaultFolders()> &folderProvider()
 {
     static std::function<TQuarnDefaultFolders()> provider;
     return provider;
-}
-
-std::function<void(const QString &)> &errorBox()
-{
-    static std::function<void(const QString &)> box;
-    return box;
 }
 
 std::function<QString(const TQuarnFileDialogRequest &)> &fileDialog()
@@ -127,11 +121,6 @@ void TQuarnRWFile::setDefaultFolderProvider(std::function<TQuarnDefaultFolders()
     folderProvider() = std::move(provider);
 }
 
-void TQuarnRWFile::setErrorBox(std::function<void(const QString &)> box)
-{
-    errorBox() = std::move(box);
-}
-
 void TQuarnRWFile::setFileDialog(std::function<QString(const TQuarnFileDialogRequest &)> dialog)
 {
     fileDialog() = std::move(dialog);
@@ -140,16 +129,6 @@ void TQuarnRWFile::setFileDialog(std::function<QString(const TQuarnFileDialogReq
 QString TQuarnRWFile::askFileName(const TQuarnFileDialogRequest &request)
 {
     return fileDialog() ? fileDialog()(request) : runFileDialog(request);
-}
-
-void TQuarnRWFile::showErrorBox(const QString &text)
-{
-    if (errorBox())
-        errorBox()(text);
-    else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), text);
-    else
-        qWarning("%s", qUtf8Printable(text));
 }
 
 // ---- TQuarnQMF ----------------------------------------------------------------------------
@@ -185,7 +164,7 @@ int TQuarnQMF::ReadFileQMF(const QString &path, TVaskFILE &Data)
     if (file.open(QIODevice::ReadOnly))
         bytes = file.read(8);
     if (bytes.size() < 8) {
-        showErrorBox(QStringLiteral("I/O Error : ") + path);
+        ShowErrMsg(QStringLiteral("I/O Error : ") + path);
         FMyMessage = QStringLiteral("I/O Error : ") + path;
         return 0;
     }
@@ -284,10 +263,10 @@ bool TQuarnQMF::SetFilePath(const QString &sPath)
         if (!readAnyForm(sPath))
             return false;
     } catch (const EPartFileError &e) {
-        showErrorBox(e.message());
+        ShowErrMsg(e.message());
         return false;
     } catch (const std::exception &e) {
-        showErrorBox(QString::fromUtf8(e.what()));
+        ShowErrMsg(QString::fromUtf8(e.what()));
         return false;
     }
 

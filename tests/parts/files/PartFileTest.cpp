@@ -12,6 +12,7 @@
 
 #include "PartFileFormat.h"
 #include "PartFileTestSupport.h"
+#include "QuarnMessageDlg.h"
 #include "Quarn_FileMan.h"
 #include "RecordImage.h"
 #include "TestHome.h"
@@ -24,14 +25,14 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        TQuarnRWFile::setErrorBox([this](const QString &text) { boxes.append(text); });
+        TQuarnMessageDlg::clearShownTexts();
+        TQuarnMessageDlg::setDefaultAnswer(cmrOK);
     }
     void TearDown() override
     {
-        TQuarnRWFile::setErrorBox({});
+        TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
         TempDirTest::TearDown();
     }
-    QStringList boxes;
 };
 
 TEST_F(PartFileTest, GoldenBytesMatchAnIndependentWriter)
@@ -118,7 +119,7 @@ TEST_P(PartFileRoundTrip, WrittenFileReadsBackTheSame)
         want.UserInfo = {};
     EXPECT_TRUE(read == want);
     EXPECT_EQ(read.PartsRec.size(), c.parts);
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PartFileRoundTrip,
@@ -180,7 +181,7 @@ TEST_P(PartFileDamage, ReaderAnswersWithItsCode)
     if (GetParam().expected != 1) {
         EXPECT_TRUE(read == TVaskFILE{});
     }
-    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join(u'\n'));
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << qPrintable(TQuarnMessageDlg::shownTexts().join(u'\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,12 +218,12 @@ TEST_F(PartFileTest, MissingAndShortFiles)
     const QString missing = tempPath(QStringLiteral("なし.qmf"));
     EXPECT_EQ(qmf.ReadFileQMF(missing, read), -1);
     EXPECT_EQ(qmf.MyMessage(), QStringLiteral("ファイルが見つかりません：") + missing);
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
 
     const QString shortFile = tempPath(QStringLiteral("short.qmf"));
     writeAll(shortFile, QByteArray("F\0Q\0M\0", 6));
     EXPECT_EQ(qmf.ReadFileQMF(shortFile, read), 0);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("I/O Error : ") + shortFile});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("I/O Error : ") + shortFile});
 }
 
 class FailedWrite : public PartFileTest

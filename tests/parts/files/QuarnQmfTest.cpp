@@ -8,6 +8,7 @@
 
 #include "Cp932.h"
 #include "PartFileTestSupport.h"
+#include "QuarnMessageDlg.h"
 #include "Quarn_FileMan.h"
 #include "TestHome.h"
 
@@ -21,7 +22,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        TQuarnRWFile::setErrorBox([this](const QString &text) { boxes.append(text); });
+        TQuarnMessageDlg::clearShownTexts();
+        TQuarnMessageDlg::setDefaultAnswer(cmrOK);
         TQuarnRWFile::setFileDialog([this](const TQuarnFileDialogRequest &r) {
             requests.append(r);
             return answer;
@@ -33,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        TQuarnRWFile::setErrorBox({});
+        TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
         TQuarnRWFile::setFileDialog({});
         TQuarnRWFile::setDefaultFolderProvider({});
         TempDirTest::TearDown();
@@ -53,7 +55,6 @@ protected:
         return path;
     }
 
-    QStringList boxes;
     QList<TQuarnFileDialogRequest> requests;
     QString answer;
 };
@@ -203,7 +204,7 @@ TEST_F(QmfClassTest, SetFilePathReadsEitherFormAndFillsTheTypeCode)
     TVaskFILE read;
     old.GetFileData(read);
     EXPECT_EQ(read.PartsRec[0].MirvCode.toString(), QStringLiteral("XYZ"));
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
 }
 
 TEST_F(QmfClassTest, SetFilePathReportsWhatCouldNotBeRead)
@@ -219,10 +220,10 @@ TEST_F(QmfClassTest, SetFilePathReportsWhatCouldNotBeRead)
     EXPECT_FALSE(qmf.SetFilePath(damaged));
     EXPECT_EQ(qmf.MyMessage(), QStringLiteral("部品ファイルが壊れているため読み込めません：") + damaged);
 
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
     EXPECT_FALSE(qmf.SetFilePath(oldTextFile(QStringLiteral("badbool.qmf"), {{"isOrder", "maybe"}})));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("'maybe' は有効なブール値ではありません"))) << qPrintable(boxes[0]);
+    ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains(QStringLiteral("'maybe' は有効なブール値ではありません"))) << qPrintable(TQuarnMessageDlg::shownTexts()[0]);
 }
 
 TEST_F(QmfClassTest, SaveFileAsksWhereAndWrites)
