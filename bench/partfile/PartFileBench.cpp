@@ -56,7 +56,7 @@ const QByteArray &benchCompressed()
         uLongf size = compressBound(uLong(p.size()));
         QByteArray out(qsizetype(size), Qt::Uninitialized);
         compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(p.constData()),
-                  uLong(p.size()), Z_DEFAULT_COMPRESSION);
+            uLong(p.size()), Z_DEFAULT_COMPRESSION);
         out.resize(qsizetype(size));
         return out;
     }();
@@ -78,7 +78,7 @@ void ZlibCompress(benchmark::State &state)
         uLongf size = compressBound(uLong(p.size()));
         QByteArray out(qsizetype(size), Qt::Uninitialized);
         compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(p.constData()),
-                  uLong(p.size()), Z_DEFAULT_COMPRESSION);
+            uLong(p.size()), Z_DEFAULT_COMPRESSION);
         benchmark::DoNotOptimize(out);
     }
     state.SetBytesProcessed(state.iterations() * p.size());
@@ -103,7 +103,7 @@ void ZlibUncompress(benchmark::State &state)
         uLongf size = uLongf(benchPayload().size());
         QByteArray out(qsizetype(size), Qt::Uninitialized);
         uncompress(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(stream.constData()),
-                   uLong(stream.size()));
+            uLong(stream.size()));
         benchmark::DoNotOptimize(out);
     }
     state.SetBytesProcessed(state.iterations() * benchPayload().size());

@@ -31,8 +31,7 @@ public:
 
     QString text(const QString &name) const { return m_values.value(name.toLower()); }
 
-    template <std::size_t N>
-    void get(const QString &name, WideText<N> &field) const { field = text(name); }
+    template <std::size_t N> void get(const QString &name, WideText<N> &field) const { field = text(name); }
 
     void get(const QString &name, char16_t &field) const
     {
@@ -41,8 +40,7 @@ public:
     }
 
     // A whole number held to the range of the field.
-    template <class T>
-    void get(const QString &name, T &field, T fallback) const
+    template <class T> void get(const QString &name, T &field, T fallback) const
     {
         bool ok = false;
         const qlonglong v = text(name).trimmed().toLongLong(&ok);

@@ -11,9 +11,15 @@ const QString Separator = QString(QChar(1));
 QString PartsInfoToText(const TVaskParts &p)
 {
     const QStringList fields = {
-        p.UserSinaNm.toString(), p.UserSinacd.toString(), p.Shamei.toString(),
-        p.Seizu.toString(),      p.Sekkei.toString(),     p.Kenzu.toString(),
-        QString::number(quint16(p.Suryo)), p.Buban.toString(), p.ZuBikou.toString(),
+        p.UserSinaNm.toString(),
+        p.UserSinacd.toString(),
+        p.Shamei.toString(),
+        p.Seizu.toString(),
+        p.Sekkei.toString(),
+        p.Kenzu.toString(),
+        QString::number(quint16(p.Suryo)),
+        p.Buban.toString(),
+        p.ZuBikou.toString(),
     };
     return fields.join(Separator);
 }

@@ -35,10 +35,7 @@ QString withoutTrailingDelimiter(QString path)
     return path;
 }
 
-QString folderOf(const QString &path)
-{
-    return withoutTrailingDelimiter(QFileInfo(path).path());
-}
+QString folderOf(const QString &path) { return withoutTrailingDelimiter(QFileInfo(path).path()); }
 
 // "caption (a;b)|a;b|..." as Qt name filters "caption (a b)".
 QStringList qtNameFilters(const QString &filter)
@@ -83,10 +80,7 @@ bool toCp932(const QString &path, QByteArray &out)
 
 // ---- TQuarnRWFile -------------------------------------------------------------------------
 
-TQuarnRWFile::TQuarnRWFile()
-{
-    SetDefaultPath();
-}
+TQuarnRWFile::TQuarnRWFile() { SetDefaultPath(); }
 
 TQuarnRWFile::~TQuarnRWFile() = default;
 
@@ -95,26 +89,20 @@ void TQuarnRWFile::SetDefaultPath()
     FRootPath = QuarnPaths::programFolder();
     if (!FRootPath.endsWith(u'/'))
         FRootPath += u'/';
-    const TQuarnDefaultFolders folders = folderProvider() ? folderProvider()() : TQuarnDefaultFolders{};
+    const TQuarnDefaultFolders folders = folderProvider() ? folderProvider()() : TQuarnDefaultFolders {};
     FDXFPathe_Def = withoutTrailingDelimiter(folders.DxfPath);
     FQMFPath_Def = withoutTrailingDelimiter(folders.QmfPath);
     FBKTPath_Def = withoutTrailingDelimiter(folders.BktPath);
 }
 
-bool TQuarnRWFile::OpenFile()
-{
-    throw EPartFileError(QStringLiteral("抽象メソッドが呼び出されました（OpenFile）"));
-}
+bool TQuarnRWFile::OpenFile() { throw EPartFileError(QStringLiteral("抽象メソッドが呼び出されました（OpenFile）")); }
 
 bool TQuarnRWFile::SaveFile(const QString &, QString &, bool)
 {
     throw EPartFileError(QStringLiteral("抽象メソッドが呼び出されました（SaveFile）"));
 }
 
-void TQuarnRWFile::CheckFile()
-{
-    throw EPartFileError(QStringLiteral("抽象メソッドが呼び出されました（CheckFile）"));
-}
+void TQuarnRWFile::CheckFile() { throw EPartFileError(QStringLiteral("抽象メソッドが呼び出されました（CheckFile）")); }
 
 void TQuarnRWFile::setDefaultFolderProvider(std::function<TQuarnDefaultFolders()> provider)
 {
@@ -133,14 +121,11 @@ QString TQuarnRWFile::askFileName(const TQuarnFileDialogRequest &request)
 
 // ---- TQuarnQMF ----------------------------------------------------------------------------
 
-TQuarnQMF::TQuarnQMF()
-{
-    FQmfFILE.PartsRec.resize(1);
-}
+TQuarnQMF::TQuarnQMF() { FQmfFILE.PartsRec.resize(1); }
 
 QString TQuarnQMF::ReadQMFOld(const QString &path, TVaskFILE &Data)
 {
-    Data = TVaskFILE{};
+    Data = TVaskFILE {};
     QByteArray cpPath;
     if (!toCp932(path, cpPath))
         return QStringLiteral("ConvertUnicodeToMultiByte() Conversion failed");
@@ -153,7 +138,7 @@ QString TQuarnQMF::ReadQMFOld(const QString &path, TVaskFILE &Data)
 
 int TQuarnQMF::ReadFileQMF(const QString &path, TVaskFILE &Data)
 {
-    Data = TVaskFILE{};
+    Data = TVaskFILE {};
     const QFileInfo info(path);
     if (!info.exists()) {
         FMyMessage = QStringLiteral("ファイルが見つかりません：") + path;
@@ -203,7 +188,7 @@ bool TQuarnQMF::readAnyForm(const QString &path)
         FQmfFILE = std::move(data);
         return true;
     }
-    FQmfFILE = TVaskFILE{};
+    FQmfFILE = TVaskFILE {};
     return false;
 }
 
@@ -250,9 +235,7 @@ bool TQuarnQMF::SaveFile(const QString &sFilename, QString &sFilePath, bool bSW)
     return true;
 }
 
-void TQuarnQMF::CheckFile()
-{
-}
+void TQuarnQMF::CheckFile() { }
 
 bool TQuarnQMF::SetFilePath(const QString &sPath)
 {
@@ -275,7 +258,7 @@ bool TQuarnQMF::SetFilePath(const QString &sPath)
         if (!p.MirvCode.isEmpty())
             continue;
         QString source = p.SinaCD.toString();
-        for (const char *prefix : {"J8-", "W9-", "KELD-", "ORNIX-"}) {
+        for (const char *prefix : { "J8-", "W9-", "KELD-", "ORNIX-" }) {
             if (source.startsWith(QLatin1String(prefix))) {
                 source = p.CatalogCD.toString();
                 break;
@@ -312,7 +295,8 @@ bool TQuarnDXF::SaveDxfFile(const QString &OrgName, const QString &SaveName)
     QFile source(OrgName);
     QString error;
     if (!source.open(QIODevice::ReadOnly)) {
-        FMyMessage = QStringLiteral("DXFファイルを保存できません：") + OrgName + QStringLiteral(": ") + source.errorString();
+        FMyMessage
+            = QStringLiteral("DXFファイルを保存できません：") + OrgName + QStringLiteral(": ") + source.errorString();
         return false;
     }
     const QByteArray bytes = source.readAll();

@@ -27,9 +27,9 @@ protected:
 TEST_F(ReadFileTest, HandsOverTheNameValueLines)
 {
     const QByteArray path = write(QStringLiteral("旧部品.qmf"),
-                                  Cp932::encode(QStringLiteral("CheckStr=FQMF\r\nTitle=題名\n[no value]\r\n\r\nMemo=a=b\rLast=～")));
-    EXPECT_EQ(text(Quarn_ReadFile(path.constData())),
-              QStringLiteral("CheckStr=FQMF\r\nTitle=題名\r\nMemo=a=b\r\nLast=～"));
+        Cp932::encode(QStringLiteral("CheckStr=FQMF\r\nTitle=題名\n[no value]\r\n\r\nMemo=a=b\rLast=～")));
+    EXPECT_EQ(
+        text(Quarn_ReadFile(path.constData())), QStringLiteral("CheckStr=FQMF\r\nTitle=題名\r\nMemo=a=b\r\nLast=～"));
 }
 
 TEST_F(ReadFileTest, OtherFilesGiveEmptyOrNull)

@@ -39,8 +39,8 @@ TEST_F(PartFileTest, GoldenBytesMatchAnIndependentWriter)
 {
     const QString dir = tempPath();
     QProcess py;
-    py.start(QStringLiteral("python3"),
-             {QStringLiteral(QUARN_SOURCE_DIR "/tests/parts/files/golden_partfile.py"), dir});
+    py.start(
+        QStringLiteral("python3"), { QStringLiteral(QUARN_SOURCE_DIR "/tests/parts/files/golden_partfile.py"), dir });
     ASSERT_TRUE(py.waitForFinished(30000));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().constData();
 
@@ -123,12 +123,10 @@ TEST_P(PartFileRoundTrip, WrittenFileReadsBackTheSame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PartFileRoundTrip,
-                         ::testing::Values(RoundTrip{"NoParts", 0, false, 0},
-                                           RoundTrip{"NoPartsWithCustomer", 0, true, 0},
-                                           RoundTrip{"OnePartWithoutDrawing", 1, false, 0},
-                                           RoundTrip{"OnePartWithCustomerAndDrawing", 1, true, 100},
-                                           RoundTrip{"FullFileWithFiveMegabyteDrawing", 255, true, 5 * 1024 * 1024}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(RoundTrip { "NoParts", 0, false, 0 }, RoundTrip { "NoPartsWithCustomer", 0, true, 0 },
+        RoundTrip { "OnePartWithoutDrawing", 1, false, 0 }, RoundTrip { "OnePartWithCustomerAndDrawing", 1, true, 100 },
+        RoundTrip { "FullFileWithFiveMegabyteDrawing", 255, true, 5 * 1024 * 1024 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PartFileTest, EmptyFileHoldsThePropertyBlockOnly)
 {
@@ -179,36 +177,34 @@ TEST_P(PartFileDamage, ReaderAnswersWithItsCode)
     read.Prop.Title = QStringLiteral("前の内容");
     EXPECT_EQ(qmf.ReadFileQMF(path, read), GetParam().expected);
     if (GetParam().expected != 1) {
-        EXPECT_TRUE(read == TVaskFILE{});
+        EXPECT_TRUE(read == TVaskFILE {});
     }
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << qPrintable(TQuarnMessageDlg::shownTexts().join(u'\n'));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PartFileDamage,
-    ::testing::Values(
-        Damage{"EightBytesOfMagic", [](auto &g, auto &) { return g.left(8); }, -99},
-        Damage{"NineBytes", [](auto &g, auto &) { return g.left(9); }, -99},
-        Damage{"OtherMagic", [](auto &g, auto &) { return QByteArray("FQMG") + g.mid(4); }, 0},
-        Damage{"Version201", [](auto &, auto &p) { return partFileOf(p, 201); }, -99},
-        Damage{"Version199IsRead", [](auto &, auto &p) { return partFileOf(p, 199); }, 1},
-        Damage{"NoStream", [](auto &g, auto &) { return g.left(10); }, -99},
-        Damage{"TruncatedStream", [](auto &g, auto &) { return g.left(g.size() - 30); }, -99},
-        Damage{"StreamWithoutChecksum", [](auto &g, auto &) { return g.left(g.size() - 4); }, -99},
-        Damage{"CorruptedStream",
-               [](auto &g, auto &) {
-                   QByteArray b = g;
-                   b[b.size() / 2] = char(b.at(b.size() / 2) ^ 0x55);
-                   return b;
-               },
-               -99},
-        Damage{"NotZlib", [](auto &g, auto &) { return g.left(10) + QByteArray(200, 'x'); }, -99},
-        Damage{"DataSizeLargerThanTheData", [](auto &, auto &p) { return partFileOf(withDataSize(p, 1 << 30)); }, -99},
-        Damage{"DataSizeLargerByOne",
-               [](auto &, auto &p) { return partFileOf(withDataSize(p, 9).left(p.size() - RecordSize::Parts)); }, -99},
-        Damage{"FewerPartsThanCounted",
-               [](auto &, auto &p) { return partFileOf(p.left(p.size() - 1)); }, -99},
-        Damage{"TrailingPayloadIsIgnored", [](auto &, auto &p) { return partFileOf(p + "extra"); }, 1}),
+INSTANTIATE_TEST_SUITE_P(Cases, PartFileDamage,
+    ::testing::Values(Damage { "EightBytesOfMagic", [](auto &g, auto &) { return g.left(8); }, -99 },
+        Damage { "NineBytes", [](auto &g, auto &) { return g.left(9); }, -99 },
+        Damage { "OtherMagic", [](auto &g, auto &) { return QByteArray("FQMG") + g.mid(4); }, 0 },
+        Damage { "Version201", [](auto &, auto &p) { return partFileOf(p, 201); }, -99 },
+        Damage { "Version199IsRead", [](auto &, auto &p) { return partFileOf(p, 199); }, 1 },
+        Damage { "NoStream", [](auto &g, auto &) { return g.left(10); }, -99 },
+        Damage { "TruncatedStream", [](auto &g, auto &) { return g.left(g.size() - 30); }, -99 },
+        Damage { "StreamWithoutChecksum", [](auto &g, auto &) { return g.left(g.size() - 4); }, -99 },
+        Damage { "CorruptedStream",
+            [](auto &g, auto &) {
+                QByteArray b = g;
+                b[b.size() / 2] = char(b.at(b.size() / 2) ^ 0x55);
+                return b;
+            },
+            -99 },
+        Damage { "NotZlib", [](auto &g, auto &) { return g.left(10) + QByteArray(200, 'x'); }, -99 },
+        Damage {
+            "DataSizeLargerThanTheData", [](auto &, auto &p) { return partFileOf(withDataSize(p, 1 << 30)); }, -99 },
+        Damage { "DataSizeLargerByOne",
+            [](auto &, auto &p) { return partFileOf(withDataSize(p, 9).left(p.size() - RecordSize::Parts)); }, -99 },
+        Damage { "FewerPartsThanCounted", [](auto &, auto &p) { return partFileOf(p.left(p.size() - 1)); }, -99 },
+        Damage { "TrailingPayloadIsIgnored", [](auto &, auto &p) { return partFileOf(p + "extra"); }, 1 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PartFileTest, MissingAndShortFiles)
@@ -223,7 +219,7 @@ TEST_F(PartFileTest, MissingAndShortFiles)
     const QString shortFile = tempPath(QStringLiteral("short.qmf"));
     writeAll(shortFile, QByteArray("F\0Q\0M\0", 6));
     EXPECT_EQ(qmf.ReadFileQMF(shortFile, read), 0);
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("I/O Error : ") + shortFile});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("I/O Error : ") + shortFile });
 }
 
 class FailedWrite : public PartFileTest
@@ -240,7 +236,7 @@ protected:
     void expectOldFileWhole()
     {
         EXPECT_EQ(readAll(path), oldBytes);
-        EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.qmf")});
+        EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("old.qmf") });
     }
     QString path;
     QByteArray oldBytes;

@@ -37,7 +37,7 @@ TVaskFILE goldenRecordSet()
     p1.Suryo = 65535;
     p1.Mate = QStringLiteral("SS400");
     p1.BktInfo = QStringLiteral("ブラケット");
-    p1.PriceRange[0] = {1, 9, 1200, 800, 5, u'1', QStringLiteral("S01"), QStringLiteral("備考")};
+    p1.PriceRange[0] = { 1, 9, 1200, 800, 5, u'1', QStringLiteral("S01"), QStringLiteral("備考") };
     p1.PriceRange[6].NUMMIN = 100;
     p1.PriceRange[6].Uri = -1;
     p1.SaveDate = QStringLiteral("261219103000");
@@ -59,7 +59,7 @@ TVaskFILE goldenRecordSet()
     p2.Mate = QStringLiteral("SUS304");
     p2.isDelete = true;
 
-    f.PartsRec = {p1, p2};
+    f.PartsRec = { p1, p2 };
     return f;
 }
 
@@ -70,8 +70,8 @@ QByteArray partFileOf(const QByteArray &payload, quint16 version)
     out.append(char(version >> 8));
     uLongf size = compressBound(uLong(payload.size()));
     QByteArray packed(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
-              reinterpret_cast<const Bytef *>(payload.constData()), uLong(payload.size()), 6);
+    compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(payload.constData()),
+        uLong(payload.size()), 6);
     packed.resize(qsizetype(size));
     return out + packed;
 }

@@ -40,11 +40,11 @@ TEST(PartsTransfer, ShortOrBadTextsFillWhatTheyCan)
         QString seizu;
     };
     const std::vector<Row> rows = {
-        {"MissingFieldsEmpty", QStringLiteral("名\1番"), {}, 0, {}},
-        {"QuantityNotANumber", QStringLiteral("\1\1\1\1\1\1abc\1B"), QStringLiteral("B"), 0, {}},
-        {"QuantityTooLarge", QStringLiteral("\1\1\1\1\1\001100000\1B"), QStringLiteral("B"), 65535, {}},
-        {"TextsClipped", QStringLiteral("\1\1\1あいうえおかきくけこさ\1\1\0011\1ABCDEFG"), QStringLiteral("ABCDE"), 1,
-         QStringLiteral("あいうえおかきくけこ")},
+        { "MissingFieldsEmpty", QStringLiteral("名\1番"), {}, 0, {} },
+        { "QuantityNotANumber", QStringLiteral("\1\1\1\1\1\1abc\1B"), QStringLiteral("B"), 0, {} },
+        { "QuantityTooLarge", QStringLiteral("\1\1\1\1\1\001100000\1B"), QStringLiteral("B"), 65535, {} },
+        { "TextsClipped", QStringLiteral("\1\1\1あいうえおかきくけこさ\1\1\0011\1ABCDEFG"), QStringLiteral("ABCDE"), 1,
+            QStringLiteral("あいうえおかきくけこ") },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

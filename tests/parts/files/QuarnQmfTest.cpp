@@ -29,8 +29,8 @@ protected:
             return answer;
         });
         TQuarnRWFile::setDefaultFolderProvider([this] {
-            return TQuarnDefaultFolders{tempPath(QStringLiteral("dxf/out")) + u'/', tempPath(QStringLiteral("qmf")),
-                                        tempPath(QStringLiteral("bkt"))};
+            return TQuarnDefaultFolders { tempPath(QStringLiteral("dxf/out")) + u'/', tempPath(QStringLiteral("qmf")),
+                tempPath(QStringLiteral("bkt")) };
         });
     }
     void TearDown() override
@@ -78,7 +78,7 @@ TEST_F(QmfClassTest, OldTextFormFillsTheRecordFromItsLines)
     EXPECT_TRUE(p.isOrnix);
     EXPECT_EQ(p.Kind, u'1');
     EXPECT_EQ(p.Weight, 0); // not a number: the default
-    EXPECT_EQ(p.Suryo, 0);  // the old form has no quantity
+    EXPECT_EQ(p.Suryo, 0); // the old form has no quantity
     EXPECT_EQ(p.DataSize, 8);
     EXPECT_EQ(p.DrawData, QByteArray("%PDF-1.4"));
     EXPECT_EQ(p.PriceRange[0].Uri, 1500);
@@ -100,39 +100,51 @@ TEST_F(QmfClassTest, OldTextFormValuesAndRefusals)
     };
     const QString nul; // a null value removes the key
     const std::vector<Row> rows = {
-        {"BooleanWordsInAnyCase", {{"isOrder", "TRUE"}, {"isDelete", "faLse"}}, "OK",
-         [](const TVaskFILE &f) { EXPECT_TRUE(f.Prop.isOrder); EXPECT_FALSE(f.PartsRec[0].isDelete); }},
-        {"BooleanNumbers", {{"isOrder", "0"}, {"isOrnix", "2"}}, "OK",
-         [](const TVaskFILE &f) { EXPECT_FALSE(f.Prop.isOrder); EXPECT_TRUE(f.PartsRec[0].isOrnix); }},
-        {"BooleanOtherWordThrows", {{"isOrnix", "yes"}}, {}, {}},
-        {"BooleanMissingThrows", {{"isDelete", nul}}, {}, {}},
-        {"NotAPartFile", {{"CheckStr", "XXXX"}}, "対象外のファイルです", {}},
-        {"NumbersTakeDefaults", {{"PrtCount", nul}, {"Sysver", "x"}, {"IDX", " 9 "}}, "OK",
-         [](const TVaskFILE &f) {
-             EXPECT_EQ(f.Prop.PrtCount, 1);
-             EXPECT_EQ(f.PartsRec[0].Sysver, 0);
-             EXPECT_EQ(f.PartsRec[0].IDX, 9);
-         }},
-        {"NumbersHeldToTheirField", {{"PrtCount", "300"}, {"Weight", "70000"}, {"IDX", "-4"}}, "OK",
-         [](const TVaskFILE &f) {
-             EXPECT_EQ(f.Prop.PrtCount, 255);
-             EXPECT_EQ(f.PartsRec.size(), 255);
-             EXPECT_EQ(f.PartsRec[0].Weight, 65535);
-             EXPECT_EQ(f.PartsRec[0].IDX, 0);
-         }},
-        {"TextsClippedToTheirField", {{"Seizu", "あいうえおかきくけこさし"}}, "OK",
-         [](const TVaskFILE &f) { EXPECT_EQ(f.PartsRec[0].Seizu.toString(), QStringLiteral("あいうえおかきくけこ")); }},
-        {"EmptyCharacterIsZero", {{"Kind", ""}}, "OK", [](const TVaskFILE &f) { EXPECT_EQ(f.PartsRec[0].Kind, 0); }},
-        {"DrawingCutToDataSize", {{"DataSize", "4"}}, "OK",
-         [](const TVaskFILE &f) { EXPECT_EQ(f.PartsRec[0].DrawData, QByteArray("%PDF")); }},
+        { "BooleanWordsInAnyCase", { { "isOrder", "TRUE" }, { "isDelete", "faLse" } }, "OK",
+            [](const TVaskFILE &f) {
+                EXPECT_TRUE(f.Prop.isOrder);
+                EXPECT_FALSE(f.PartsRec[0].isDelete);
+            } },
+        { "BooleanNumbers", { { "isOrder", "0" }, { "isOrnix", "2" } }, "OK",
+            [](const TVaskFILE &f) {
+                EXPECT_FALSE(f.Prop.isOrder);
+                EXPECT_TRUE(f.PartsRec[0].isOrnix);
+            } },
+        { "BooleanOtherWordThrows", { { "isOrnix", "yes" } }, {}, {} },
+        { "BooleanMissingThrows", { { "isDelete", nul } }, {}, {} },
+        { "NotAPartFile", { { "CheckStr", "XXXX" } }, "対象外のファイルです", {} },
+        { "NumbersTakeDefaults", { { "PrtCount", nul }, { "Sysver", "x" }, { "IDX", " 9 " } }, "OK",
+            [](const TVaskFILE &f) {
+                EXPECT_EQ(f.Prop.PrtCount, 1);
+                EXPECT_EQ(f.PartsRec[0].Sysver, 0);
+                EXPECT_EQ(f.PartsRec[0].IDX, 9);
+            } },
+        { "NumbersHeldToTheirField", { { "PrtCount", "300" }, { "Weight", "70000" }, { "IDX", "-4" } }, "OK",
+            [](const TVaskFILE &f) {
+                EXPECT_EQ(f.Prop.PrtCount, 255);
+                EXPECT_EQ(f.PartsRec.size(), 255);
+                EXPECT_EQ(f.PartsRec[0].Weight, 65535);
+                EXPECT_EQ(f.PartsRec[0].IDX, 0);
+            } },
+        { "TextsClippedToTheirField", { { "Seizu", "あいうえおかきくけこさし" } }, "OK",
+            [](const TVaskFILE &f) {
+                EXPECT_EQ(f.PartsRec[0].Seizu.toString(), QStringLiteral("あいうえおかきくけこ"));
+            } },
+        { "EmptyCharacterIsZero", { { "Kind", "" } }, "OK",
+            [](const TVaskFILE &f) { EXPECT_EQ(f.PartsRec[0].Kind, 0); } },
+        { "DrawingCutToDataSize", { { "DataSize", "4" } }, "OK",
+            [](const TVaskFILE &f) { EXPECT_EQ(f.PartsRec[0].DrawData, QByteArray("%PDF")); } },
         // fewer bytes than DataSize claims: the record counts the bytes it holds
-        {"DrawingShorterThanDataSize", {{"DataSize", "2000000000"}}, "OK",
-         [](const TVaskFILE &f) {
-             EXPECT_EQ(f.PartsRec[0].DataSize, 8);
-             EXPECT_EQ(f.PartsRec[0].DrawData, QByteArray("%PDF-1.4"));
-         }},
-        {"NoDrawingBytes", {{"DrawData", nul}}, "OK",
-         [](const TVaskFILE &f) { EXPECT_EQ(f.PartsRec[0].DataSize, 0); EXPECT_TRUE(f.PartsRec[0].DrawData.isEmpty()); }},
+        { "DrawingShorterThanDataSize", { { "DataSize", "2000000000" } }, "OK",
+            [](const TVaskFILE &f) {
+                EXPECT_EQ(f.PartsRec[0].DataSize, 8);
+                EXPECT_EQ(f.PartsRec[0].DrawData, QByteArray("%PDF-1.4"));
+            } },
+        { "NoDrawingBytes", { { "DrawData", nul } }, "OK",
+            [](const TVaskFILE &f) {
+                EXPECT_EQ(f.PartsRec[0].DataSize, 0);
+                EXPECT_TRUE(f.PartsRec[0].DrawData.isEmpty());
+            } },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -159,8 +171,8 @@ TEST_F(QmfClassTest, OldTextReaderRefusesOtherFiles)
     EXPECT_EQ(qmf.ReadQMFOld(compressed, f), QStringLiteral("対象外のファイルです"));
     EXPECT_EQ(qmf.ReadQMFOld(tempPath(QStringLiteral("missing.qmf")), f), QStringLiteral("NG"));
     EXPECT_EQ(qmf.ReadQMFOld(tempPath(QStringLiteral("絵文字😀.qmf")), f),
-              QStringLiteral("ConvertUnicodeToMultiByte() Conversion failed"));
-    EXPECT_TRUE(f == TVaskFILE{});
+        QStringLiteral("ConvertUnicodeToMultiByte() Conversion failed"));
+    EXPECT_TRUE(f == TVaskFILE {});
 }
 
 TEST_F(QmfClassTest, SetFilePathReadsEitherFormAndFillsTheTypeCode)
@@ -171,12 +183,12 @@ TEST_F(QmfClassTest, SetFilePathReadsEitherFormAndFillsTheTypeCode)
         QString sinaCD, catalogCD, mirvCode, expected;
     };
     const std::vector<Row> rows = {
-        {"ShortCodeTakesTheCatalogueCode", "J8-ABC-10", "XYZ-20-30", "", "XYZ"},
-        {"AdditionalMachiningPrefix", "ORNIX-1", "QQ-2", "", "QQ"},
-        {"OwnCodeHead", "ABC-10", "XYZ-20-30", "", "ABC"},
-        {"CodeWithoutDash", "ABCDEF", "", "", "ABCDEF"},
-        {"ClippedToSixteen", "ABCDEFGHIJKLMNOPQRST-1", "", "", "ABCDEFGHIJKLMNOP"},
-        {"KeptWhenPresent", "ABC-10", "", "KEEP", "KEEP"},
+        { "ShortCodeTakesTheCatalogueCode", "J8-ABC-10", "XYZ-20-30", "", "XYZ" },
+        { "AdditionalMachiningPrefix", "ORNIX-1", "QQ-2", "", "QQ" },
+        { "OwnCodeHead", "ABC-10", "XYZ-20-30", "", "ABC" },
+        { "CodeWithoutDash", "ABCDEF", "", "", "ABCDEF" },
+        { "ClippedToSixteen", "ABCDEFGHIJKLMNOPQRST-1", "", "", "ABCDEFGHIJKLMNOP" },
+        { "KeptWhenPresent", "ABC-10", "", "KEEP", "KEEP" },
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -221,9 +233,10 @@ TEST_F(QmfClassTest, SetFilePathReportsWhatCouldNotBeRead)
     EXPECT_EQ(qmf.MyMessage(), QStringLiteral("部品ファイルが壊れているため読み込めません：") + damaged);
 
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
-    EXPECT_FALSE(qmf.SetFilePath(oldTextFile(QStringLiteral("badbool.qmf"), {{"isOrder", "maybe"}})));
+    EXPECT_FALSE(qmf.SetFilePath(oldTextFile(QStringLiteral("badbool.qmf"), { { "isOrder", "maybe" } })));
     ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
-    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains(QStringLiteral("'maybe' は有効なブール値ではありません"))) << qPrintable(TQuarnMessageDlg::shownTexts()[0]);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains(QStringLiteral("'maybe' は有効なブール値ではありません")))
+        << qPrintable(TQuarnMessageDlg::shownTexts()[0]);
 }
 
 TEST_F(QmfClassTest, SaveFileAsksWhereAndWrites)
@@ -247,7 +260,8 @@ TEST_F(QmfClassTest, SaveFileAsksWhereAndWrites)
     EXPECT_TRUE(QFileInfo(tempPath(QStringLiteral("qmf"))).isDir());
     EXPECT_EQ(requests[0].proposedName, QString(255, u'a'));
     EXPECT_EQ(requests[0].defaultExt, QStringLiteral("qmf"));
-    EXPECT_EQ(requests[0].filter, QStringLiteral("Quarnﾌｧｲﾙ (*.qmf;*.bkt;*.odr)|*.qmf;*.bkt;*.odr|全てのﾌｧｲﾙ (*.*)|*.*"));
+    EXPECT_EQ(
+        requests[0].filter, QStringLiteral("Quarnﾌｧｲﾙ (*.qmf;*.bkt;*.odr)|*.qmf;*.bkt;*.odr|全てのﾌｧｲﾙ (*.*)|*.*"));
     EXPECT_EQ(chosen, answer);
     TVaskFILE read;
     EXPECT_EQ(TQuarnQMF().ReadFileQMF(answer, read), 1);
