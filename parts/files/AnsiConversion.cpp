@@ -20,19 +20,6 @@ void ConvertPartsToAnsi(const TVaskParts &parts, TVaskPartsA &partsA)
     TVaskParts::fieldsBeforeRange2(AnsiConversion::Converter {}, parts, partsA);
 }
 
-void ConvertPropertyToAnsi(const TVaskProperty &prop, TVaskPropertyA &propA)
-{
-    propA = TVaskPropertyA {};
-    AnsiConversion::Converter {}(prop, propA);
-}
-
-void ConvertUserInfoToAnsi(const TQuarnUserInfo &info, TQuarnUserInfoA &infoA)
-{
-    infoA = TQuarnUserInfoA {};
-    AnsiConversion::Converter {}(info, infoA);
-    infoA.PW = {};
-}
-
 void ConvertPartsToAnsi(const TOderParts &parts, TOderPartsA &partsA)
 {
     partsA = TOderPartsA {};

@@ -316,6 +316,3 @@ using TVaskFILERec = QList<TVaskFILE>;
 // and Booleans unchanged, texts in code page 932 clipped to the array with its terminating
 // zero, characters as one byte. PriceRange2 and DrawData are not copied.
 void ConvertPartsToAnsi(const TVaskParts &parts, TVaskPartsA &partsA);
-void ConvertPropertyToAnsi(const TVaskProperty &prop, TVaskPropertyA &propA);
-// PW stays zero in the twin as in every file.
-void ConvertUserInfoToAnsi(const TQuarnUserInfo &info, TQuarnUserInfoA &infoA);
