@@ -94,9 +94,9 @@ QString CadServerWrap::numberedName(const char *pattern, int n)
     return QString::asprintf(pattern, n).remove(QLatin1Char(' '));
 }
 
-void CadServerWrap::CheckDiskSpace()
+void CadServerWrap::CheckDiskSpace(const QString &folder)
 {
-    const QStorageInfo storage(QDir::currentPath());
+    const QStorageInfo storage(folder);
     if (!storage.isValid() || storage.bytesAvailable() * (1.0 / (1 << 20)) < 10.0)
         throw ECLSException(KeldErrors::DiskFull);
 }
@@ -118,7 +118,7 @@ CadServerWrap::CadServerWrap(const QString &frameTemplate, double width, double 
 {
     if (!m_random)
         m_random = [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); };
-    CheckDiskSpace();
+    CheckDiskSpace(m_work);
     m_scriptPath = QDir(m_work).filePath(numberedName("tmp%4d.tmp", m_random(9999)));
 
     line({QStringLiteral("OPEN_DATABASE")});

@@ -29,7 +29,7 @@ struct DrawPaper
 class CadServerWrap
 {
 public:
-    // Checks the disk space (error 800 below 10 MB), names the script file in workFolder
+    // Checks the disk space of workFolder (error 800 below 10 MB), names the script file in workFolder
     // and writes the header. root is the installation root with a trailing "/".
     // random(bound) gives a number from 0 to bound - 1 (for the file names).
     CadServerWrap(const QString &frameTemplate, double width, double height, const QString &root,
@@ -47,8 +47,8 @@ public:
 
     // "tmp%4d.tmp" style names with the blanks of the padded number removed.
     static QString numberedName(const char *pattern, int n);
-    // Error 800 when less than 10 MB are free where the current folder is.
-    static void CheckDiskSpace();
+    // Error 800 when less than 10 MB are free where the folder is (the sheet's folder).
+    static void CheckDiskSpace(const QString &folder);
     // Whether the code belongs to a series whose drawings carry the centre-hole note.
     static bool hasCentreHoleNote(const QString &sinacd);
 

@@ -6,8 +6,6 @@
 // Errors are reported as "ERR_..." tokens on standard output; the text of a failed
 // check goes to the first line of pdf.msg (UTF-8) in the result folder.
 
-const KELD_ROOT_PARENT = __DIR__;
-
 // Command-line arguments of the form NAME=value.
 function keld_args(array $argv): array
 {
@@ -33,8 +31,8 @@ function keld_to_cp932(string $s): string
     return $c === false ? '' : $c;
 }
 
-// The job file as [section][KEY] => value (UTF-8). Null when it is not an INI file.
-function keld_read_job(string $path): ?array
+// An INI file in code page 932 as [SECTION][KEY] => value (UTF-8); null when unreadable.
+function keld_read_ini(string $path): ?array
 {
     if ($path === '' || !is_file($path)) {
         return null;
@@ -43,7 +41,7 @@ function keld_read_job(string $path): ?array
     if ($bytes === false) {
         return null;
     }
-    $job = [];
+    $ini = [];
     $section = '';
     foreach (preg_split('/\r\n|\r|\n/', $bytes) as $line) {
         $line = trim($line);
@@ -52,15 +50,23 @@ function keld_read_job(string $path): ?array
         }
         if ($line[0] === '[' && substr($line, -1) === ']') {
             $section = strtoupper(substr($line, 1, -1));
+            $ini[$section] = $ini[$section] ?? [];
             continue;
         }
         $eq = strpos($line, '=');
         if ($eq === false) {
             continue;
         }
-        $job[$section][strtoupper(trim(substr($line, 0, $eq)))] = trim(keld_from_cp932(substr($line, $eq + 1)));
+        $ini[$section][strtoupper(trim(substr($line, 0, $eq)))] = trim(keld_from_cp932(substr($line, $eq + 1)));
     }
-    if (!isset($job['CONTROL']) && !isset($job['DATA'])) {
+    return $ini;
+}
+
+// The job file; null when it is not an INI job.
+function keld_read_job(string $path): ?array
+{
+    $job = keld_read_ini($path);
+    if ($job === null || (!isset($job['CONTROL']) && !isset($job['DATA']))) {
         return null;
     }
     return $job;
@@ -69,6 +75,17 @@ function keld_read_job(string $path): ?array
 function keld_value(array $job, string $section, string $key): string
 {
     return $job[$section][$key] ?? '';
+}
+
+// A key wherever it stands in the job (the console programs read keys of any section).
+function keld_any(array $job, string $key): string
+{
+    foreach (['CONTROL', 'DATA', ''] as $section) {
+        if (isset($job[$section][$key])) {
+            return $job[$section][$key];
+        }
+    }
+    return '';
 }
 
 // The folder the result files go to: the job's TEMP_PATH, else the root's tmp.
@@ -107,22 +124,35 @@ function keld_fail(string $resultDir, string $token, string $text = ''): void
     echo $token, "\n";
 }
 
-function keld_rules(): array
+// A table of the sample catalogue (folder quarndb of the installation).
+function keld_table(string $name): array
 {
-    $rules = parse_ini_file(__DIR__ . '/keld_rules.ini', true, INI_SCANNER_RAW);
-    return $rules === false ? [] : $rules;
+    return keld_read_ini(dirname(__DIR__) . '/quarndb/' . $name) ?? [];
 }
 
-function keld_list(array $rule, string $key): array
+// The parameters of a part shape from select-parts/<folder>/parts_<type>.xml, in order:
+// [letter => ['label' =>, 'min' =>, 'max' =>]]; null when the file cannot be read.
+function keld_shape(string $folder, string $type): ?array
 {
-    $v = trim($rule[$key] ?? '');
-    return $v === '' ? [] : array_map('trim', explode(',', $v));
-}
-
-function keld_range(array $rule, string $letter): array
-{
-    $r = keld_list($rule, $letter);
-    return [(float)($r[0] ?? 0), (float)($r[1] ?? 0)];
+    $path = __DIR__ . '/' . str_replace('\\', '/', $folder) . '/parts_' . $type . '.xml';
+    $xml = is_file($path) ? file_get_contents($path) : false;
+    if ($xml === false || !preg_match_all('/<param\s+([^>]*)\/>/u', $xml, $m)) {
+        return null;
+    }
+    $params = [];
+    foreach ($m[1] as $attributes) {
+        preg_match_all('/(\w+)="([^"]*)"/u', $attributes, $a, PREG_SET_ORDER);
+        $attr = [];
+        foreach ($a as [$all, $name, $value]) {
+            $attr[$name] = $value;
+        }
+        if (!isset($attr['name'], $attr['min'], $attr['max']) || !is_numeric($attr['min']) || !is_numeric($attr['max'])) {
+            return null;
+        }
+        $params[strtoupper($attr['name'])] = ['label' => $attr['label'] ?? '', 'min' => (float)$attr['min'],
+                                               'max' => (float)$attr['max']];
+    }
+    return $params;
 }
 
 // Checks the job's fields that every script needs. Returns false after reporting.
@@ -147,12 +177,14 @@ function keld_check_job(array $job, string $resultDir, bool $paper): bool
     return true;
 }
 
-// Parses and checks a catalogue code against the rules.
-// Returns ['type' =>, 'rule' =>, 'first' =>, 'material' =>, 'params' => [letter => value],
-// 'error' => token or '', 'message' => text, 'draw' => whether a drawing can still be made].
-function keld_check_code(string $code, array $rules, bool $rangeCheck): array
+// Parses a catalogue code ("PLH-SS400-T10-A100-B50-D10") and checks it against the
+// sample catalogue: the type in TB_TYPE_INFO.ini, its shape file, the material in
+// TB_NAME_MATERIAL_M.ini, the parameters in the shape's order and ranges, and the
+// interference rules of the shape. Returns ['type', 'name', 'material', 'params' =>
+// [letter => value], 'error' => token or '', 'message', 'draw' => a drawing can be made].
+function keld_check_code(string $code, bool $rangeCheck): array
 {
-    $result = ['type' => '', 'kind' => '', 'rule' => [], 'first' => 0.0, 'material' => '', 'params' => [],
+    $result = ['type' => '', 'name' => '', 'material' => '', 'params' => [], 'shape' => [],
                'error' => '', 'message' => '', 'draw' => false];
     $fail = function (string $token, string $message, bool $draw = false) use (&$result) {
         $result['error'] = $token;
@@ -160,77 +192,107 @@ function keld_check_code(string $code, array $rules, bool $rangeCheck): array
         $result['draw'] = $draw;
         return $result;
     };
-    $items = explode('-', strtoupper(trim($code)));
-    if (!preg_match('/^([A-Z]+)([0-9.]*)$/', $items[0], $m) || !isset($rules['TYPES'][$m[1]], $rules[$m[1]])) {
-        return $fail('ERR_SINACD_PARA', '形状IDが見当たりません：' . $items[0]);
+    // Dulm codes carry a prefix, "@" marks and a trailing "[...]" group.
+    $code = strtoupper(trim($code));
+    $code = preg_replace(['/^DULM-/', '/@/', '/-\[.*\]$/'], '', $code);
+    $items = explode('-', $code);
+    $type = $items[0];
+    $info = keld_table('TB_TYPE_INFO.ini')['DATA'][$type] ?? null;
+    if ($type === '' || $info === null) {
+        return $fail('ERR_SINACD_PARA', '形状IDが見当たりません：' . $type);
     }
-    $type = $m[1];
-    $rule = $rules[$type];
+    $fields = str_getcsv($info);
     $result['type'] = $type;
-    $result['kind'] = $rules['TYPES'][$type];
-    $result['rule'] = $rule;
-    $first = $rule['FIRST'] ?? '';
-    if ($m[2] === '' || !is_numeric($m[2])) {
-        return $fail('ERR_PARAMETER', 'パラメータ' . $first . 'がありません：' . $items[0]);
+    $result['name'] = $fields[2] ?? '';
+    $shape = keld_shape($fields[1] ?? '', $type);
+    if ($shape === null) {
+        return $fail('ERR_XMLFILEREADFAILED', '形状ファイルを読めません：' . $type);
     }
-    $result['first'] = (float)$m[2];
+    $result['shape'] = $shape;
 
-    $materials = keld_list($rule, 'MATERIALS');
+    $materials = [];
+    foreach (array_keys(keld_table('TB_NAME_MATERIAL_M.ini')['DATA'] ?? []) as $key) {
+        if (strpos($key, $type . '-') === 0) {
+            $materials[] = substr($key, strlen($type) + 1);
+        }
+    }
+    if (!$materials) {
+        // A type without its own material list takes every material of the weight table.
+        $calc = keld_table('QUARN_CALC_DATA.ini');
+        $materials = array_map('strval', array_keys(($calc['MATE'] ?? []) + ($calc['MATE_DUP'] ?? [])));
+    }
     if (count($items) < 2 || !in_array($items[1], $materials, true)) {
         return $fail('ERR_PARAMETER', '材質の指定がないか、表記が違います：' . ($items[1] ?? ''));
     }
     $result['material'] = $items[1];
 
-    $required = keld_list($rule, 'PARAMS');
-    $optional = keld_list($rule, 'OPTIONS');
-    $holes = keld_list($rule, 'HOLES');
+    $letters = array_keys($shape);
     $params = [];
+    $lastIndex = -1;
     foreach (array_slice($items, 2) as $item) {
         if (in_array($item, $materials, true)) {
             return $fail('ERR_MATERIAL_RE', '材質が重複しています：' . $item);
         }
-        if (!preg_match('/^([A-Z]+)([0-9.]+)$/', $item, $p) || !is_numeric($p[2])) {
+        if (!preg_match('/^([A-Z]+)([0-9]+(?:\.[0-9]+)?)$/', $item, $p)) {
             return $fail('ERR_PARAMETER', 'パラメータの表記が違います：' . $item);
         }
         [$all, $letter, $value] = $p;
-        if (!in_array($letter, array_merge($required, $optional, $holes), true)) {
-            return $fail('ERR_PARAMETER', 'このシリーズにないパラメータです：' . $item);
+        $index = array_search($letter, $letters, true);
+        if ($index === false) {
+            return $fail('ERR_PARAMETER', 'この型式にないパラメータです：' . $item);
         }
         if (isset($params[$letter])) {
-            return in_array($letter, $holes, true)
+            return strpos($shape[$letter]['label'], '穴径') !== false
                 ? $fail('ERR_HOLE_RE', '穴種が重複しています：' . $letter)
                 : $fail('ERR_UN_HOLE_PARA_RE', 'パラメータが重複しています：' . $letter);
         }
+        if ($index < $lastIndex) {
+            return $fail('ERR_PARAMETER', 'パラメータの順番が違います：' . $item);
+        }
+        $lastIndex = $index;
         $params[$letter] = (float)$value;
     }
-    foreach ($required as $letter) {
+    foreach ($shape as $letter => $param) {
         if (!isset($params[$letter])) {
-            return $fail('ERR_PARAMETER', 'パラメータ' . $letter . 'がありません');
+            return $fail('ERR_PARAMETER', 'パラメータ' . $letter . '（' . $param['label'] . '）がありません');
         }
     }
     $result['params'] = $params;
 
     if ($rangeCheck) {
-        $values = [$first => $result['first']] + $params;
-        foreach ($values as $letter => $value) {
-            [$min, $max] = keld_range($rule, $letter);
-            if ($value < $min || $value > $max) {
+        foreach ($params as $letter => $value) {
+            if ($value < $shape[$letter]['min'] || $value > $shape[$letter]['max']) {
                 return $fail('ERR_PARAOUTOFCATALOG', $letter . keld_num($value) . 'はカタログ範囲（'
-                             . keld_num($min) . '～' . keld_num($max) . '）外です', true);
+                             . keld_num($shape[$letter]['min']) . '～' . keld_num($shape[$letter]['max'])
+                             . '）外です', true);
             }
         }
     }
-
-    $edge = (float)($rule['EDGE'] ?? 0);
-    if ($result['kind'] === 'plate' && isset($params['H'])
-        && $params['H'] + 2 * $edge > min($params['A'], $params['B'])) {
-        return $fail('ERR_INTERVENEUNPASS', '穴H' . keld_num($params['H']) . 'が外形と干渉します', true);
-    }
-    if ($result['kind'] === 'shaft' && isset($params['K']) && $params['K'] + $edge > $params['L']) {
-        return $fail('ERR_INTERVENEUNPASS', 'キー溝K' . keld_num($params['K']) . 'が全長と干渉します', true);
+    $clash = keld_interference($type, $params);
+    if ($clash !== '') {
+        return $fail('ERR_INTERVENEUNPASS', $clash, true);
     }
     $result['draw'] = true;
     return $result;
+}
+
+// The interference rules of the shapes: '' when the features fit, else the reason.
+function keld_interference(string $type, array $p): string
+{
+    $edge = 5.0; // the least wall left beside a hole or a step
+    if (isset($p['A'], $p['B'], $p['D']) && $type === 'PLH' && $p['D'] + 2 * $edge > min($p['A'], $p['B'])) {
+        return '穴径D' . keld_num($p['D']) . 'が外形と干渉します';
+    }
+    if ($type === 'SFS' && ($p['E'] >= $p['D'] || $p['F'] >= $p['L'])) {
+        return '段部E' . keld_num($p['E']) . '・F' . keld_num($p['F']) . 'が軸と干渉します';
+    }
+    if ($type === 'SPC' && $p['V'] + 2 > $p['D']) {
+        return '内径V' . keld_num($p['V']) . 'が外径と干渉します';
+    }
+    if (in_array($type, ['PLL', 'BRL', 'BRT'], true) && 2 * $p['T'] >= min($p['A'], $p['B'])) {
+        return '板厚T' . keld_num($p['T']) . 'が外形と干渉します';
+    }
+    return '';
 }
 
 function keld_num(float $v): string
@@ -247,36 +309,67 @@ function keld_outline(array $check): array
     $lines = [];
     $circles = [];
     $dims = [];
-    if (($check['kind'] ?? '') === 'shaft') {
+    $rect = function (float $x, float $y, float $w, float $h) use (&$lines) {
+        array_push($lines, [$x, $y, $x + $w, $y], [$x + $w, $y, $x + $w, $y + $h], [$x + $w, $y + $h, $x, $y + $h],
+                   [$x, $y + $h, $x, $y]);
+    };
+    $type = $check['type'];
+    if (isset($p['D'], $p['L']) && !isset($p['A'])) {
+        // Shafts and collars in side view: length across, diameter up.
+        $d = $p['D'];
         $l = $p['L'];
-        $d = $check['first'];
-        $w = $l;
-        $h = $d;
-        $lines = [[0, 0, $l, 0], [$l, 0, $l, $d], [$l, $d, 0, $d], [0, $d, 0, 0]];
-        if (isset($p['K'])) {
-            $k = $p['K'];
-            $x0 = ($l - $k) / 2;
-            $t = min($d / 4, 5);
-            $lines[] = [$x0, $d, $x0, $d - $t];
-            $lines[] = [$x0, $d - $t, $x0 + $k, $d - $t];
-            $lines[] = [$x0 + $k, $d - $t, $x0 + $k, $d];
-            $dims[] = ['K' . keld_num($k), $l / 2, $d + 0.15 * $d + 2];
+        if ($type === 'SFS') {
+            $rect(0, 0, $l - $p['F'], $d);
+            $rect($l - $p['F'], ($d - $p['E']) / 2, $p['F'], $p['E']);
+            $dims[] = ['φ' . keld_num($p['E']), $l - $p['F'] / 2, $d + 0.1 * $d + 2];
+        } else {
+            $rect(0, 0, $l, $d);
+        }
+        if (isset($p['V'])) {
+            $lines[] = [0, ($d - $p['V']) / 2, $l, ($d - $p['V']) / 2];
+            $lines[] = [0, ($d + $p['V']) / 2, $l, ($d + $p['V']) / 2];
+            $dims[] = ['φ' . keld_num($p['V']), $l + 0.1 * $l + 4, $d / 2 - 0.1 * $d - 2];
         }
         $dims[] = ['L' . keld_num($l), $l / 2, -0.15 * $d - 2];
-        $dims[] = ['φ' . keld_num($d), -0.1 * $l - 2, $d / 2];
-    } else {
+        $dims[] = ['φ' . keld_num($d), -0.1 * $l - 4, $d / 2];
+        $w = $l;
+        $h = $d;
+    } elseif ($type === 'SPG') {
+        $pitch = $p['M'] * $p['Z'];
+        $outer = $p['M'] * ($p['Z'] + 2);
+        $circles[] = [$outer / 2, $outer / 2, $outer / 2];
+        $circles[] = [$outer / 2, $outer / 2, $pitch / 2];
+        $dims[] = ['M' . keld_num($p['M']) . ' Z' . keld_num($p['Z']), $outer / 2, -0.1 * $outer - 2];
+        $w = $outer;
+        $h = $outer;
+    } elseif (isset($p['T'], $p['A'], $p['B'], $p['W'])) {
+        // L-shaped profile: height A, depth B, thickness T.
         $a = $p['A'];
         $b = $p['B'];
-        $w = $a;
-        $h = $b;
-        $lines = [[0, 0, $a, 0], [$a, 0, $a, $b], [$a, $b, 0, $b], [0, $b, 0, 0]];
-        if (isset($p['H'])) {
-            $circles[] = [$a / 2, $b / 2, $p['H'] / 2];
-            $dims[] = ['φ' . keld_num($p['H']), $a / 2, $b / 2 + $p['H'] / 2 + 0.06 * $b + 1];
+        $t = $p['T'];
+        $lines = [[0, 0, $b, 0], [$b, 0, $b, $t], [$b, $t, $t, $t], [$t, $t, $t, $a], [$t, $a, 0, $a], [0, $a, 0, 0]];
+        $dims[] = ['B' . keld_num($b), $b / 2, -0.1 * $a - 2];
+        $dims[] = ['A' . keld_num($a), -0.1 * $b - 4, $a / 2];
+        $dims[] = ['W' . keld_num($p['W']) . ' t' . keld_num($t), $b / 2 + $t, $a / 2];
+        $w = $b;
+        $h = $a;
+    } else {
+        // Plates and blocks from above; otherwise the first two dimensions.
+        $values = array_values($p);
+        $a = $p['A'] ?? ($values[0] ?? 10);
+        $b = $p['B'] ?? ($values[1] ?? $a);
+        $rect(0, 0, $a, $b);
+        if ($type === 'PLH' && isset($p['D'])) {
+            $circles[] = [$a / 2, $b / 2, $p['D'] / 2];
+            $dims[] = ['φ' . keld_num($p['D']), $a / 2, $b / 2 + $p['D'] / 2 + 0.06 * $b + 1];
         }
         $dims[] = ['A' . keld_num($a), $a / 2, -0.08 * $b - 2];
-        $dims[] = ['B' . keld_num($b), -0.1 * $a - 2, $b / 2];
-        $dims[] = ['t' . keld_num($check['first']), $a + 0.1 * $a + 2, $b / 2];
+        $dims[] = ['B' . keld_num($b), -0.1 * $a - 4, $b / 2];
+        if (isset($p['T'])) {
+            $dims[] = ['t' . keld_num($p['T']), $a + 0.1 * $a + 4, $b / 2];
+        }
+        $w = $a;
+        $h = $b;
     }
     return ['lines' => $lines, 'circles' => $circles, 'dims' => $dims, 'width' => $w, 'height' => $h];
 }
@@ -350,7 +443,7 @@ function keld_drawing_script(array $job, array $check, array $outline, string $p
     // Title block: six rows of 10 mm at the bottom right, labels in the first column.
     $left = $w - 180;
     $rows = [
-        ['品名', trim($d('SINANAME') . ' ' . $d('USER_SINANM'))],
+        ['品名', trim(($d('SINANAME') !== '' ? $d('SINANAME') : $check['name']) . ' ' . $d('USER_SINANM'))],
         ['型式', $d('CATALOGNO')],
         ['発注型式', $d('SINACD') . ($d('USER_SINACD') !== '' ? '  部品番号 ' . $d('USER_SINACD') : '')],
         ['材質', $d('ZAISITU') . '  熱処理 ' . $d('NETUSHORI') . '  表面処理 ' . $d('MENSHORI')],
@@ -414,7 +507,7 @@ function keld_check_main(array $argv): ?array
         return null;
     }
     $rangeCheck = strtoupper(keld_value($job, 'DATA', 'KIKAKUFLG')) !== 'OFF';
-    $check = keld_check_code(keld_value($job, 'DATA', 'CATALOGNO'), keld_rules(), $rangeCheck);
+    $check = keld_check_code(keld_value($job, 'DATA', 'CATALOGNO'), $rangeCheck);
     if ($check['error'] !== '') {
         keld_fail($resultDir, $check['error'], $check['message']);
         return null;

@@ -6,9 +6,12 @@ require __DIR__ . '/keld_lib.php';
 $checked = keld_check_main($argv);
 if ($checked !== null) {
     [$job, $resultDir, $check] = $checked;
-    $stopped = array_keys(keld_rules()['REORDER_STOP'] ?? []);
-    if (in_array($check['type'], $stopped, true)) {
-        keld_fail($resultDir, 'ERR_SINACD_PARA', '再注文できない型式です：' . $check['type']);
+    // Types and materials that are discontinued or not handled cannot be ordered again.
+    $rules = keld_table('KELD_TYPE_CHECK.ini');
+    $type = $check['type'];
+    if (isset($rules['HAISHI_TYPE'][$type]) || isset($rules['MITAIOU'][$type])
+        || isset($rules['HAISHI_MATE'][$type . '-' . $check['material']])) {
+        keld_fail($resultDir, 'ERR_SINACD_PARA', '再注文できない型式です：' . $type . '-' . $check['material']);
     } else {
         echo "OK\n";
     }

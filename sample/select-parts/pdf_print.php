@@ -16,11 +16,14 @@ function keld_print_main(array $argv): int
     $resultDir = keld_result_dir($job);
     @unlink($resultDir . '/pdf.msg');
     if (!keld_check_job($job, $resultDir, true)) {
+        keld_write_pdf_name($resultDir, '', '');
         return 0;
     }
     $rangeCheck = strtoupper(keld_value($job, 'DATA', 'KIKAKUFLG')) !== 'OFF';
-    $check = keld_check_code(keld_value($job, 'DATA', 'CATALOGNO'), keld_rules(), $rangeCheck);
+    $check = keld_check_code(keld_value($job, 'DATA', 'CATALOGNO'), $rangeCheck);
     if (!$check['draw']) {
+        // The console program still reads the result file: it names nothing.
+        keld_write_pdf_name($resultDir, '', '');
         keld_fail($resultDir, $check['error'], $check['message']);
         return 0;
     }
@@ -39,11 +42,11 @@ function keld_print_main(array $argv): int
         }
     }
     if ($wantDxf) {
-        $dxfDir = keld_value($job, 'CONTROL', 'DXF_SAVE_PATH');
+        $dxfDir = keld_any($job, 'DXF_SAVE_PATH');
         if ($dxfDir === '' || !is_dir($dxfDir)) {
             $dxfDir = $resultDir;
         }
-        $name = keld_value($job, 'CONTROL', 'DXF_FILE_NAME');
+        $name = keld_any($job, 'DXF_FILE_NAME');
         $name = $name !== '' ? basename($name) : 'keld' . $stamp . '.dxf';
         $dxf = rtrim($dxfDir, '/') . '/' . $name;
         if (!keld_write_atomically($dxf, keld_dxf($outline))) {

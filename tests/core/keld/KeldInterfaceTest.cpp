@@ -1,0 +1,281 @@
+#include "KeldInterface.h"
+#include "KeldTestRoot.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeExecutable(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+// A bridge over a program folder with stand-in programs that record that they ran.
+class KeldBridge : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        programs = tempPath(QStringLiteral("prog/"));
+        data = tempPath(QStringLiteral("data/"));
+        QDir().mkpath(data + QStringLiteral("tmp"));
+        marker = tempPath(QStringLiteral("started"));
+        for (const char *name : {"KeldPrint", "KeldCheck"})
+            writeExecutable(programs + QStringLiteral("select-parts/") + QLatin1String(name),
+                            "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\nexit ${KELD_FAKE_EXIT:-0}\n");
+        TKeldInterMan::SetWeightRoutine([](const QString &) { return 1234567; });
+    }
+    void TearDown() override
+    {
+        TKeldInterMan::SetWeightRoutine({});
+        qunsetenv("KELD_FAKE_EXIT");
+        TempDirTest::TearDown();
+    }
+    // The written job file with the data folder written as @DATA@.
+    QByteArray job(const TKeldInterMan &keld) const
+    {
+        return readAll(keld.printDataFile()).replace(QDir::cleanPath(data).toUtf8(), "@DATA@");
+    }
+    QByteArray golden(const char *name) const
+    {
+        return readAll(QStringLiteral(QUARN_TEST_DATA_DIR "/core/keld/") + QLatin1String(name));
+    }
+
+    QString programs, data, marker;
+};
+
+} // namespace
+
+TEST_F(KeldBridge, DrawingJobFileMatchesTheGoldenFile)
+{
+    TKeldInterMan keld(programs, data);
+    TUserPrintData &d = keld.PrintData();
+    d.Sinaname = QStringLiteral("プレート");
+    d.User_sinanm = QStringLiteral("取付板");
+    d.User_sinacd = QStringLiteral("UP-001");
+    d.Draft = QStringLiteral("山田");
+    d.Design = QStringLiteral("佐藤");
+    d.Check = QStringLiteral("鈴木");
+    d.Suryo = QStringLiteral("3");
+    d.Buban = QStringLiteral("12");
+    d.Zaisitu = QStringLiteral("SS400");
+    d.Netushori = QStringLiteral("焼入れ");
+    d.Menshori = QStringLiteral("黒染め");
+    d.Ver = QStringLiteral("2.10");
+    d.Comment = QStringLiteral("試作用, 急ぎ\r\nSINACD=X"); // a line break must not start a key
+    d.Weight = QStringLiteral("392");
+    d.TimeOut = 90000;
+    EXPECT_EQ(keld.KeldLumisk(QStringLiteral("PLH-SS400-T10-A100-B50-D10"), QStringLiteral("PLH-SS400-T10-A100-B50-D10"),
+                              tWakuNasi),
+              0);
+    EXPECT_EQ(readAll(marker), "/S " + keld.printDataFile().toUtf8() + "\n");
+    EXPECT_EQ(job(keld), golden("print_drawing.dat"));
+    EXPECT_EQ(keld.Sinacd(), QStringLiteral("PLH-SS400-T10-A100-B50-D10"));
+    EXPECT_EQ(keld.ResMessage(), QStringLiteral("規格内です(Code=0)"));
+}
+
+TEST_F(KeldBridge, CheckJobFileTakesTheDefaults)
+{
+    TKeldInterMan keld(programs, data);
+    keld.PrintData().Suryo = QStringLiteral("0");
+    keld.PrintData().Ver = QStringLiteral("1.00-beta-12345"); // the longest version: 24 bytes in all
+    EXPECT_EQ(keld.KeldCheckCode(QStringLiteral("PLA-SS400-T10-A100-B50")), 0);
+    EXPECT_EQ(readAll(marker), "/C " + keld.printDataFile().toUtf8() + "\n");
+    EXPECT_EQ(job(keld), golden("print_check.dat"));
+}
+
+TEST_F(KeldBridge, KetaOverRule)
+{
+    const QString code74 = QStringLiteral("PLA-SS400-T10-A100-B50-") + QString(51, QLatin1Char('9'));
+    ASSERT_EQ(code74.size(), 74);
+    const QString note = QString::fromUtf8(KeldKetaOverNote);
+    EXPECT_EQ(KeldKetaOverText(code74), code74);
+    EXPECT_EQ(KeldKetaOverText(code74 + QLatin1Char('9')), note);
+
+    const auto ketaOverLine = [this](TKeldInterMan &keld) {
+        for (const QByteArray &line : job(keld).split('\n')) {
+            if (line.startsWith("KETAOVER="))
+                return Cp932::decode(line.mid(9).trimmed());
+        }
+        return QStringLiteral("<none>");
+    };
+    TKeldInterMan keld(programs, data);
+    keld.KeldLumisk(code74 + QLatin1Char('9'), QStringLiteral("PLA"), tWakuAri);
+    EXPECT_EQ(ketaOverLine(keld), note);
+    keld.KeldLumisk(QStringLiteral("_"), QStringLiteral("PLA-SS400"), tWakuAri);
+    EXPECT_EQ(ketaOverLine(keld), QString());
+    keld.SetisERDraw(true);
+    keld.PrintData().KetaOver = QStringLiteral("見積図");
+    keld.KeldLumisk(QStringLiteral("ORNIX-1"), QStringLiteral("PLA-SS400"), tWakuAri);
+    EXPECT_EQ(ketaOverLine(keld), QStringLiteral("見積図"));
+}
+
+TEST_F(KeldBridge, RefusedJobsStartNothing)
+{
+    TKeldInterMan keld(programs, data);
+    EXPECT_EQ(keld.KeldCheckCode(QString()), TKeldInterMan::Refused);
+    EXPECT_EQ(keld.ResMessage(), QStringLiteral("発注型式が指定されていません"));
+    EXPECT_EQ(keld.KeldLumisk(QString(129, QLatin1Char('A')), QStringLiteral("PLA"), tWakuAri), TKeldInterMan::Refused);
+    EXPECT_TRUE(keld.ResMessage().startsWith(QStringLiteral("発注型式が長すぎる")));
+    EXPECT_EQ(keld.KeldLumisk(QStringLiteral("PLA"), QString(256, QLatin1Char('B')), tWakuAri), TKeldInterMan::Refused);
+    EXPECT_TRUE(keld.ResMessage().startsWith(QStringLiteral("カタログ型式が長すぎる")));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(KeldBridge, ExitCodesAndStartFailures)
+{
+    const struct
+    {
+        const char *exitStatus;
+        int result;
+        const char *text;
+    } cases[] = {
+        {"13", 13, "COPYはヌル(Code=13)"},
+        {"32", 800, "想定外エラーコード(800)"},
+        {"229", 997, "例外発生エラー(Code=997)"},
+        {"30", 30, "想定外エラーコード(30)"},
+    };
+    for (const auto &c : cases) {
+        qputenv("KELD_FAKE_EXIT", c.exitStatus);
+        TKeldInterMan keld(programs, data);
+        EXPECT_EQ(keld.KeldCheckCode(QStringLiteral("PLA")), c.result) << c.exitStatus;
+        EXPECT_EQ(keld.ResMessage(), QString::fromUtf8(c.text)) << c.exitStatus;
+    }
+    QFile::remove(programs + QStringLiteral("select-parts/KeldCheck"));
+    TKeldInterMan keld(programs, data);
+    EXPECT_EQ(keld.KeldCheckCode(QStringLiteral("PLA")), TKeldInterMan::Failed);
+    EXPECT_TRUE(keld.ResMessage().startsWith(QStringLiteral("実行エラー:"))) << qPrintable(keld.ResMessage());
+}
+
+TEST_F(KeldBridge, ResultFilesAndFolders)
+{
+    TKeldInterMan keld(programs, data);
+    EXPECT_EQ(keld.GetKeldPDFPath(), QString());
+    EXPECT_TRUE(keld.ResMessage().startsWith(QStringLiteral("ファイルが見つかりません：")));
+    QFile ini(data + QStringLiteral("tmp/pdf_name.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[CONTROL]\r\nPDF=/x/a.pdf\r\nDXF=\r\n");
+    ini.close();
+    EXPECT_EQ(keld.GetKeldPDFPath(), QStringLiteral("/x/a.pdf"));
+    EXPECT_EQ(keld.GetKeldDXFPath(), QString());
+    EXPECT_EQ(keld.ResMessage(), QStringLiteral("DXF名がありません"));
+    EXPECT_FALSE(keld.ChgKeldTempPath(QStringLiteral("  ")));
+    EXPECT_EQ(keld.ResMessage(), QStringLiteral("フォルダーを指定してください"));
+    EXPECT_FALSE(keld.ChgPrintDataPath(tempPath(QStringLiteral("none"))));
+    EXPECT_EQ(keld.ResMessage(), QStringLiteral("指定されたフォルダーが存在しません：") + tempPath(QStringLiteral("none")));
+    EXPECT_TRUE(keld.SetTmpPath(QStringLiteral(" ") + tempPath() + QStringLiteral(" ")));
+    EXPECT_EQ(keld.GetTmpPath(), tempPath());
+}
+
+// QuarnW's side against the real programs and scripts.
+class KeldEndToEnd : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        install = std::make_unique<KeldTestRoot>(tempPath(QStringLiteral("root")));
+    }
+    std::unique_ptr<TKeldInterMan> bridge() const
+    {
+        return std::make_unique<TKeldInterMan>(install->root, install->root + QStringLiteral("user/"));
+    }
+    std::unique_ptr<KeldTestRoot> install;
+};
+
+TEST_F(KeldEndToEnd, ErrorTokensReachTheUserAsTexts)
+{
+    const struct
+    {
+        const char *code;
+        int result;
+        const char *text;
+    } cases[] = {
+        {"PLH-SS400-T10-A100-B50-D10", 0, "規格内です(Code=0)"},
+        {"PLH-SS400-T10-A100", 4, "パラメータB（長さ）がありません(Code=4)"},
+        {"PLA-SS400-T10-A1200-B50", 22, "A1200はカタログ範囲（10～1000）外です(Code=22)"},
+        {"PLH-SS400-T10-A100-B40-D35", 5, "穴径D35が外形と干渉します(Code=5)"},
+        {"XXX-SS400", 6, "形状IDが見当たらない(Code=6)"},
+        {"PLH-SS400-T10-A100-B50-D5-D6", 3, "穴種コードの重複エラー(Code=3)"},
+    };
+    for (const auto &c : cases) {
+        auto keld = bridge();
+        EXPECT_EQ(keld->KeldCheckCode(QString::fromLatin1(c.code)), c.result) << c.code;
+        EXPECT_EQ(keld->ResMessage(), QString::fromUtf8(c.text)) << c.code;
+    }
+}
+
+TEST_F(KeldEndToEnd, DrawingAndDxf)
+{
+    auto keld = bridge();
+    keld->PrintData().Zaisitu = QStringLiteral("SS400");
+    keld->PrintData().Comment = QStringLiteral("試作用");
+    const QString code = QStringLiteral("PLH-SS400-T10-A100-B50-D10");
+    ASSERT_EQ(keld->KeldLumisk(code, code, tWakuAri), 0) << qPrintable(keld->ResMessage());
+    const QString pdf = keld->GetKeldPDFPath();
+    const QString text = pdfText(pdf);
+    for (const char *expected : {"PLH-SS400-T10-A100-B50-D10", "SS400", "試作用", "株式会社Korvel", "Quarn Ver1.00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
+
+    ASSERT_EQ(keld->KeldMakeDXF(code, code, tWakuAri), 0) << qPrintable(keld->ResMessage());
+    const DxfCounts counts = readDxf(keld->GetKeldDXFPath());
+    EXPECT_TRUE(counts.read);
+    EXPECT_EQ(counts.lines, 4);
+    EXPECT_EQ(counts.circles, 1);
+    EXPECT_TRUE(QFile::exists(keld->GetKeldPDFPath()));
+}
+
+TEST_F(KeldEndToEnd, ErrorSheetThroughTheConverter)
+{
+    auto keld = bridge();
+    EXPECT_EQ(keld->KeldLumisk(QStringLiteral("PLH-SS400-T10-A100"), QStringLiteral("PLH-SS400-T10-A100"), tWakuAri), 4)
+        << qPrintable(keld->ResMessage());
+    const QStringList sheets = QDir(install->userTmp).entryList({QStringLiteral("pdf*.pdf")});
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_TRUE(pdfText(install->userTmp + QLatin1Char('/') + sheets[0]).contains(QStringLiteral("パラメータB（長さ）がありません")));
+}
+
+TEST_F(KeldEndToEnd, TimeOutEndsTheProgramAndItsScriptAndRefusesASecondJob)
+{
+    const QString pidFile = install->root + QStringLiteral("php.pid");
+    install->replaceScript(QStringLiteral("pdf_check.php"),
+                           "<?php file_put_contents('" + pidFile.toUtf8() + "', getmypid()); sleep(60);");
+    auto keld = bridge();
+    keld->PrintData().TimeOut = 5000;
+    int second = 0;
+    QString secondMessage;
+    QTimer::singleShot(1500, [&] {
+        EXPECT_TRUE(TKeldInterMan::isBusy());
+        auto other = bridge();
+        second = other->KeldCheckCode(QStringLiteral("PLA-SS400-T10-A100-B50"));
+        secondMessage = other->ResMessage();
+    });
+    EXPECT_EQ(keld->KeldCheckCode(QStringLiteral("PLA-SS400-T10-A100-B50")), 998);
+    EXPECT_EQ(keld->ResMessage(), QStringLiteral("タイムアウトエラー(Code=998)"));
+    EXPECT_EQ(second, TKeldInterMan::Refused);
+    EXPECT_FALSE(secondMessage.isEmpty());
+    EXPECT_FALSE(TKeldInterMan::isBusy());
+    const long pid = readAll(pidFile).toLong();
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 100 && processAlive(pid); ++i)
+        QThread::msleep(20);
+    EXPECT_FALSE(processAlive(pid));
+}

@@ -1,0 +1,90 @@
+#include "Cp932.h"
+#include "KeldException.h"
+#include "PrintJob.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray job(const QString &text)
+{
+    return Cp932::encode(text);
+}
+
+int errorOf(const QByteArray &bytes)
+{
+    try {
+        parsePrintJob(bytes, PrintJobFields::Drawing);
+    } catch (const ECLSException &e) {
+        return e.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+// The job file QuarnW writes: whole keys only, values keep commas and "=".
+TEST(PrintJob, ReadsTheJobQuarnWWrites)
+{
+    const INIProperty p = parsePrintJob(
+        job(QStringLiteral("[CONTROL]\r\nSIZE=A4\r\n\r\nCOPY= 2 \r\nTIMEOUT=60\r\nTEMP_PATH=/u/tmp\r\n"
+                           "[DATA]\r\nSINACD=PLA-SS400-T10\r\nUSER_SINACD=UP-001\r\nSINANAME=板\r\n"
+                           "VER=Quarn Ver1.00\r\nKETAOVER=※注文可能\r\nCOMMENT=a,b=c\r\nBIKOU=x=y,z\r\n"
+                           "SURYO=\r\nZAISITU=SS400\r\nZAISITU=S45C\n")),
+        PrintJobFields::Drawing);
+    EXPECT_EQ(p.SIZE, QStringLiteral("A4"));
+    EXPECT_EQ(p.COPY, 2);
+    EXPECT_EQ(p.TIMEOUT, 60);
+    EXPECT_EQ(p.TEMP_PATH, QStringLiteral("/u/tmp"));
+    EXPECT_EQ(p.SINACD, QStringLiteral("PLA-SS400-T10"));
+    EXPECT_EQ(p.VER, QStringLiteral("Quarn Ver1.00"));
+    EXPECT_EQ(p.BIKOU, QStringLiteral("x=y,z"));
+    EXPECT_EQ(p.SURYO, 0);
+    EXPECT_EQ(p.ZAISITU, QStringLiteral("S45C")); // the later line wins
+}
+
+TEST(PrintJob, NumbersAndRequiredFields)
+{
+    EXPECT_EQ(parsePrintJob(job(QStringLiteral("SIZE=A3\nCOPY=1\nTIMEOUT=-\n")), PrintJobFields::Drawing).TIMEOUT, 60);
+    EXPECT_EQ(parsePrintJob(job(QStringLiteral("SIZE=A3\nCOPY=1\n")), PrintJobFields::Drawing).TIMEOUT, 0);
+    const struct
+    {
+        const char *text;
+        int code;
+    } cases[] = {
+        {"COPY=1\n", 12},          {"SIZE=-\nCOPY=1\n", 12}, {"SIZE=A4\nCOPY=0\n", 13},
+        {"SIZE=A4\nCOPY=-\n", 13}, {"SIZE=A4\n", 13},        {"SIZE=A4\nCOPY=x\n", 9},
+        {"SIZE=A4\nCOPY=1\nSURYO=1.5\n", 9},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(errorOf(QByteArray(c.text)), c.code) << c.text;
+}
+
+class PrintJobFile : public TempDirTest
+{
+};
+
+TEST_F(PrintJobFile, FileAndDxfFolderErrors)
+{
+    const auto codeOf = [](const QString &path, bool dxf) {
+        try {
+            readPrintJob(path, PrintJobFields::Drawing, dxf);
+        } catch (const ECLSException &e) {
+            return e.code();
+        }
+        return 0;
+    };
+    EXPECT_EQ(codeOf(QString(), false), 8);
+    EXPECT_EQ(codeOf(tempPath(QStringLiteral("none.dat")), false), 8);
+    const QString path = tempPath(QStringLiteral("Print.Dat"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SIZE=A4\r\nCOPY=1\r\nDXF_SAVE_PATH=" + tempPath(QStringLiteral("missing")).toUtf8() + "\r\n");
+    f.close();
+    EXPECT_EQ(codeOf(path, false), 0);
+    EXPECT_EQ(codeOf(path, true), 25);
+}
