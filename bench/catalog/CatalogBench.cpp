@@ -2,10 +2,8 @@
 // Run: build/bench/catalog/bench_catalog (median of the repetitions is reported).
 #include "Cp932.h"
 #include "QuarnPaths.h"
-#include "RuleTables.h"
-#ifdef QUARN_BENCH_WEIGHT
 #include "Quarn_CalcMan.h"
-#endif
+#include "RuleTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +49,6 @@ void BM_GetSinaName_10000Rows(benchmark::State &state)
 BENCHMARK(BM_GetSinaName_10000Rows)->Arg(10)->Arg(5000)->Arg(9999)->Repetitions(9)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
-#ifdef QUARN_BENCH_WEIGHT
 void BM_WeightOfACode(benchmark::State &state)
 {
     QuarnPaths::setProgramFolder(QStringLiteral(QUARN_SAMPLE_DIR "/"));
@@ -64,7 +61,6 @@ void BM_WeightOfACode(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WeightOfACode)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-#endif
 
 } // namespace
 

@@ -15,6 +15,26 @@ bool save(const MemIniFile &queue, QString &errorMessage)
 
 } // namespace
 
+TShortCodeRequest ShortCodeRequestOf(const TVaskParts &p)
+{
+    TShortCodeRequest r;
+    r.SinaCD = p.SinaCD.toString();
+    r.CatalogCD = p.CatalogCD.toString();
+    r.QuarnCD = p.QuarnCD.toString();
+    r.UserSinaNm = p.UserSinaNm.toString();
+    r.UserSinacd = p.UserSinacd.toString();
+    r.Buban = p.Buban.toString();
+    r.Suryo = p.Suryo.value;
+    r.Kenzu = p.Kenzu.toString();
+    r.Sekkei = p.Sekkei.toString();
+    r.Seizu = p.Seizu.toString();
+    r.ZuBikou = p.ZuBikou.toString();
+    r.Shamei = p.Shamei.toString();
+    r.SaveDate = p.SaveDate.toString();
+    r.Kousinday = p.Kousinday.toString();
+    return r;
+}
+
 QString ShortCodeRequestLine(const TShortCodeRequest &r)
 {
     const QStringList fields{QStringLiteral("1"), QString(), r.SinaCD, r.CatalogCD, r.QuarnCD, r.UserSinaNm,
@@ -52,4 +72,9 @@ int QueueShortCodeRequest(const TShortCodeRequest &request, MemIniFile &queue, Q
     queue.writeInteger(data, QStringLiteral("CNT"), qint64(cnt) + 1);
     queue.writeInteger(data, QStringLiteral("MISHORI"), qint64(queue.readInteger(data, QStringLiteral("MISHORI"), 0)) + 1);
     return save(queue, errorMessage) ? 1 : 0;
+}
+
+int QueueShortCodeRequest(const TVaskParts &parts, MemIniFile &queue, QString &errorMessage)
+{
+    return QueueShortCodeRequest(ShortCodeRequestOf(parts), queue, errorMessage);
 }

@@ -8,6 +8,8 @@
 // the number of requests not processed yet; [DATA] 1..CNT are the lines, 16 fields each in
 // double quotes, separated by commas.
 
+#include "PartRecords.h"
+
 #include <QString>
 
 class MemIniFile;
@@ -20,6 +22,9 @@ struct TShortCodeRequest
     QString Kenzu, Sekkei, Seizu, ZuBikou, Shamei, SaveDate, Kousinday;
 };
 
+// The values of a part record, each text up to its terminating zero.
+TShortCodeRequest ShortCodeRequestOf(const TVaskParts &parts);
+
 // The line as stored: "1", "", then the values in the order above.
 QString ShortCodeRequestLine(const TShortCodeRequest &request);
 
@@ -28,3 +33,4 @@ QString ShortCodeRequestLine(const TShortCodeRequest &request);
 // 不正です", "カウントデータCNTが不正です" or the reason a save failed). A file without CNT
 // keeps its SEQ increment.
 int QueueShortCodeRequest(const TShortCodeRequest &request, MemIniFile &queue, QString &errorMessage);
+int QueueShortCodeRequest(const TVaskParts &parts, MemIniFile &queue, QString &errorMessage);

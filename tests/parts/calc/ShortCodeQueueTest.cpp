@@ -48,6 +48,26 @@ TEST_F(ShortCodeQueue, AddsTheLineAndCounts)
     EXPECT_EQ(MemIniFile(tempPath("MirvTan_Data.ini")).readInteger("DATA", "MISHORI", -1), 2);
 }
 
+TEST_F(ShortCodeQueue, TakesTheValuesOfAPartRecord)
+{
+    TVaskParts parts;
+    parts.SinaCD = QStringLiteral("PLA-SS400-T10-A100-B50-HLA2");
+    parts.CatalogCD = QStringLiteral("PLA-SS400-T10-A100-B50");
+    parts.QuarnCD = QStringLiteral("MIRV-PLA");
+    parts.UserSinaNm = QStringLiteral("ベース板");
+    parts.Sekkei = QStringLiteral("山田");
+    parts.Suryo = 12;
+    parts.SaveDate = QStringLiteral("261219043000");
+    parts.Kousinday = QStringLiteral("261219050000");
+    TShortCodeRequest expected = request();
+    expected.Suryo = 12;
+    EXPECT_EQ(ShortCodeRequestLine(ShortCodeRequestOf(parts)), ShortCodeRequestLine(expected));
+    MemIniFile queue = queueWith("[SETTING]\r\nSEQ=0\r\n[DATA]\r\nCNT=0\r\n");
+    QString error;
+    EXPECT_EQ(QueueShortCodeRequest(parts, queue, error), 1);
+    EXPECT_TRUE(MemIniFile(tempPath("MirvTan_Data.ini")).readString("DATA", "1").contains("\"12\""));
+}
+
 TEST_F(ShortCodeQueue, RefusesAFileWithoutCounters)
 {
     QString error;
