@@ -94,7 +94,8 @@ bool CatalogTable::isHeaderLine(qsizetype begin, qsizetype end, QString *name) c
     const char *data = m_bytes.constData();
     while (begin < end && isTrimByte(data[begin]))
         ++begin;
-    if (begin >= end || data[begin] != '[')
+    // A line may also begin with a full-width blank, which the INI reader trims as well.
+    if (begin >= end || (data[begin] != '[' && uchar(data[begin]) < 0x80))
         return false;
     // The last byte may be the second byte of a double-byte character: decode to be sure.
     const QString trimmed = decode(begin, end).trimmed();
@@ -141,6 +142,15 @@ template<typename F> void CatalogTable::forEachKey(qsizetype begin, F f) const
         pos = next;
         if (b >= lineEnd || data[b] == ';')
             continue;
+        if (uchar(data[b]) >= 0x80) {
+            // Blanks beyond ASCII (a full-width blank) are trimmed too: the line may still
+            // be empty, a comment or a header.
+            const QString t = decode(b, lineEnd).trimmed();
+            if (t.isEmpty() || t.front() == u';')
+                continue;
+            if (t.front() == u'[' && isHeaderLine(b, lineEnd, nullptr))
+                return;
+        }
         if (data[b] == '[' && isHeaderLine(b, lineEnd, nullptr))
             return;
         // "=" (3D) is never the second byte of a double-byte character.
