@@ -90,6 +90,9 @@ public:
 int TQuarnWtCalc::Execute(const QString &code)
 {
     FResultMes.clear();
+    // No formula of an earlier code may be shown for this one.
+    FSikiForm.clear();
+    FSiki.clear();
     if (code.isEmpty())
         return 0;
     try {

@@ -103,6 +103,9 @@ TEST_F(WeightCalc, EachFailingStepSaysWhere)
         EXPECT_EQ(calc.ResultMes().toStdString(), message) << code;
     }
     TQuarnWtCalc calc;
+    EXPECT_GT(calc.Execute("PLA-SS400-T10-A100-B50"), 0);
+    EXPECT_EQ(calc.Execute("PLA-SS400"), 0);
+    EXPECT_TRUE(calc.Siki().isEmpty()); // nothing of the earlier code is left
     EXPECT_EQ(calc.Execute(""), 0);
     EXPECT_TRUE(calc.ResultMes().isEmpty());
 }
