@@ -3,14 +3,13 @@
 #include "AtomicFile.h"
 #include "KeldErrors.h"
 #include "MemIniFile.h"
+#include "QuarnPaths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
@@ -63,10 +62,8 @@ QString KeldKetaOverText(const QString &orderCode)
 
 TKeldInterMan::TKeldInterMan(const QString &programFolder, const QString &dataRoot)
 {
-    FExeRootPath = withSlash(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
-    FRootPath = withSlash(dataRoot.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                                   + QStringLiteral("/KORVEL CORP/QuarnW")
-                                             : dataRoot);
+    FExeRootPath = withSlash(programFolder.isEmpty() ? QuarnPaths::programFolder() : programFolder);
+    FRootPath = withSlash(dataRoot.isEmpty() ? QuarnPaths::userFolder() : dataRoot);
     Init();
 }
 
@@ -257,7 +254,8 @@ int TKeldInterMan::RunAndWait(const QString &program, const QStringList &args, i
 
 int TKeldInterMan::RunJob(const char *program, const char *modeSwitch)
 {
-    const int res = RunAndWait(FExeRootPath + QStringLiteral("select-parts/") + QString::fromLatin1(program),
+    const QString path = QuarnPaths::findCaseInsensitive(FExeRootPath, QStringLiteral("select-parts/") + QString::fromLatin1(program));
+    const int res = RunAndWait(path,
                                {QString::fromLatin1(modeSwitch), printDataFile()}, 100, FPrintData.TimeOut);
     // A start failure keeps its own reason.
     if (res != Failed)
