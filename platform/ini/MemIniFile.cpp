@@ -19,9 +19,10 @@ struct ParsedLine
     LineKind kind = Other;
     qsizetype eq = -1; // position of the first "=" for Key lines
 
-    QString name() const
+    QString name() const { return nameView().toString(); }
+    QStringView nameView() const
     {
-        return kind == Key ? raw.left(eq).trimmed() : raw.trimmed();
+        return (kind == Key ? QStringView(raw).left(eq) : QStringView(raw)).trimmed();
     }
     QString value() const { return kind == Key ? raw.mid(eq + 1).trimmed() : QString(); }
 };
@@ -65,6 +66,8 @@ struct MemIniFile::Section
     std::vector<ParsedLine> lines;
     mutable QHash<QString, qsizetype> index; // folded key name -> first line with it
     mutable bool indexed = false;
+    mutable int scans = 0;
+    static constexpr int kScansBeforeIndex = 4;
 
     void invalidate() { indexed = false; index.clear(); }
 
@@ -76,6 +79,18 @@ struct MemIniFile::Section
 
     qsizetype indexOf(const QString &folded, const MemIniFile &owner) const
     {
+        // Most tables are loaded for a lookup or two and freed: the first lookups scan the
+        // lines without allocating; a section read more often gets its hash index.
+        if (!indexed && scans < kScansBeforeIndex) {
+            ++scans;
+            const Qt::CaseSensitivity cs = owner.m_caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+            for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+                const ParsedLine &l = lines[size_t(i)];
+                if (l.kind != Other && l.nameView().compare(folded, cs) == 0)
+                    return i;
+            }
+            return -1;
+        }
         if (!indexed) {
             index.reserve(qsizetype(lines.size()));
             for (qsizetype i = qsizetype(lines.size()) - 1; i >= 0; --i) {

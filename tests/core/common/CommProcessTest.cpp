@@ -53,12 +53,17 @@ TEST_F(ExecTest, ReportsWhetherTheProgramStillRunsAndServesEventsMeanwhile)
     // Still running: ms = 0 must not divide by zero; a negative time gives true at once. The
     // program is not stopped when the wait gives up.
     const QString marker = tempPath(QStringLiteral("done"));
-    const QStringList writeLater = {QStringLiteral("-c"), QStringLiteral("sleep 0.5; echo x > \"$1\""), QStringLiteral("sh"), marker};
-    clock.restart();
-    EXPECT_TRUE(ExecProgramWait(QStringLiteral("sh"), writeLater, 0, true, true));
-    EXPECT_TRUE(ExecProgramWait(QStringLiteral("sleep"), {QStringLiteral("1")}, -1, true, false));
-    EXPECT_FALSE(ExecProgramWait(QStringLiteral("sleep"), {QStringLiteral("1")}, 100, false, false));
-    EXPECT_LT(clock.elapsed(), 400);
+    const QStringList writeLater = {QStringLiteral("-c"), QStringLiteral("sleep 1.5; echo x > \"$1\""), QStringLiteral("sh"), marker};
+    struct Row { const char *name; QString program; QStringList args; int ms; bool wait; bool stillRuns; } rows[] = {
+        {"ms 0 looks once", QStringLiteral("sh"), writeLater, 0, true, true},
+        {"negative ms", QStringLiteral("sleep"), {QStringLiteral("3")}, -1, true, true},
+        {"no wait", QStringLiteral("sleep"), {QStringLiteral("3")}, 100, false, false},
+    };
+    for (const Row &r : rows) {
+        clock.restart();
+        EXPECT_EQ(ExecProgramWait(r.program, r.args, r.ms, r.wait, false), r.stillRuns) << r.name;
+        EXPECT_LT(clock.elapsed(), 1200) << r.name; // none of them waits for the program
+    }
     for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
         WaitMsec(50);
     EXPECT_TRUE(QFile::exists(marker));

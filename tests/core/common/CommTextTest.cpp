@@ -94,7 +94,7 @@ TEST(CommText, StatusTexts)
     struct Kind { QString kind, code; const char16_t *text; } kinds[] = {
         {QStringLiteral("6"), QStringLiteral("J8-123"), u"Mirv短"}, {QStringLiteral("8"), QStringLiteral("KELD-9"), u"Mirv短"},
         {QStringLiteral("6"), QStringLiteral("ORNIX-1"), u"Ornix"}, {QStringLiteral("8"), QStringLiteral("W9-1"), u"Ornix"},
-        {QStringLiteral("6"), QStringLiteral("SFJ10"), u"規格品"},  {QStringLiteral("7"), QStringLiteral("J8-123"), u"??"},
+        {QStringLiteral("6"), QStringLiteral("KP10"), u"規格品"},  {QStringLiteral("7"), QStringLiteral("J8-123"), u"??"},
     };
     for (const Kind &r : kinds)
         EXPECT_EQ(GetPartsKindText(r.kind, r.code), QString::fromUtf16(r.text)) << qPrintable(r.kind + r.code);

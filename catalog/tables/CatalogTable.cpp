@@ -1,0 +1,250 @@
+#include "CatalogTable.h"
+
+#include "Cp932.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+bool isTrimByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isAscii(QStringView s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+bool parseInteger(QStringView s, int &out)
+{
+    s = s.trimmed();
+    bool ok = false;
+    qint64 v = 0;
+    if (s.size() > 2 && (s.startsWith(u"0x") || s.startsWith(u"0X")))
+        v = s.mid(2).toLongLong(&ok, 16);
+    else if (s.size() > 1 && s.front() == u'$')
+        v = s.mid(1).toLongLong(&ok, 16);
+    else
+        v = s.toLongLong(&ok, 10);
+    if (!ok || v < INT_MIN || v > INT_MAX)
+        return false;
+    out = int(v);
+    return true;
+}
+
+} // namespace
+
+CatalogTable::CatalogTable(const QString &path) : m_path(path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    m_exists = true;
+    setBytes(f.readAll());
+}
+
+CatalogTable CatalogTable::fromBytes(const QByteArray &bytes)
+{
+    CatalogTable t;
+    t.m_exists = true;
+    t.setBytes(bytes);
+    return t;
+}
+
+void CatalogTable::setBytes(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        m_utf8 = true;
+        bytes.remove(0, 3);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        // UTF-16 tables are rare enough to be turned into UTF-8 whole.
+        m_utf8 = true;
+        bytes = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2)
+                    .toUtf8();
+    }
+    m_bytes = std::move(bytes);
+}
+
+QString CatalogTable::decode(qsizetype begin, qsizetype end) const
+{
+    if (end <= begin)
+        return QString();
+    const char *p = m_bytes.constData() + begin;
+    bool ascii = true;
+    for (qsizetype i = 0; i < end - begin && ascii; ++i)
+        ascii = uchar(p[i]) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(p, end - begin);
+    return m_utf8 ? QString::fromUtf8(p, end - begin) : Cp932::decode(p, end - begin);
+}
+
+CatalogTable::Range CatalogTable::findSection(const QString &section) const
+{
+    const QString folded = section.trimmed().toLower();
+    const char *data = m_bytes.constData();
+    const qsizetype n = m_bytes.size();
+    Range found;
+    qsizetype pos = 0;
+    while (pos < n) {
+        const char *nl = static_cast<const char *>(std::memchr(data + pos, '\n', size_t(n - pos)));
+        const qsizetype lineEnd = nl ? nl - data : n;
+        qsizetype b = pos;
+        while (b < lineEnd && isTrimByte(data[b]))
+            ++b;
+        if (b < lineEnd && data[b] == '[') {
+            const QString trimmed = decode(b, lineEnd).trimmed();
+            if (trimmed.size() >= 2 && trimmed.back() == u']') {
+                if (found.begin >= 0) {
+                    found.end = pos; // the next section ends the one found
+                    return found;
+                }
+                if (trimmed.mid(1, trimmed.size() - 2).trimmed().toLower() == folded)
+                    found.begin = nl ? lineEnd + 1 : n;
+            }
+        }
+        pos = nl ? lineEnd + 1 : n;
+    }
+    if (found.begin >= 0)
+        found.end = n;
+    return found;
+}
+
+template<typename F> void CatalogTable::forEachKey(Range r, F f) const
+{
+    const char *data = m_bytes.constData();
+    qsizetype pos = r.begin;
+    while (pos < r.end) {
+        const char *nl = static_cast<const char *>(std::memchr(data + pos, '\n', size_t(r.end - pos)));
+        qsizetype lineEnd = nl ? nl - data : r.end;
+        const qsizetype next = nl ? lineEnd + 1 : r.end;
+        qsizetype b = pos;
+        while (b < lineEnd && isTrimByte(data[b]))
+            ++b;
+        while (lineEnd > b && isTrimByte(data[lineEnd - 1]))
+            --lineEnd;
+        pos = next;
+        if (b >= lineEnd || data[b] == ';')
+            continue;
+        // "=" (3D) is never the second byte of a double-byte character.
+        const char *eq = static_cast<const char *>(std::memchr(data + b, '=', size_t(lineEnd - b)));
+        bool goOn = true;
+        if (eq) {
+            qsizetype ne = eq - data;
+            while (ne > b && isTrimByte(data[ne - 1]))
+                --ne;
+            qsizetype vb = eq - data + 1;
+            while (vb < lineEnd && isTrimByte(data[vb]))
+                ++vb;
+            goOn = f(b, ne, vb, lineEnd);
+        } else {
+            goOn = f(b, lineEnd, qsizetype(-1), qsizetype(-1));
+        }
+        if (!goOn)
+            return;
+    }
+}
+
+bool CatalogTable::nameEquals(qsizetype begin, qsizetype end, const QString &folded, bool foldedIsAscii) const
+{
+    const char *p = m_bytes.constData() + begin;
+    const qsizetype len = end - begin;
+    bool ascii = true;
+    for (qsizetype i = 0; i < len; ++i) {
+        if (uchar(p[i]) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii && foldedIsAscii) {
+        if (len != folded.size())
+            return false;
+        const QChar *k = folded.constData();
+        for (qsizetype i = 0; i < len; ++i)
+            if (asciiLower(p[i]) != char(k[i].unicode()))
+                return false;
+        return true;
+    }
+    // Other names are compared as the INI reader does, decoded and folded; full-width
+    // blanks around a name are trimmed there too.
+    return decode(begin, end).trimmed().toLower() == folded;
+}
+
+bool CatalogTable::sectionExists(const QString &section) const
+{
+    return findSection(section).begin >= 0;
+}
+
+bool CatalogTable::valueExists(const QString &section, const QString &key) const
+{
+    const Range r = findSection(section);
+    if (r.begin < 0)
+        return false;
+    const QString folded = key.trimmed().toLower();
+    const bool ascii = isAscii(folded);
+    bool found = false;
+    forEachKey(r, [&](qsizetype nb, qsizetype ne, qsizetype, qsizetype) {
+        found = nameEquals(nb, ne, folded, ascii);
+        return !found;
+    });
+    return found;
+}
+
+QString CatalogTable::readString(const QString &section, const QString &key, const QString &def) const
+{
+    const Range r = findSection(section);
+    if (r.begin < 0)
+        return def;
+    const QString folded = key.trimmed().toLower();
+    const bool ascii = isAscii(folded);
+    QString value = def;
+    forEachKey(r, [&](qsizetype nb, qsizetype ne, qsizetype vb, qsizetype ve) {
+        if (!nameEquals(nb, ne, folded, ascii))
+            return true;
+        value = vb < 0 ? QString() : decode(vb, ve).trimmed();
+        return false;
+    });
+    return value;
+}
+
+int CatalogTable::readInteger(const QString &section, const QString &key, int def) const
+{
+    int v = 0;
+    return parseInteger(readString(section, key), v) ? v : def;
+}
+
+QStringList CatalogTable::readSection(const QString &section) const
+{
+    QStringList out;
+    const Range r = findSection(section);
+    if (r.begin < 0)
+        return out;
+    forEachKey(r, [&](qsizetype nb, qsizetype ne, qsizetype, qsizetype) {
+        out.append(decode(nb, ne).trimmed());
+        return true;
+    });
+    return out;
+}
+
+QList<QPair<QString, QString>> CatalogTable::readEntries(const QString &section) const
+{
+    QList<QPair<QString, QString>> out;
+    const Range r = findSection(section);
+    if (r.begin < 0)
+        return out;
+    forEachKey(r, [&](qsizetype nb, qsizetype ne, qsizetype vb, qsizetype ve) {
+        out.append({decode(nb, ne).trimmed(), vb < 0 ? QString() : decode(vb, ve).trimmed()});
+        return true;
+    });
+    return out;
+}

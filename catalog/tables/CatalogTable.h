@@ -1,0 +1,64 @@
+#pragma once
+// A read-only catalogue data table (INI text in code page 932), read anew for every lookup.
+// The system keeps nothing between requests, so this reader does not build the whole
+// in-memory INI: it keeps the file's bytes and finds a section and a key by scanning
+// lines, decoding only the names it must compare and the values it returns. Lookups give
+// the same answers as MemIniFile: names trimmed and compared without letter case, ";"
+// comments, lines before the first section ignored, the first of repeated sections and
+// keys wins, a line without "=" is a key with an empty value. A missing file is empty.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CatalogTable
+{
+public:
+    explicit CatalogTable(const QString &path);
+    // A table from the bytes of a file (tests, tables held elsewhere).
+    static CatalogTable fromBytes(const QByteArray &bytes);
+
+    bool exists() const { return m_exists; }
+    QString path() const { return m_path; }
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    QString readString(const QString &section, const QString &key, const QString &def = {}) const;
+    // Decimal, or hexadecimal with "0x"; anything else gives def.
+    int readInteger(const QString &section, const QString &key, int def) const;
+
+    // Key names of a section in file order (repeated names repeated, as the INI reader does).
+    QStringList readSection(const QString &section) const;
+    // Names and values of a section in file order.
+    QList<QPair<QString, QString>> readEntries(const QString &section) const;
+
+private:
+    CatalogTable() = default;
+    void setBytes(QByteArray bytes);
+
+    struct Line
+    {
+        qsizetype begin = 0; // first byte
+        qsizetype end = 0;   // one past the last byte, line break excluded
+    };
+    struct Range
+    {
+        qsizetype begin = -1; // first body byte
+        qsizetype end = -1;
+    };
+    Range findSection(const QString &section) const;
+    // Calls f(nameBegin, nameEnd, valueBegin, valueEnd) for every key line of the range
+    // until f returns false; valueBegin < 0 for a line without "=".
+    template<typename F> void forEachKey(Range r, F f) const;
+    bool nameEquals(qsizetype begin, qsizetype end, const QString &folded, bool foldedIsAscii) const;
+    QString decode(qsizetype begin, qsizetype end) const;
+
+    QString m_path;
+    QByteArray m_bytes;
+    bool m_utf8 = false;
+    bool m_exists = false;
+};

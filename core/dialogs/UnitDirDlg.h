@@ -1,0 +1,47 @@
+#pragma once
+// The folder picker of the part-file screens.
+
+#include <QDialog>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+
+class TfrmDirDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmDirDlg(QWidget *owner = nullptr);
+
+    QString SelectPath() const { return FSelectPath; }
+    QString CaptionTitle() const { return FCaptionTitle; }
+    void setCaptionTitle(const QString &title);
+    // Accepted for callers; the tree always opens at the desktop folder.
+    QString InitialDir() const { return FInitialDir; }
+    void setInitialDir(const QString &dir) { FInitialDir = dir; }
+
+    // The system's own folders, below which nothing may be chosen.
+    static QStringList systemFolders();
+    // The folder path of the tree's current item.
+    QString currentPath() const;
+    void setCurrentPath(const QString &path);
+
+private:
+    void okClicked();
+    void makeFolder();
+    void showCurrent();
+
+    QString FInitialDir;
+    QString FCaptionTitle;
+    QString FSelectPath;
+    QFileSystemModel *m_model;
+    QLabel *lbFolderPath;
+    QToolButton *sbtnMakeFolder;
+    QComboBox *ShellComboBox;
+    QTreeView *PTShellTree;
+    QPushButton *btnCancel;
+    QPushButton *btnOK;
+};

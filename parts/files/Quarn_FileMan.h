@@ -1,0 +1,130 @@
+#pragma once
+// Reading and writing part files (".qmf") and saving DXF files. Every screen that touches a
+// part file creates its own TQuarnQMF (or TQuarnDXF), uses it for one job and frees it.
+//   save: fill a TVaskFILE (Prop.PrtCount and PartsRec), SetFileData, SaveFile (or WriteFileQMF
+//         with a known path);
+//   read: SetFilePath (or OpenFile), GetFileData.
+
+#include <functional>
+
+#include <QString>
+
+#include "OrderFile.h"
+#include "PartFileError.h"
+#include "PartRecords.h"
+
+// The DXF, part-file and bracket-file folders of the settings, without trailing delimiter.
+struct TQuarnDefaultFolders
+{
+    QString DxfPath;
+    QString QmfPath;
+    QString BktPath;
+};
+
+// What a file dialog is asked; the answer is the chosen path, empty when cancelled.
+struct TQuarnFileDialogRequest
+{
+    bool save = false;
+    QString title;
+    QString filter; // "caption|patterns|caption|patterns"
+    QString initialDir;
+    QString proposedName;
+    QString defaultExt;
+};
+
+class TQuarnRWFile
+{
+public:
+    TQuarnRWFile();
+    virtual ~TQuarnRWFile();
+    TQuarnRWFile(const TQuarnRWFile &) = delete;
+    TQuarnRWFile &operator=(const TQuarnRWFile &) = delete;
+
+    // Program folder (with trailing delimiter) and the three default folders of the settings.
+    void SetDefaultPath();
+
+    QString FileName() const { return FFileName; }
+    QString MyMessage() const { return FMyMessage; }
+
+    // Abstract here: the base raises the abstract-method error.
+    virtual bool OpenFile();
+    virtual bool SaveFile(const QString &sFilename, QString &sFilePath, bool bSW);
+    virtual void CheckFile();
+
+    // The settings live above this layer: the work status installs where the default folders
+    // come from, and the program's error box. Without them the folders are empty and a plain
+    // message box is shown.
+    static void setDefaultFolderProvider(std::function<TQuarnDefaultFolders()> provider);
+    static void setErrorBox(std::function<void(const QString &)> box);
+    // Replaces the file dialogs (tests); an empty function brings the real dialogs back.
+    static void setFileDialog(std::function<QString(const TQuarnFileDialogRequest &)> dialog);
+
+protected:
+    static QString askFileName(const TQuarnFileDialogRequest &request);
+    static void showErrorBox(const QString &text);
+
+    QString FRootPath;
+    QString FDXFPathe_Def;
+    QString FQMFPath_Def;
+    QString FBKTPath_Def;
+    QString FFileName;
+    QString FMyMessage;
+};
+
+class TQuarnQMF : public TQuarnRWFile
+{
+public:
+    TQuarnQMF();
+
+    // The old text form through Quarn_ReadFile: "OK", "対象外のファイルです",
+    // "ConvertUnicodeToMultiByte() Conversion failed" or "NG". Data is zero-filled first and
+    // receives the content only on "OK". A Boolean value that does not convert throws
+    // EPartFileError.
+    QString ReadQMFOld(const QString &path, TVaskFILE &Data);
+
+    // The compressed form: 1 read; 0 not a part file (another magic, or fewer than 8 bytes:
+    // the error box "I/O Error : " and the path); -1 no such file (MyMessage says so);
+    // -99 a damaged file. Data is zero-filled first.
+    int ReadFileQMF(const QString &path, TVaskFILE &Data);
+
+    // Writes the compressed form through a temporary file and a rename, and stamps the magic
+    // and version 200 into *Data; 1. Bad data or a failed save throw EPartFileError, and the
+    // old file stays whole.
+    int WriteFileQMF(const QString &path, PVaskFILE Data);
+
+    // Open dialog, then the read: true when the file was read.
+    bool OpenFile() override;
+    // Save dialog ("save as" when bSW, else overwrite), then WriteFileQMF of the held image.
+    bool SaveFile(const QString &sFilename, QString &sFilePath, bool bSW) override;
+    void CheckFile() override;
+
+    // Reads the named file without a dialog; false (with the reason in MyMessage, or the error
+    // box for an exception) when it cannot be read.
+    bool SetFilePath(const QString &sPath);
+
+    void SetFileData(const TVaskFILE &Data) { FQmfFILE = Data; }
+    void GetFileData(TVaskFILE &Data) const { Data = FQmfFILE; }
+    QString SetPath() const { return FSetPath; }
+
+private:
+    // Old text form first, then the compressed form.
+    bool readAnyForm(const QString &path);
+
+    QString FCurDir;
+    QString FSetPath;
+    TVaskFILE FQmfFILE;
+};
+
+class TQuarnDXF : public TQuarnRWFile
+{
+public:
+    TQuarnDXF();
+
+    // Save dialog in the DXF folder; the generated file OrgName is copied to the chosen path.
+    // False at once when SaveName has 256 or more characters, or when cancelled.
+    bool SaveDxfFile(const QString &OrgName, const QString &SaveName);
+
+private:
+    QString FCurDir;
+    QString FSetPath;
+};
