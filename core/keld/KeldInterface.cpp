@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "KeldErrors.h"
 #include "MemIniFile.h"
+#include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 
 #include <QDir>
@@ -24,7 +25,6 @@ namespace {
 // the result folder.
 bool g_busy = false;
 std::function<int(const QString &)> g_weightRoutine;
-std::function<void(const QString &)> g_errorBox;
 
 QString withSlash(const QString &path)
 {
@@ -85,9 +85,9 @@ void TKeldInterMan::SetWeightRoutine(std::function<int(const QString &)> routine
     g_weightRoutine = std::move(routine);
 }
 
-void TKeldInterMan::SetErrorBox(std::function<void(const QString &)> box)
+int TKeldInterMan::WeightOfCode(const QString &catalogCode)
 {
-    g_errorBox = std::move(box);
+    return g_weightRoutine ? g_weightRoutine(catalogCode) : 0;
 }
 
 bool TKeldInterMan::isBusy()
@@ -181,8 +181,7 @@ QByteArray TKeldInterMan::PrintDataBytes() const
     key("KETAOVER", d.KetaOver.bytes());
     QByteArray weight = d.Weight.bytes();
     if (weight.isEmpty() || weight == "0") {
-        const int grams = g_weightRoutine ? g_weightRoutine(d.Catalogcd.text()) : 0;
-        weight = QByteArray::number(grams).left(5);
+        weight = QByteArray::number(WeightOfCode(d.Catalogcd.text())).left(5);
     }
     key("WEIGHT", weight);
     return out;
@@ -332,8 +331,7 @@ int TKeldInterMan::KeldCheckCode(const QString &sCode)
         return StartJob(false, nullptr);
     } catch (const std::exception &e) {
         FResMessage = QString::fromStdString(e.what());
-        if (g_errorBox)
-            g_errorBox(FResMessage);
+        ShowErrMsg(FResMessage);
         return Failed;
     }
 }
