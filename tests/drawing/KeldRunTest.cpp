@@ -136,6 +136,16 @@ TEST_F(KeldRunTest, DrawingPdfAndDxf)
                                  "株式会社Korvel", "Quarn Ver1.00", "試作用, 急ぎ", "392", "UP-001"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
 
+    EXPECT_TRUE(text.contains(QStringLiteral("品名")));
+
+    // Without the title frame: the outline and the code only.
+    QStringList plain = install->jobLines(code);
+    plain.replaceInStrings(QStringLiteral("FORMAT=1"), QStringLiteral("FORMAT=0"));
+    ASSERT_EQ(run(KeldProgram::Print, {QStringLiteral("/s"), install->writeJob(QStringLiteral("Plain.Dat"), plain)}), 0);
+    const QString plainText = pdfText(lines.value(lines.size() - 2));
+    EXPECT_TRUE(plainText.contains(code));
+    EXPECT_FALSE(plainText.contains(QStringLiteral("品名")));
+
     QDir().mkpath(install->root + QStringLiteral("dxf"));
     QStringList dxfJob = install->jobLines(code);
     dxfJob << QStringLiteral("DXF_SAVE_PATH=") + install->root + QStringLiteral("dxf");
