@@ -215,6 +215,10 @@ TEST_F(KeldEndToEnd, ErrorTokensReachTheUserAsTexts)
         {"PLH-SS400-T10-A100-B40-D35", 5, "穴径D35が外形と干渉します(Code=5)"},
         {"XXX-SS400", 6, "形状IDが見当たらない(Code=6)"},
         {"PLH-SS400-T10-A100-B50-D5-D6", 3, "穴種コードの重複エラー(Code=3)"},
+        {"PLA-SS400-T10-A100-A50-B5", 1, "穴種以外のパラメータが重複エラー(Code=1)"},
+        {"PLA-SS400-SS400-T10-A100-B50", 2, "素材コードの重複エラー(Code=2)"},
+        {"PLA-SS400-A100-T10-B50", 4, "パラメータの順番が違います：T10(Code=4)"},
+        {"PLW-SS400-T10", 20, "該当形状のXMLかPHPファイルの読み込み失敗(Code=20)"},
     };
     for (const auto &c : cases) {
         auto keld = bridge();
