@@ -1,14 +1,18 @@
-// An exception that leaves an event handler reaches the application's handler, or the
-// common error box without one, and the program goes on.
+// The main block's pieces in one process: an exception that leaves an event handler reaches
+// the application's handler (or the common error box) and the program goes on; a request to
+// come to the front restores the minimised main window.
 
 #include "QuarnApplication.h"
 #include "QuarnMessageDlg.h"
+#include "QuarnwMainWindowFactory.h"
+#include "SingleInstance.h"
 #include "TestHome.h"
 
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +41,18 @@ TEST(QuarnApplication, HandlerExceptionsAreCaughtOncePerEvent)
     TQuarnMessageDlg::clearShownTexts();
     throwInTheLoop("second");
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{"second"});
+}
+
+TEST(SingleInstance, ActivationRestoresTheMinimisedMainWindow)
+{
+    std::unique_ptr<QWidget> main(CreateQuarnwMainWindow());
+    EXPECT_STREQ(main->metaObject()->className(), "TfrmQuarnwMain");
+    EXPECT_EQ(main->objectName(), "frmQuarnwMain");
+    main->showMinimized();
+    ASSERT_TRUE(main->isMinimized());
+    BringMainWindowToFront();
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(main->isVisible());
 }
 
 int main(int argc, char **argv)
