@@ -18,8 +18,8 @@ namespace {
 
 constexpr int ProbeTimeoutMs = 10000;
 
-// An HTTP request that answers at all (any status) proves the way out; a time-out or a
-// network error does not. Certificates are verified.
+// An HTTP request that the site answers proves the way out; a time-out or a network error
+// does not. Certificates are verified.
 bool httpProbe(const QUrl &url, const QNetworkProxy &proxy)
 {
     QNetworkAccessManager manager;
@@ -37,8 +37,9 @@ bool httpProbe(const QUrl &url, const QNetworkProxy &proxy)
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(ProbeTimeoutMs + 1000, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError
-        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    // Any answer of the site counts (some refuse HEAD); a proxy that wants a login does not.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool ok = reply->isFinished() && status.isValid() && status.toInt() != 407;
     reply->abort();
     reply->deleteLater();
     return ok;

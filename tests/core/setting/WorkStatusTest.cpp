@@ -2,6 +2,9 @@
 
 #include "SecretStore.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <gtest/gtest.h>
 
 TEST(VersionText, NumbersAndDisplay)
@@ -235,4 +238,34 @@ TEST_F(WorkStatusTest, ReachabilityFollowsOfflineModeOnlineCheckAndTheProbes)
     EXPECT_EQ(proxies[0].hostName(), "proxy.example");
     EXPECT_EQ(proxies[0].port(), 8080);
     TWorkStatus::setOnlineProbe({});
+}
+
+TEST_F(WorkStatusTest, DefaultProbeTakesAnyAnswerOfTheSiteAndNoAnswerAsOffline)
+{
+    for (const char *proxyVar : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(proxyVar);
+    // A site that refuses the request method still answers.
+    QTcpServer site;
+    ASSERT_TRUE(site.listen(QHostAddress::LocalHost));
+    QObject::connect(&site, &QTcpServer::newConnection, [&site]() {
+        QTcpSocket *s = site.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s]() {
+            s->readAll();
+            s->write("HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            s->disconnectFromHost();
+        });
+    });
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    const QUrl nobody(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    const QUrl answers(QStringLiteral("http://127.0.0.1:%1/").arg(site.serverPort()));
+
+    TWorkStatus ws(*host);
+    TWorkStatus::setOnlineProbe({});
+    TWorkStatus::setOnlineProbeUrls(nobody, answers);
+    EXPECT_TRUE(ws.isOnline());
+    TWorkStatus::setOnlineProbeUrls(nobody, nobody);
+    EXPECT_FALSE(ws.isOnline());
 }
