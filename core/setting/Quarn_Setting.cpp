@@ -160,7 +160,7 @@ void TWorkStatus::readAccount(const RegistryStore &reg)
     m_staleCustomer = u.TANTOUID.contains(QLatin1Char('@'));
     if (m_staleCustomer) {
         u.TANTOUID.clear();
-        SetFixedText(u.UserInfo.TokuCD, QString());
+        u.UserInfo.TokuCD = QString();
     }
     u.MC = reg.readString(QuarnRegKey, QStringLiteral("MC"));
     const QString type = reg.readString(QuarnRegKey, QStringLiteral("MemberType"));
@@ -173,9 +173,9 @@ void TWorkStatus::readAccount(const RegistryStore &reg)
     else
         u.MemberType = tFirstLogin;
     u.CUST_NO = reg.readString(QuarnRegKey, QStringLiteral("CST_NO"));
-    SetFixedText(u.UserInfo.CST_CD, u.CUST_NO);
-    SetFixedText(u.UserInfo.LOGINID, u.LOGINID);
-    SetFixedText(u.UserInfo.TantouCD, u.TANTOUID);
+    u.UserInfo.CST_CD = u.CUST_NO;
+    u.UserInfo.LOGINID = u.LOGINID;
+    u.UserInfo.TantouCD = u.TANTOUID;
 }
 
 void TWorkStatus::ReadReg()
@@ -257,13 +257,13 @@ void TWorkStatus::ReadIni()
     u.EMail = ini.readString(SecUser, QStringLiteral("EMail"));
     // A person code with "@" was discarded by the registry reading, and its customer code
     // with it, also when the profile is read after the registry.
-    SetFixedText(u.UserInfo.TokuCD, m_staleCustomer ? QString() : ini.readString(SecUser, QStringLiteral("TOKUCD")));
-    SetFixedText(u.UserInfo.Company, u.TokuNM);
-    SetFixedText(u.UserInfo.Chubuka, u.BushoNM);
-    SetFixedText(u.UserInfo.ChuName, u.TantouNM);
-    SetFixedText(u.UserInfo.Tel, u.Tel);
-    SetFixedText(u.UserInfo.Fax, u.Fax);
-    SetFixedText(u.UserInfo.EMail, u.EMail);
+    u.UserInfo.TokuCD = m_staleCustomer ? QString() : ini.readString(SecUser, QStringLiteral("TOKUCD"));
+    u.UserInfo.Company = u.TokuNM;
+    u.UserInfo.Chubuka = u.BushoNM;
+    u.UserInfo.ChuName = u.TantouNM;
+    u.UserInfo.Tel = u.Tel;
+    u.UserInfo.Fax = u.Fax;
+    u.UserInfo.EMail = u.EMail;
 
     TQuarnSetInfo &s = QuarnSetInfo;
     s.MirvTanKeta = ini.readInteger(SecSetInfo, QStringLiteral("MirvTanKeta"), 74);
@@ -279,7 +279,7 @@ void TWorkStatus::WriteINi()
 {
     MemIniFile &ini = m_host.QuarnIni();
     const TNowUserInfo &u = NowUserInfo;
-    ini.writeString(SecUser, QStringLiteral("TOKUCD"), FixedText(u.UserInfo.TokuCD));
+    ini.writeString(SecUser, QStringLiteral("TOKUCD"), u.UserInfo.TokuCD.toString());
     ini.writeString(SecUser, QStringLiteral("TokuName"), u.TokuNM);
     ini.writeString(SecUser, QStringLiteral("Koujou"), u.Koujou);
     ini.writeString(SecUser, QStringLiteral("BukaName"), u.BushoNM);

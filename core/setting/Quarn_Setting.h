@@ -9,7 +9,7 @@
 // The data module creates it and hands itself in as the TWorkStatusHost: the settings file,
 // the two registry stores and the connection settings the work status reads.
 
-#include "FixedText.h"
+#include "FixedText.h" // WideText of the part records
 
 #include <QList>
 #include <QNetworkProxy>
@@ -25,33 +25,34 @@ class RegistryStore;
 extern bool NewMasterMode; // customer data from the newer customer master
 extern bool NewAuthMode;   // login through the server's authentication function
 
+// Fixed UTF-16 arrays: an array of n units holds at most n - 1 characters and its zero.
 struct TUserInfo
 {
-    char16_t TokuCD[7];
-    char16_t Company[81];
-    char16_t Tel[17];
-    char16_t Fax[17];
-    char16_t Chubuka[81];
-    char16_t ChuName[81];
-    char16_t Noubuka[81];
-    char16_t NouName[81];
-    char16_t EMail[76];
-    char16_t EMail2[76];
-    char16_t CST_CD[9];
-    char16_t TantouCD[9];
-    char16_t LOGINID[51];
-    char16_t MC[3];
+    WideText<7> TokuCD;
+    WideText<81> Company;
+    WideText<17> Tel;
+    WideText<17> Fax;
+    WideText<81> Chubuka;
+    WideText<81> ChuName;
+    WideText<81> Noubuka;
+    WideText<81> NouName;
+    WideText<76> EMail;
+    WideText<76> EMail2;
+    WideText<9> CST_CD;
+    WideText<9> TantouCD;
+    WideText<51> LOGINID;
+    WideText<3> MC;
 };
 
 struct TChokusouInfo
 {
-    char16_t ChokuCD[7];
-    char16_t ChokuName[81];
-    char16_t Tel[17];
-    char16_t Fax[17];
-    char16_t ChokuAddr[81];
-    char16_t Chokubuka[81];
-    char16_t ChokuName2[81];
+    WideText<7> ChokuCD;
+    WideText<81> ChokuName;
+    WideText<17> Tel;
+    WideText<17> Fax;
+    WideText<81> ChokuAddr;
+    WideText<81> Chokubuka;
+    WideText<81> ChokuName2;
 };
 
 enum TMemberType { tECUser = 0, tZOXUser = 1, tNohaveID = 2, tFirstLogin = 4 };

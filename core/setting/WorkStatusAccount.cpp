@@ -59,7 +59,7 @@ void takeUser(TNowUserInfo &u, const UserColumns &c, const QString &id, const QS
     u.Fax = value("FAX");
     u.CUST_NO = value(c.custNo);
     u.EMail = value("EMAIL");
-    SetFixedText(u.UserInfo.TokuCD, value(c.tokuCD));
+    u.UserInfo.TokuCD = value(c.tokuCD);
 }
 
 TWorkStatus::LoginDialog &loginDialog()
@@ -78,7 +78,7 @@ void TWorkStatus::setLoginDialog(LoginDialog dialog)
 bool TWorkStatus::customerStep(bool newerMaster)
 {
     TNowUserInfo &u = NowUserInfo;
-    const QString tokuCD = FixedText(u.UserInfo.TokuCD);
+    const QString tokuCD = u.UserInfo.TokuCD.toString();
     SqlClearSQL();
     if (newerMaster)
         SqlAppendSQL(QStringLiteral("Select MC_PLANT_CODE EIGYOCD, NTV_CUSTOMER_NAME1 TOKUNAME, NTV_ORDER_DEPARTMENT CHUBUKA, "
@@ -94,26 +94,26 @@ bool TWorkStatus::customerStep(bool newerMaster)
         u.MemberType = tZOXUser;
         u.TokuNM = SqlGetValueAsString(0, QStringLiteral("TOKUNAME"));
         u.MC = SqlGetValueAsString(0, QStringLiteral("EIGYOCD"));
-        SetFixedText(u.UserInfo.CST_CD, u.CUST_NO);
-        SetFixedText(u.UserInfo.TantouCD, u.TANTOUID);
-        SetFixedText(u.UserInfo.EMail, u.EMail);
-        SetFixedText(u.UserInfo.Tel, u.Tel);
-        SetFixedText(u.UserInfo.Fax, u.Fax);
-        SetFixedText(u.UserInfo.LOGINID, u.LOGINID);
-        SetFixedText(u.UserInfo.Company, u.TokuNM);
-        SetFixedText(u.UserInfo.Chubuka, SqlGetValueAsString(0, QStringLiteral("CHUBUKA")));
-        SetFixedText(u.UserInfo.ChuName, SqlGetValueAsString(0, QStringLiteral("CHUNAME")));
-        SetFixedText(u.UserInfo.Noubuka, SqlGetValueAsString(0, QStringLiteral("NOUBUKA")));
-        SetFixedText(u.UserInfo.NouName, SqlGetValueAsString(0, QStringLiteral("NOUNAME")));
+        u.UserInfo.CST_CD = u.CUST_NO;
+        u.UserInfo.TantouCD = u.TANTOUID;
+        u.UserInfo.EMail = u.EMail;
+        u.UserInfo.Tel = u.Tel;
+        u.UserInfo.Fax = u.Fax;
+        u.UserInfo.LOGINID = u.LOGINID;
+        u.UserInfo.Company = u.TokuNM;
+        u.UserInfo.Chubuka = SqlGetValueAsString(0, QStringLiteral("CHUBUKA"));
+        u.UserInfo.ChuName = SqlGetValueAsString(0, QStringLiteral("CHUNAME"));
+        u.UserInfo.Noubuka = SqlGetValueAsString(0, QStringLiteral("NOUBUKA"));
+        u.UserInfo.NouName = SqlGetValueAsString(0, QStringLiteral("NOUNAME"));
     } else {
         u.MemberType = tECUser;
         u.TokuNM.clear();
         u.MC.clear();
-        SetFixedText(u.UserInfo.Company, QString());
-        SetFixedText(u.UserInfo.Chubuka, QString());
-        SetFixedText(u.UserInfo.ChuName, QString());
-        SetFixedText(u.UserInfo.Noubuka, QString());
-        SetFixedText(u.UserInfo.NouName, QString());
+        u.UserInfo.Company = QString();
+        u.UserInfo.Chubuka = QString();
+        u.UserInfo.ChuName = QString();
+        u.UserInfo.Noubuka = QString();
+        u.UserInfo.NouName = QString();
     }
     WriteReg();
     WriteINi();

@@ -221,7 +221,7 @@ TEST_F(CommDataMTest, FirstStartMigratesOldSettingsBeforeReadingThem)
         EXPECT_FALSE(dm.UseSSL());
         EXPECT_EQ(dm.MirvTanIniCtrl.readString("QUEUE", "1"), "ABC-123");
         EXPECT_EQ(WorkStatus->NowUserInfo.Tel, "03-1111-2222"); // converted profile
-        EXPECT_EQ(FixedText(WorkStatus->NowUserInfo.UserInfo.TokuCD), "100001");
+        EXPECT_EQ(WorkStatus->NowUserInfo.UserInfo.TokuCD.toString(), "100001");
         EXPECT_TRUE(dm.IniCtrl.readBool("SETTING", "MOVE_DONE", false));
     }
     EXPECT_EQ(MemIniFile(userFile("MirvTan_Data.ini")).readString("QUEUE", "1"), "ABC-123");

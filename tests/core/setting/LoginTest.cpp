@@ -48,10 +48,10 @@ TEST_F(LoginTest, UserWithCustomerRowInEitherMasterIsAZoxUser)
         EXPECT_EQ(u.TantouNM, QString::fromUtf8("見本 太郎"));
         EXPECT_EQ(u.TokuNM, QString::fromUtf8("株式会社見本機械"));
         EXPECT_EQ(u.MC, "01");
-        EXPECT_EQ(FixedText(u.UserInfo.TokuCD), "100001");
-        EXPECT_EQ(FixedText(u.UserInfo.Company), QString::fromUtf8("株式会社見本機械"));
-        EXPECT_EQ(FixedText(u.UserInfo.NouName), QString::fromUtf8("納品 三郎"));
-        EXPECT_EQ(FixedText(u.UserInfo.LOGINID), "zox-user");
+        EXPECT_EQ(u.UserInfo.TokuCD.toString(), "100001");
+        EXPECT_EQ(u.UserInfo.Company.toString(), QString::fromUtf8("株式会社見本機械"));
+        EXPECT_EQ(u.UserInfo.NouName.toString(), QString::fromUtf8("納品 三郎"));
+        EXPECT_EQ(u.UserInfo.LOGINID.toString(), "zox-user");
     }
     // Written at once: registry and profile.
     EXPECT_EQ(host->user.readString(QuarnRegKey, "MemberType"), "ZOX");
@@ -61,12 +61,12 @@ TEST_F(LoginTest, UserWithCustomerRowInEitherMasterIsAZoxUser)
 
 TEST_F(LoginTest, UserWithoutCustomerRowStillLogsInAsEcUser)
 {
-    SetFixedText(ws->NowUserInfo.UserInfo.Company, "stale");
+    ws->NowUserInfo.UserInfo.Company = "stale";
     ASSERT_TRUE(ws->GetTokuInfo("ec-user", "ec-pass"));
     EXPECT_EQ(ws->NowUserInfo.MemberType, tECUser);
     EXPECT_EQ(ws->NowUserInfo.TokuNM, "");
     EXPECT_EQ(ws->NowUserInfo.MC, "");
-    EXPECT_EQ(FixedText(ws->NowUserInfo.UserInfo.Company), "");
+    EXPECT_EQ(ws->NowUserInfo.UserInfo.Company.toString(), "");
     EXPECT_EQ(host->user.readString(QuarnRegKey, "MemberType"), "EC");
 }
 

@@ -48,16 +48,6 @@ TEST(InstKind, MountsGiveTheKindAndItsText)
     }
 }
 
-TEST(FixedText, ClipsToCapacityAndKeepsTheTerminator)
-{
-    TUserInfo info{};
-    SetFixedText(info.TokuCD, "1234567890");
-    EXPECT_EQ(FixedText(info.TokuCD), "123456");
-    EXPECT_EQ(info.TokuCD[6], 0);
-    SetFixedText(info.MC, QString::fromUtf8("A😀")); // a pair that would not fit whole
-    EXPECT_EQ(FixedText(info.MC), "A");
-}
-
 TEST(CustomDragObj, CursorFollowsAcceptanceAndTheCtrlKey)
 {
     EXPECT_EQ(TCustomDragObj::GetDragCursor(false, Qt::ControlModifier), Qt::ForbiddenCursor);
@@ -91,7 +81,7 @@ TEST_F(WorkStatusTest, RegistryValuesReadAsTheirMemberTypes)
             EXPECT_EQ(ws.NowUserInfo.MemberType, c.expected) << c.memberType << "/" << c.zoxId;
             const bool discarded = QString(c.zoxId).contains('@');
             EXPECT_EQ(ws.NowUserInfo.TANTOUID.isEmpty(), QString(c.zoxId).isEmpty() || discarded);
-            EXPECT_EQ(FixedText(ws.NowUserInfo.UserInfo.TokuCD), discarded ? "" : "100001") << c.zoxId;
+            EXPECT_EQ(ws.NowUserInfo.UserInfo.TokuCD.toString(), discarded ? "" : "100001") << c.zoxId;
         }
         EXPECT_EQ(host->user.readString(QuarnRegKey, "MemberType"), c.writtenBack) << c.memberType;
     }
@@ -107,7 +97,7 @@ TEST_F(WorkStatusTest, InstallationValuesComeOverWhenNewerOrMissing)
         EXPECT_EQ(ws.REG_SysVer(), 1520);
         EXPECT_EQ(ws.REG_ExeVer(), 2100);
         EXPECT_EQ(ws.NowUserInfo.LOGINID, "zox-user");
-        EXPECT_EQ(FixedText(ws.NowUserInfo.UserInfo.CST_CD), "10000001");
+        EXPECT_EQ(ws.NowUserInfo.UserInfo.CST_CD.toString(), "10000001");
     }
     EXPECT_EQ(host->user.readString(QuarnRegKey, "SYS_Version"), "1.52");
     EXPECT_EQ(host->user.readString(QuarnRegKey, "InstallPath"), "/opt/quarn");
@@ -179,7 +169,7 @@ TEST_F(WorkStatusTest, ProfileAndSettingsRoundTripThroughTheIniFile)
         EXPECT_EQ(ws.ANS_Q12(), "1");
         ws.NowUserInfo.TokuNM = QString::fromUtf8("株式会社見本機械");
         ws.NowUserInfo.Tel = "03-1234-5678";
-        SetFixedText(ws.NowUserInfo.UserInfo.TokuCD, "100001");
+        ws.NowUserInfo.UserInfo.TokuCD = "100001";
         ws.QuarnSetInfo.MirvTanKeta = 60;
         ws.QuarnSetInfo.Company = QString::fromUtf8("見本");
         ws.ResetQuarnSetInfo();
@@ -192,9 +182,9 @@ TEST_F(WorkStatusTest, ProfileAndSettingsRoundTripThroughTheIniFile)
     EXPECT_EQ(ini.readString("QuarnSetInfo", QString::fromUtf8("株式会社Korvel")), QString::fromUtf8("株式会社Korvel"));
     TWorkStatus ws(*host);
     EXPECT_EQ(ws.NowUserInfo.Tel, "03-1234-5678");
-    EXPECT_EQ(FixedText(ws.NowUserInfo.UserInfo.Tel), "03-1234-5678");
-    EXPECT_EQ(FixedText(ws.NowUserInfo.UserInfo.Company), QString::fromUtf8("株式会社見本機械"));
-    EXPECT_EQ(FixedText(ws.NowUserInfo.UserInfo.TokuCD), "100001");
+    EXPECT_EQ(ws.NowUserInfo.UserInfo.Tel.toString(), "03-1234-5678");
+    EXPECT_EQ(ws.NowUserInfo.UserInfo.Company.toString(), QString::fromUtf8("株式会社見本機械"));
+    EXPECT_EQ(ws.NowUserInfo.UserInfo.TokuCD.toString(), "100001");
     EXPECT_EQ(ws.QuarnSetInfo.MirvTanKeta, 74);
     EXPECT_EQ(ws.QuarnSetInfo.Kenzu, QString::fromUtf8("検図者"));
 }
