@@ -114,4 +114,10 @@ void BringMainWindowToFront()
         w->raise();
         w->activateWindow();
     }
+    // A box the program waits on (during start-up, before the main window exists, too)
+    // stays in front of everything else.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }

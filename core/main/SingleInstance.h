@@ -50,5 +50,6 @@ private:
     QLocalServer *m_server = nullptr;
 };
 
-// Brings the main window ("TfrmQuarnwMain") to the front, restoring it when minimised.
+// Brings the main window ("TfrmQuarnwMain") to the front, restoring it when minimised, and
+// any box the program is waiting on in front of it.
 void BringMainWindowToFront();
