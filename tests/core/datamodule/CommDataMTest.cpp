@@ -332,3 +332,18 @@ TEST_F(CommDataMTest, MissingInstallationIsReportedOnceAndStartGoesOn)
     WorkStatus->REG_SysVer();
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), before);
 }
+
+TEST_F(CommDataMTest, AStepThatFailsIsReportedWithItsPlaceAndTheModuleStays)
+{
+    // No user folder can be made below a plain file.
+    writeFile(tempPath("blocked"), "x");
+    qputenv("XDG_DATA_HOME", tempPath("blocked").toLocal8Bit());
+    {
+        TCommDataM dm;
+        const QStringList shown = TQuarnMessageDlg::shownTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith("DM:")) << shown[0].toStdString();
+        EXPECT_FALSE(dm.ExePath().isEmpty());
+    }
+    EXPECT_EQ(WorkStatus, nullptr);
+}
