@@ -44,7 +44,6 @@ TPrintOptionForm::TPrintOptionForm(QWidget *parent) : QDialog(parent)
         m_modes[i] = new QRadioButton(QString::fromUtf8(kModeButtons[i].caption), modeBox);
         m_modes[i]->setObjectName(QString::fromLatin1(kModeButtons[i].name));
         modeLayout->addWidget(m_modes[i]);
-        connect(m_modes[i], &QRadioButton::toggled, this, [this] { updateEnabling(); });
     }
     m_modes[0]->setChecked(true);
     m_modes[5]->setVisible(false);
@@ -98,6 +97,8 @@ TPrintOptionForm::TPrintOptionForm(QWidget *parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
+    for (QRadioButton *b : m_modes)
+        connect(b, &QRadioButton::toggled, this, [this] { updateEnabling(); });
     pageGroupClicked(0);
     m_pageChoice = 0;
     m_pageNumber = 0;

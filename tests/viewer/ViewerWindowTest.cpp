@@ -6,6 +6,7 @@
 #include "TiffFile.h"
 #include "ViewerDialogs.h"
 #include "ViewerFixtures.h"
+#include "ViewerWindowFixture.h"
 
 #include <QAction>
 #include <QFile>
@@ -18,27 +19,9 @@
 
 namespace {
 
-class ViewerWindowTest : public TempDirTest
+class ViewerWindowTest : public ViewerWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        ViewerDialogs::setTestMode(true);
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        ViewerDialogs::setTestMode(false);
-        TempDirTest::TearDown();
-    }
-    TfrmMain &start(const QStringList &args)
-    {
-        m_window = std::make_unique<TfrmMain>(args, tempPath(QStringLiteral("Gravelle.ini")));
-        m_window->show();
-        m_window->formActivate();
-        return *m_window;
-    }
     template<class T> T *child(const char *name) const
     {
         T *w = m_window->findChild<T *>(QString::fromLatin1(name));
@@ -63,7 +46,6 @@ protected:
             out << m.text;
         return out;
     }
-    std::unique_ptr<TfrmMain> m_window;
 };
 
 TEST_F(ViewerWindowTest, OpeningAFileShowsItsFirstPageAndAnUnreadableOneSaysSo)
