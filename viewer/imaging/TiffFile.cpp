@@ -6,11 +6,81 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
+
 qint64 g_memoryLimit = qint64(1) << 30; // 1 GB of decoded pixels
+
+// Pixel memory of decoded pages. The buffer of the last page let go is kept for the next
+// one: a fresh 31 MB buffer for an A0 drawing costs thousands of page faults, about as
+// long as decoding the page, every time the page or the file changes.
+class PageBuffers
+{
+public:
+    static uchar *take(size_t size)
+    {
+        std::lock_guard lock(mutex());
+        Spare &s = spare();
+        if (s.data && s.size >= size && s.size <= size + size / 4) {
+            uchar *d = s.data;
+            s = {};
+            return d;
+        }
+        return static_cast<uchar *>(std::malloc(size));
+    }
+    static void give(void *data, size_t size)
+    {
+        std::lock_guard lock(mutex());
+        Spare &s = spare();
+        if (s.data && s.size >= size) {
+            std::free(data);
+            return;
+        }
+        std::free(s.data);
+        s = {static_cast<uchar *>(data), size};
+    }
+
+private:
+    struct Spare
+    {
+        uchar *data = nullptr;
+        size_t size = 0;
+    };
+    static Spare &spare()
+    {
+        static Spare s;
+        return s;
+    }
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+};
+
+void releasePage(void *info)
+{
+    auto *b = static_cast<std::pair<void *, size_t> *>(info);
+    PageBuffers::give(b->first, b->second);
+    delete b;
+}
+
+// A page image of the given size whose memory comes from PageBuffers.
+QImage newPageImage(quint32 w, quint32 h, QImage::Format format)
+{
+    const int depth = format == QImage::Format_Mono ? 1 : 8;
+    const qsizetype bpl = (qsizetype(w) * depth + 31) / 32 * 4;
+    const size_t size = size_t(bpl) * h;
+    uchar *data = PageBuffers::take(size);
+    if (!data)
+        return {};
+    return QImage(data, int(w), int(h), bpl, format, releasePage, new std::pair<void *, size_t>(data, size));
+}
+
 } // namespace
 
 struct TiffFile::Impl
@@ -21,6 +91,14 @@ struct TiffFile::Impl
     TIFF *tif = nullptr;
     int pages = 0;
     QString lastError;
+
+    // Here rather than in ~TiffFile: a constructor that throws after libtiff opened the
+    // file still closes it.
+    ~Impl()
+    {
+        if (tif)
+            TIFFClose(tif);
+    }
 
     [[noreturn]] void fail(const QString &what) const
     {
@@ -57,7 +135,7 @@ struct TiffFile::Impl
     }
 
     QImage readPage(int index);
-    QImage readStrips(QImage image, quint32 w, quint32 h, int bitsPerPixel, int page);
+    void readStrips(QImage &image, quint32 w, quint32 h, int bitsPerPixel, int page);
     QImage readRgba(quint32 w, quint32 h, int page);
 };
 
@@ -86,11 +164,7 @@ TiffFile::TiffFile(QIODevice *device, const QString &name) : d(std::make_unique<
     d->open();
 }
 
-TiffFile::~TiffFile()
-{
-    if (d->tif)
-        TIFFClose(d->tif);
-}
+TiffFile::~TiffFile() = default;
 
 int TiffFile::pageCount() const
 {
@@ -138,28 +212,29 @@ QImage TiffFile::Impl::readPage(int index)
     QImage image;
     if (strips && bps == 1 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK)) {
         checkSize(w, h, 1, page);
-        image = QImage(int(w), int(h), QImage::Format_Mono);
+        image = newPageImage(w, h, QImage::Format_Mono);
         // The bits are used as stored; the colour table says which value is white.
         const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
         image.setColorTable(photometric == PHOTOMETRIC_MINISWHITE ? QList<QRgb>{white, black}
                                                                     : QList<QRgb>{black, white});
-        image = readStrips(image, w, h, 1, page);
+        readStrips(image, w, h, 1, page);
     } else if (strips && bps == 8 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK)) {
         checkSize(w, h, 8, page);
-        image = readStrips(QImage(int(w), int(h), QImage::Format_Grayscale8), w, h, 8, page);
-        if (photometric == PHOTOMETRIC_MINISWHITE && !image.isNull())
+        image = newPageImage(w, h, QImage::Format_Grayscale8);
+        readStrips(image, w, h, 8, page);
+        if (photometric == PHOTOMETRIC_MINISWHITE)
             image.invertPixels();
     } else if (strips && bps == 8 && photometric == PHOTOMETRIC_PALETTE) {
         quint16 *r = nullptr, *g = nullptr, *b = nullptr;
         if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b))
             fail(QStringLiteral("ページ %1 に色表がありません。").arg(page));
         checkSize(w, h, 8, page);
-        image = QImage(int(w), int(h), QImage::Format_Indexed8);
+        image = newPageImage(w, h, QImage::Format_Indexed8);
         QList<QRgb> table(256);
         for (int i = 0; i < 256; ++i)
             table[i] = qRgb(r[i] >> 8, g[i] >> 8, b[i] >> 8);
         image.setColorTable(table);
-        image = readStrips(image, w, h, 8, page);
+        readStrips(image, w, h, 8, page);
     } else {
         image = readRgba(w, h, page);
     }
@@ -176,9 +251,10 @@ QImage TiffFile::Impl::readPage(int index)
     return image;
 }
 
-// Decodes every strip straight into the image's rows (the rows of a QImage are padded to
-// 32 bits, the rows of a strip are not, so each row is copied).
-QImage TiffFile::Impl::readStrips(QImage image, quint32 w, quint32 h, int bitsPerPixel, int page)
+// Decodes every strip straight into the image's rows when a row of the image is as long
+// as a row of the strip (as for most drawings), else through one strip buffer, copying
+// each row (the rows of a QImage are padded to 32 bits, the rows of a strip are not).
+void TiffFile::Impl::readStrips(QImage &image, quint32 w, quint32 h, int bitsPerPixel, int page)
 {
     if (image.isNull())
         fail(QStringLiteral("ページ %1 のメモリが足りません。").arg(page));
@@ -190,17 +266,22 @@ QImage TiffFile::Impl::readStrips(QImage image, quint32 w, quint32 h, int bitsPe
     const tmsize_t stripSize = TIFFStripSize(tif);
     if (stripSize <= 0 || stripSize < rowBytes)
         fail(QStringLiteral("ページ %1 のストリップが壊れています。").arg(page));
-    std::vector<uchar> buffer(static_cast<size_t>(stripSize));
+    const bool direct = image.bytesPerLine() == rowBytes;
+    std::vector<uchar> buffer(direct ? 0 : static_cast<size_t>(stripSize));
     const quint32 strips = TIFFNumberOfStrips(tif);
     for (quint32 s = 0, y = 0; s < strips && y < h; ++s) {
-        const tmsize_t got = TIFFReadEncodedStrip(tif, s, buffer.data(), stripSize);
-        if (got < 0)
-            fail(QStringLiteral("ページ %1 の %2 行目からのデータが壊れています。").arg(page).arg(y + 1));
         const quint32 rows = std::min<quint32>(rowsPerStrip, h - y);
+        uchar *target = direct ? image.scanLine(int(y)) : buffer.data();
+        const tmsize_t size = direct ? tmsize_t(rows) * rowBytes : stripSize;
+        if (TIFFReadEncodedStrip(tif, s, target, size) < 0)
+            fail(QStringLiteral("ページ %1 の %2 行目からのデータが壊れています。").arg(page).arg(y + 1));
+        if (direct) {
+            y += rows;
+            continue;
+        }
         for (quint32 r = 0; r < rows; ++r, ++y)
             std::memcpy(image.scanLine(int(y)), buffer.data() + r * rowBytes, size_t(rowBytes));
     }
-    return image;
 }
 
 // Every other layout (colour, tiles, planes, 2 and 4 bits, CMYK, YCbCr...) through

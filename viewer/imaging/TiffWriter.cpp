@@ -25,6 +25,12 @@ struct TiffWriter::Impl
     TIFF *tif = nullptr;
     QString lastError;
 
+    ~Impl()
+    {
+        if (tif)
+            TIFFClose(tif);
+    }
+
     [[noreturn]] void fail(const QString &what) const
     {
         QString m = QStringLiteral("画像ファイルを書き込めません。\r\n%1").arg(what);
@@ -34,7 +40,7 @@ struct TiffWriter::Impl
     }
 };
 
-TiffWriter::TiffWriter() : d(new Impl)
+TiffWriter::TiffWriter() : d(std::make_unique<Impl>())
 {
     d->buffer.open(QIODevice::ReadWrite);
     d->tif = openTiffDevice(&d->buffer, QStringLiteral("memory"), "w", &d->lastError, 0);
@@ -42,12 +48,7 @@ TiffWriter::TiffWriter() : d(new Impl)
         d->fail(QStringLiteral("TIFFを作成できません。"));
 }
 
-TiffWriter::~TiffWriter()
-{
-    if (d->tif)
-        TIFFClose(d->tif);
-    delete d;
-}
+TiffWriter::~TiffWriter() = default;
 
 void TiffWriter::appendPage(const QImage &source, Compression compression)
 {

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 class TiffWriter
 {
 public:
@@ -31,6 +33,6 @@ public:
 
 private:
     struct Impl;
-    Impl *d;
+    std::unique_ptr<Impl> d;
     int m_pages = 0;
 };
