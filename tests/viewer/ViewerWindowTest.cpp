@@ -9,6 +9,8 @@
 #include "ViewerWindowFixture.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +275,42 @@ TEST_F(ViewerWindowTest, EditsSetTheModifiedFlagAndAskToSaveBeforeOpeningAnother
     trigger("OpenMenu");
     EXPECT_FALSE(w.isModified());
     EXPECT_EQ(w.shownImage().size(), QSize(640, 480));
+}
+
+TEST_F(ViewerWindowTest, ZoomEditAndZoomButtonsFollowEachOther)
+{
+    REQUIRE_FIXTURES();
+    TfrmMain &w = start({fixture(QStringLiteral("bw_g4.tif"))});
+    QLineEdit *zoom = child<QLineEdit>("ZoomEdit");
+    zoom->setText(QStringLiteral("250"));
+    EXPECT_EQ(w.view()->zoom(), 250.0);
+    EXPECT_EQ(w.view()->zoomMode(), ImageScrollBox::ZoomMode::Custom);
+    zoom->setText(QStringLiteral("abc")); // no number: 100 %
+    EXPECT_EQ(w.view()->zoom(), 100.0);
+    EXPECT_EQ(zoom->text(), QStringLiteral("100")); // the view's new zoom is written back
+    trigger("FullImageMenu");
+    EXPECT_LT(w.view()->zoom(), 100.0);
+    EXPECT_EQ(zoom->text(), QString::number(qRound(w.view()->zoom())));
+    trigger("ActualBtn");
+    EXPECT_EQ(zoom->text(), QStringLiteral("100"));
+}
+
+TEST_F(ViewerWindowTest, PasteShowsTheClipboardImageAsAChangedUnnamedImage)
+{
+    REQUIRE_FIXTURES();
+    TfrmMain &w = start({fixture(QStringLiteral("gray8.tif"))});
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    EXPECT_TRUE(child<QAction>("PasteMenu")->isEnabled());
+    trigger("PasteMenu");
+    EXPECT_EQ(w.shownImage().size(), QSize(30, 20));
+    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(w.singlePagePath().isEmpty());
+    trigger("UndoMenu");
+    EXPECT_EQ(w.shownImage().size(), QSize(256, 100));
+    trigger("CopyMenu");
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(256, 100));
 }
 
 TEST_F(ViewerWindowTest, TheWindowPlaceRoundTripsAndAMaximisedCloseKeepsTheLastPlace)
