@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScrollBar>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,6 +313,23 @@ TEST_F(ViewerWindowTest, PasteShowsTheClipboardImageAsAChangedUnnamedImage)
     EXPECT_EQ(w.shownImage().size(), QSize(256, 100));
     trigger("CopyMenu");
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(256, 100));
+}
+
+TEST_F(ViewerWindowTest, ARubberBandShowsItsRectangleInImagePixels)
+{
+    REQUIRE_FIXTURES();
+    TfrmMain &w = start({fixture(QStringLiteral("bw_g4.tif"))});
+    trigger("RubberBandMenu");
+    trigger("ActualSizeMenu");
+    w.view()->horizontalScrollBar()->setValue(0);
+    w.view()->verticalScrollBar()->setValue(0);
+    QWidget *viewport = w.view()->viewport();
+    const QPoint origin = w.view()->centre() && viewport->width() > 640 ? QPoint((viewport->width() - 640) / 2, 0) : QPoint();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, origin + QPoint(10, 20));
+    QTest::mouseMove(viewport, origin + QPoint(110, 70));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, origin + QPoint(110, 70));
+    EXPECT_EQ(child<QLabel>("BandLabel")->text(), QStringLiteral("(10,20),(110,70)"));
+    EXPECT_TRUE(messages().isEmpty()); // only the select mode offers to copy
 }
 
 TEST_F(ViewerWindowTest, TheWindowPlaceRoundTripsAndAMaximisedCloseKeepsTheLastPlace)
