@@ -376,7 +376,7 @@ TEST_F(ViewerWindowTest, AnA0DrawingOpensFittedToTheWindowAtOneBitPerPixel)
     EXPECT_EQ(child<QLabel>("XLbl")->text(), QStringLiteral("13244"));
     EXPECT_LT(w.view()->zoom(), 10.0);
     const QImage &shown = w.view()->reducedImage();
-    EXPECT_EQ(shown.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(shown.size(), QSize(qRound(13244 * w.view()->zoom() / 100), qRound(18725 * w.view()->zoom() / 100)));
     EXPECT_LE(shown.width(), w.view()->viewport()->width());
 }
 
