@@ -76,9 +76,11 @@ TEST_F(ViewerWindowTest, OpeningAFileShowsItsFirstPageAndAnUnreadableOneSaysSo)
         ASSERT_EQ(said.size(), 1) << bad;
         EXPECT_TRUE(said[0].contains(fixture(QString::fromLatin1(bad))));
     }
-    // The viewer keeps running with what it showed.
+    // The viewer keeps running with what it showed, its pages still read from that file.
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Gravelle -  ") + multi);
-    EXPECT_TRUE(w.view()->hasImage());
+    child<QLineEdit>("PageEdit")->setText(QStringLiteral("3"));
+    EXPECT_EQ(firstDifference(w.shownImage(), QImage(fixture(QStringLiteral("ref_multi3_g4_2.ppm")))), "");
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(ViewerWindowTest, YokoShowsTheDrawingTurnedUnmodifiedAndUndoTurnsItBack)
