@@ -11,8 +11,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // Opens a file or address with the program the desktop associates with it.
@@ -21,6 +23,9 @@ class TStarter
 public:
     QString Command;
     bool Execute() const;
+
+    // Replaces the desktop's opener (tests); an empty function brings it back.
+    static void setOpener(std::function<bool(const QUrl &)> opener);
 };
 
 // The base of every task form: whether it may close now, has unsaved edits, or is busy.
@@ -136,6 +141,17 @@ private:
     void loadBrowserIni();
     bool m_remoteReady = false;
 };
+
+// Shows a drawing PDF in the program's drawing viewer (made when missing, restored when
+// minimised, shown, given the order code and the file); set by the drawing viewer's unit.
+using TDrawingViewerHook = std::function<void(const QString &sinacd, const QString &pdfPath)>;
+void SetDrawingViewer(TDrawingViewerHook viewer);
+
+// Makes the drawing PDF (aDXF false) or the DXF of a code through the drawing programs; a
+// drawing goes to the PDF viewer of the desktop or the drawing viewer (OpenPDFViewer), a DXF
+// is saved under a name the user chooses. aMessage, when given, replaces the warning about a
+// DXF made from questionable parameters.
+void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDXF, const QString &aMessage = {});
 
 // The one data module of the program.
 extern TCommDataM *CommDataM;
