@@ -7,6 +7,7 @@
 #include "KeldException.h"
 #include "MemIniFile.h"
 #include "PrintJob.h"
+#include "QuarnPaths.h"
 #include "ScriptRunner.h"
 
 #include <QCoreApplication>
@@ -288,12 +289,7 @@ struct Run
     int run(const QStringList &args)
     {
         root = QDir::cleanPath(env.programDir + QStringLiteral("/..")) + QLatin1Char('/');
-        const QStringList rootEntries = QDir(root).entryList(QDir::Files);
-        for (const QString &e : rootEntries) {
-            const QString l = e.toLower();
-            if (l == QLatin1String("quarnw") || l == QLatin1String("quarnw.exe"))
-                installed = true;
-        }
+        installed = QFileInfo(QuarnPaths::findCaseInsensitive(root, QStringLiteral("QuarnW"))).isFile();
         out(kSeparator);
         chooseMode(args);
         if (mode == Mode::None)
