@@ -3,7 +3,8 @@
 // after the main window. It holds the INI files of the user folder and the program folder,
 // the registry stores, the connection settings, the user-folder layout and the start-up
 // steps (old-settings migration, profile conversion, settings, associations, remote SQL and
-// the business calendar), and it owns the one work status (WorkStatus).
+// the business calendar), and it owns the one work status (WorkStatus). The base of the task
+// forms, TQuarnCustomForm, is the work window's (QuarnCustomForm.h).
 
 #include "MemIniFile.h"
 #include "Quarn_Setting.h"
@@ -12,7 +13,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -26,17 +26,6 @@ public:
 
     // Replaces the desktop's opener (tests); an empty function brings it back.
     static void setOpener(std::function<bool(const QUrl &)> opener);
-};
-
-// The base of every task form: whether it may close now, has unsaved edits, or is busy.
-class TQuarnCustomForm : public QWidget
-{
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    bool FCanClose = false;
-    bool FEdited = false;
-    bool FWaiting = false;
 };
 
 // Whether a code handed to a part-design window is a catalogue code or an order code.
