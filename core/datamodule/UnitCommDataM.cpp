@@ -6,6 +6,7 @@
 #include "OstrelInf.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
+#include "QuarnWebView.h"
 #include "Quarn_CalcMan.h"
 #include "Quarn_FileMan.h"
 #include "SecretStore.h"
@@ -391,6 +392,12 @@ void TCommDataM::SetupRemoteSQL()
     }
     if (InitTamsel(QuarnPaths::programFile(QStringLiteral("TAMSEL.INI")), 8) != 0)
         ShowErrMsg(QStringLiteral("Tamsel.dllの初期化に失敗しました。"));
+}
+
+void TCommDataM::WaiteForEdgeB(QuarnWebView *browser)
+{
+    if (browser && !browser->hasView())
+        browser->ensureView();
 }
 
 void TCommDataM::ChechPDFDispChenge()

@@ -36,6 +36,8 @@ extern bool Work_TopGamen;
 extern bool Vask_Settei;
 extern bool Main_Design;
 
+class QuarnWebView;
+
 class TCommDataM : public TWorkStatusHost
 {
 public:
@@ -55,6 +57,8 @@ public:
                         const QDateTime &now = QDateTime::currentDateTime());
     void DeleteTmpFilesAll(const QDateTime &now = QDateTime::currentDateTime());
     void SetupRemoteSQL();
+    // Makes sure a browser control has its page (the web engine starts on demand).
+    void WaiteForEdgeB(QuarnWebView *browser);
     // Asks which PDF viewer to use and sets OpenPDFViewer.
     void ChechPDFDispChenge();
 
