@@ -1,0 +1,52 @@
+#include "QuarnAppContext.h"
+
+#include "CommFunction.h"
+#include "QuarnPaths.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+namespace {
+TQuarnAppContext *g_context = nullptr;
+}
+
+TQuarnAppContext *TQuarnAppContext::instance()
+{
+    if (!g_context) {
+        static TQuarnAppContext fallback;
+        fallback.programFolder = QuarnPaths::programFolder();
+        g_context = &fallback;
+    }
+    return g_context;
+}
+
+void TQuarnAppContext::setInstance(TQuarnAppContext *context)
+{
+    g_context = context;
+}
+
+bool TQuarnAppContext::saveQuarnwIni()
+{
+    return quarnwIni.updateFile();
+}
+
+QString TQuarnAppContext::programFile(const QString &relative) const
+{
+    return QuarnPaths::findCaseInsensitive(programFolder, QuarnPaths::fromWindowsPath(relative));
+}
+
+QString TQuarnAppContext::docFile(const QString &relative) const
+{
+    return programFile(docPath + relative);
+}
+
+void TQuarnAppContext::open(const QString &fileOrUrl)
+{
+    if (openDocument) {
+        openDocument(fileOrUrl);
+        return;
+    }
+    const QUrl url(fileOrUrl);
+    QDesktopServices::openUrl(url.scheme().size() > 1 ? url : QUrl::fromLocalFile(fileOrUrl));
+}

@@ -1,0 +1,5 @@
+#include "QuarnCustomForm.h"
+
+TQuarnCustomForm::TQuarnCustomForm(QWidget *parent) : QWidget(parent)
+{
+}

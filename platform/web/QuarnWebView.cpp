@@ -1,0 +1,162 @@
+#include "QuarnWebView.h"
+
+#include "QuarnWebEngine.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+// The page that asks its control before every navigation.
+class QuarnWebPage : public QWebEnginePage
+{
+public:
+    QuarnWebPage(QWebEngineProfile *profile, QuarnWebView *owner) : QWebEnginePage(profile, owner), m_owner(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        return m_owner->askNavigation(url);
+    }
+
+private:
+    QuarnWebView *m_owner;
+};
+
+QuarnWebView::QuarnWebView(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+// The view goes first and the page (made after it) next, both as children of this control;
+// the shared profile outlives them all.
+QuarnWebView::~QuarnWebView() = default;
+
+QUrl QuarnWebView::toUrl(const QString &address)
+{
+    const QUrl url(address);
+    if (url.scheme().size() > 1) // a drive letter is no scheme
+        return url;
+    return QUrl::fromLocalFile(QDir::cleanPath(QDir::fromNativeSeparators(address)));
+}
+
+void QuarnWebView::ensureView()
+{
+    if (m_view)
+        return;
+    m_view = new QWebEngineView(this);
+    auto *page = new QuarnWebPage(QuarnWebEngine::sharedProfile(), this);
+    m_view->setPage(page);
+    page->setZoomFactor(m_zoom);
+    m_layout->addWidget(m_view);
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_loading = true;
+        emit loadStarted();
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_loading = false;
+        emit loadFinished(ok);
+        emit historyChanged();
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &u) {
+        m_url = u;
+        emit urlChanged(u);
+        emit historyChanged();
+    });
+}
+
+bool QuarnWebView::askNavigation(const QUrl &url)
+{
+    bool cancel = false;
+    emit navigationStarting(url, &cancel);
+    return !cancel;
+}
+
+void QuarnWebView::navigate(const QString &address)
+{
+    navigate(toUrl(address));
+}
+
+void QuarnWebView::navigate(const QUrl &url)
+{
+    ensureView();
+    m_url = url;
+    m_loading = true;
+    m_view->page()->load(url);
+}
+
+QUrl QuarnWebView::url() const
+{
+    return m_url;
+}
+
+void QuarnWebView::runScript(const QString &script)
+{
+    ensureView();
+    m_view->page()->runJavaScript(script);
+}
+
+void QuarnWebView::callFunction(const QString &function, const QStringList &arguments)
+{
+    runScript(QuarnWebEngine::jsCall(function, arguments));
+}
+
+void QuarnWebView::setZoom(double factor)
+{
+    m_zoom = factor;
+    if (m_view)
+        m_view->page()->setZoomFactor(factor);
+}
+
+void QuarnWebView::back()
+{
+    if (m_view)
+        m_view->back();
+}
+
+void QuarnWebView::forward()
+{
+    if (m_view)
+        m_view->forward();
+}
+
+void QuarnWebView::stop()
+{
+    if (m_view)
+        m_view->stop();
+}
+
+void QuarnWebView::reload()
+{
+    if (m_view && !m_url.isEmpty())
+        navigate(m_url);
+}
+
+bool QuarnWebView::canGoBack() const
+{
+    return m_view && m_view->history()->canGoBack();
+}
+
+bool QuarnWebView::canGoForward() const
+{
+    return m_view && m_view->history()->canGoForward();
+}
+
+bool QuarnWebView::waitLoaded(int ms)
+{
+    ensureView();
+    if (!m_loading)
+        return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &QuarnWebView::loadFinished, &loop, &QEventLoop::quit);
+    timer.start(ms);
+    loop.exec();
+    return !m_loading;
+}

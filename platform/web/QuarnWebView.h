@@ -1,0 +1,75 @@
+#pragma once
+// A browser control. The web engine behind it starts only when the control first has a page to
+// show (navigate, runScript), so windows holding browsers open quickly. Every control uses the
+// program's shared persistent profile.
+//
+// Navigation start: before a page or frame begins to load another address, navigationStarting
+// is emitted with the address; a handler that sets *cancel keeps the page where it is.
+// Scripts run without waiting for a result.
+
+#include <QUrl>
+#include <QWidget>
+
+class QVBoxLayout;
+class QWebEngineView;
+class QWebEnginePage;
+
+class QuarnWebView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QuarnWebView(QWidget *parent = nullptr);
+    ~QuarnWebView() override;
+
+    // Loads an address; a text without a scheme is a local file path.
+    void navigate(const QString &address);
+    void navigate(const QUrl &url);
+    // The address last asked for (or reached).
+    QUrl url() const;
+
+    // Runs script text in the page without waiting for its result.
+    void runScript(const QString &script);
+    // Calls a page function with every argument as an escaped string literal.
+    void callFunction(const QString &function, const QStringList &arguments);
+
+    void setZoom(double factor);
+    double zoom() const { return m_zoom; }
+
+    void back();
+    void forward();
+    void stop();
+    void reload();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const { return m_loading; }
+
+    // Starts the engine and the page now, when not done yet (the readiness of the control).
+    void ensureView();
+    bool hasView() const { return m_view != nullptr; }
+    // Waits, serving events, until the current load has finished or ms have passed; false
+    // when the time ran out.
+    bool waitLoaded(int ms);
+
+    QWebEngineView *view() const { return m_view; }
+
+    // The address text a file path or an address stands for.
+    static QUrl toUrl(const QString &address);
+
+signals:
+    void navigationStarting(const QUrl &url, bool *cancel);
+    void loadStarted();
+    void loadFinished(bool ok);
+    void urlChanged(const QUrl &url);
+    // The history (back/forward) may have changed.
+    void historyChanged();
+
+private:
+    friend class QuarnWebPage;
+    bool askNavigation(const QUrl &url);
+
+    QVBoxLayout *m_layout;
+    QWebEngineView *m_view = nullptr;
+    QUrl m_url;
+    double m_zoom = 1.0;
+    bool m_loading = false;
+};
