@@ -4,6 +4,7 @@
 #include "KeldErrors.h"
 #include "MemIniFile.h"
 #include "QuarnMessageDlg.h"
+#include "Quarn_CalcMan.h"
 #include "QuarnPaths.h"
 
 #include <QDir>
@@ -87,7 +88,10 @@ void TKeldInterMan::SetWeightRoutine(std::function<int(const QString &)> routine
 
 int TKeldInterMan::WeightOfCode(const QString &catalogCode)
 {
-    return g_weightRoutine ? g_weightRoutine(catalogCode) : 0;
+    if (g_weightRoutine)
+        return g_weightRoutine(catalogCode);
+    QString message;
+    return CalcWeightByCode(catalogCode, message);
 }
 
 bool TKeldInterMan::isBusy()

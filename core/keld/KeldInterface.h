@@ -109,7 +109,8 @@ public:
     // The job file's bytes for the current job, as WritePrintData would write them.
     QByteArray PrintDataBytes() const;
 
-    // The weight routine for jobs without a weight (catalogue code -> grams).
+    // The weight routine for jobs without a weight (catalogue code -> grams); without one
+    // the common weight routine CalcWeightByCode answers.
     static void SetWeightRoutine(std::function<int(const QString &)> routine);
     static int WeightOfCode(const QString &catalogCode);
     // Whether a drawing or check program is running for any bridge of this program.
