@@ -101,8 +101,12 @@ bool TKeldInterMan::isBusy()
 
 void TKeldInterMan::DeleteResultFiles()
 {
-    QFile::remove(FRootPath + QStringLiteral("tmp/pdf.msg"));
-    QFile::remove(FRootPath + QStringLiteral("tmp/pdf_name.ini"));
+    // The data root's tmp, and the result folder when a caller moved it: an old result
+    // there would be read as this job's.
+    for (const QString &folder : {FRootPath + QStringLiteral("tmp/"), FKeldTemPath}) {
+        QFile::remove(folder + QStringLiteral("pdf.msg"));
+        QFile::remove(folder + QStringLiteral("pdf_name.ini"));
+    }
 }
 
 bool TKeldInterMan::CheckPrintData()
