@@ -5,7 +5,9 @@
 // case, + - * / ^ with unary signs binding tightest and ^ right-associative, calls
 // NAME(a, b, ...) of the twenty built-ins, the constant PI. Every failure leaves the call as
 // an EWeightCalcError carrying the library's own message ("syntax error", "Zero Divide:+",
-// "Undefined Ident:x", ...). Nothing survives between calls.
+// "Undefined Ident:x", ...); a NaN or infinite value stops as a floating-point fault, and
+// input nested deeper than 1000 levels stops with "Nesting too deep: ...". Nothing survives
+// between calls, and no call shares state with another.
 
 #include <QByteArray>
 #include <QString>

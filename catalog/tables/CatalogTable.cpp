@@ -89,45 +89,51 @@ QString CatalogTable::decode(qsizetype begin, qsizetype end) const
     return m_utf8 ? QString::fromUtf8(p, end - begin) : Cp932::decode(p, end - begin);
 }
 
-CatalogTable::Range CatalogTable::findSection(const QString &section) const
+bool CatalogTable::isHeaderLine(qsizetype begin, qsizetype end, QString *name) const
+{
+    const char *data = m_bytes.constData();
+    while (begin < end && isTrimByte(data[begin]))
+        ++begin;
+    // A line may also begin with a full-width blank, which the INI reader trims as well.
+    if (begin >= end || (data[begin] != '[' && uchar(data[begin]) < 0x80))
+        return false;
+    // The last byte may be the second byte of a double-byte character: decode to be sure.
+    const QString trimmed = decode(begin, end).trimmed();
+    if (trimmed.size() < 2 || trimmed.back() != u']')
+        return false;
+    if (name)
+        *name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+    return true;
+}
+
+qsizetype CatalogTable::findSection(const QString &section) const
 {
     const QString folded = section.trimmed().toLower();
     const char *data = m_bytes.constData();
     const qsizetype n = m_bytes.size();
-    Range found;
     qsizetype pos = 0;
     while (pos < n) {
         const char *nl = static_cast<const char *>(std::memchr(data + pos, '\n', size_t(n - pos)));
         const qsizetype lineEnd = nl ? nl - data : n;
-        qsizetype b = pos;
-        while (b < lineEnd && isTrimByte(data[b]))
-            ++b;
-        if (b < lineEnd && data[b] == '[') {
-            const QString trimmed = decode(b, lineEnd).trimmed();
-            if (trimmed.size() >= 2 && trimmed.back() == u']') {
-                if (found.begin >= 0) {
-                    found.end = pos; // the next section ends the one found
-                    return found;
-                }
-                if (trimmed.mid(1, trimmed.size() - 2).trimmed().toLower() == folded)
-                    found.begin = nl ? lineEnd + 1 : n;
-            }
-        }
+        QString name;
+        if (isHeaderLine(pos, lineEnd, &name) && name.toLower() == folded)
+            return nl ? lineEnd + 1 : n;
         pos = nl ? lineEnd + 1 : n;
     }
-    if (found.begin >= 0)
-        found.end = n;
-    return found;
+    return -1;
 }
 
-template<typename F> void CatalogTable::forEachKey(Range r, F f) const
+// The body of a section ends at the next section header; only the lines up to the key
+// sought are looked at.
+template<typename F> void CatalogTable::forEachKey(qsizetype begin, F f) const
 {
     const char *data = m_bytes.constData();
-    qsizetype pos = r.begin;
-    while (pos < r.end) {
-        const char *nl = static_cast<const char *>(std::memchr(data + pos, '\n', size_t(r.end - pos)));
-        qsizetype lineEnd = nl ? nl - data : r.end;
-        const qsizetype next = nl ? lineEnd + 1 : r.end;
+    const qsizetype n = m_bytes.size();
+    qsizetype pos = begin;
+    while (pos < n) {
+        const char *nl = static_cast<const char *>(std::memchr(data + pos, '\n', size_t(n - pos)));
+        qsizetype lineEnd = nl ? nl - data : n;
+        const qsizetype next = nl ? lineEnd + 1 : n;
         qsizetype b = pos;
         while (b < lineEnd && isTrimByte(data[b]))
             ++b;
@@ -136,6 +142,17 @@ template<typename F> void CatalogTable::forEachKey(Range r, F f) const
         pos = next;
         if (b >= lineEnd || data[b] == ';')
             continue;
+        if (uchar(data[b]) >= 0x80) {
+            // Blanks beyond ASCII (a full-width blank) are trimmed too: the line may still
+            // be empty, a comment or a header.
+            const QString t = decode(b, lineEnd).trimmed();
+            if (t.isEmpty() || t.front() == u';')
+                continue;
+            if (t.front() == u'[' && isHeaderLine(b, lineEnd, nullptr))
+                return;
+        }
+        if (data[b] == '[' && isHeaderLine(b, lineEnd, nullptr))
+            return;
         // "=" (3D) is never the second byte of a double-byte character.
         const char *eq = static_cast<const char *>(std::memchr(data + b, '=', size_t(lineEnd - b)));
         bool goOn = true;
@@ -182,13 +199,13 @@ bool CatalogTable::nameEquals(qsizetype begin, qsizetype end, const QString &fol
 
 bool CatalogTable::sectionExists(const QString &section) const
 {
-    return findSection(section).begin >= 0;
+    return findSection(section) >= 0;
 }
 
 bool CatalogTable::valueExists(const QString &section, const QString &key) const
 {
-    const Range r = findSection(section);
-    if (r.begin < 0)
+    const qsizetype r = findSection(section);
+    if (r < 0)
         return false;
     const QString folded = key.trimmed().toLower();
     const bool ascii = isAscii(folded);
@@ -202,8 +219,8 @@ bool CatalogTable::valueExists(const QString &section, const QString &key) const
 
 QString CatalogTable::readString(const QString &section, const QString &key, const QString &def) const
 {
-    const Range r = findSection(section);
-    if (r.begin < 0)
+    const qsizetype r = findSection(section);
+    if (r < 0)
         return def;
     const QString folded = key.trimmed().toLower();
     const bool ascii = isAscii(folded);
@@ -226,8 +243,8 @@ int CatalogTable::readInteger(const QString &section, const QString &key, int de
 QStringList CatalogTable::readSection(const QString &section) const
 {
     QStringList out;
-    const Range r = findSection(section);
-    if (r.begin < 0)
+    const qsizetype r = findSection(section);
+    if (r < 0)
         return out;
     forEachKey(r, [&](qsizetype nb, qsizetype ne, qsizetype, qsizetype) {
         out.append(decode(nb, ne).trimmed());
@@ -239,8 +256,8 @@ QStringList CatalogTable::readSection(const QString &section) const
 QList<QPair<QString, QString>> CatalogTable::readEntries(const QString &section) const
 {
     QList<QPair<QString, QString>> out;
-    const Range r = findSection(section);
-    if (r.begin < 0)
+    const qsizetype r = findSection(section);
+    if (r < 0)
         return out;
     forEachKey(r, [&](qsizetype nb, qsizetype ne, qsizetype vb, qsizetype ve) {
         out.append({decode(nb, ne).trimmed(), vb < 0 ? QString() : decode(vb, ve).trimmed()});

@@ -40,20 +40,12 @@ private:
     CatalogTable() = default;
     void setBytes(QByteArray bytes);
 
-    struct Line
-    {
-        qsizetype begin = 0; // first byte
-        qsizetype end = 0;   // one past the last byte, line break excluded
-    };
-    struct Range
-    {
-        qsizetype begin = -1; // first body byte
-        qsizetype end = -1;
-    };
-    Range findSection(const QString &section) const;
-    // Calls f(nameBegin, nameEnd, valueBegin, valueEnd) for every key line of the range
-    // until f returns false; valueBegin < 0 for a line without "=".
-    template<typename F> void forEachKey(Range r, F f) const;
+    // The first body byte of the first section of that name; -1 when there is none.
+    qsizetype findSection(const QString &section) const;
+    bool isHeaderLine(qsizetype begin, qsizetype end, QString *name) const;
+    // Calls f(nameBegin, nameEnd, valueBegin, valueEnd) for every key line of the section
+    // body that starts at begin, until f returns false; valueBegin < 0 for a line without "=".
+    template<typename F> void forEachKey(qsizetype begin, F f) const;
     bool nameEquals(qsizetype begin, qsizetype end, const QString &folded, bool foldedIsAscii) const;
     QString decode(qsizetype begin, qsizetype end) const;
 

@@ -23,8 +23,8 @@ QStringList ReadAddOptionCodes(const QString &programFolder = {});
 // occurs; 0 when none occurs or the code is empty.
 int AddOptionPosition(const QString &code, const QStringList &options);
 
-// KELD_TYPE_CHECK.ini: the value of a rule (section, key upper-cased as the rules key
-// them); empty when not listed.
+// KELD_TYPE_CHECK.ini: the value of a rule (names compare without letter case); empty
+// when not listed.
 QString ReadTypeRule(const QString &section, const QString &key, const QString &programFolder = {});
 // [MIRVCODE] of a two-part code (type + "-" + material), blanks and full-width blanks
 // removed; empty when the code has no product-code form.

@@ -3,14 +3,14 @@
 #include "AtomicFile.h"
 #include "KeldErrors.h"
 #include "MemIniFile.h"
+#include "QuarnMessageDlg.h"
+#include "QuarnPaths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <csignal>
@@ -25,7 +25,6 @@ namespace {
 // the result folder.
 bool g_busy = false;
 std::function<int(const QString &)> g_weightRoutine;
-std::function<void(const QString &)> g_errorBox;
 
 QString withSlash(const QString &path)
 {
@@ -63,10 +62,8 @@ QString KeldKetaOverText(const QString &orderCode)
 
 TKeldInterMan::TKeldInterMan(const QString &programFolder, const QString &dataRoot)
 {
-    FExeRootPath = withSlash(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
-    FRootPath = withSlash(dataRoot.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                                   + QStringLiteral("/KORVEL CORP/QuarnW")
-                                             : dataRoot);
+    FExeRootPath = withSlash(programFolder.isEmpty() ? QuarnPaths::programFolder() : programFolder);
+    FRootPath = withSlash(dataRoot.isEmpty() ? QuarnPaths::userFolder() : dataRoot);
     Init();
 }
 
@@ -88,9 +85,9 @@ void TKeldInterMan::SetWeightRoutine(std::function<int(const QString &)> routine
     g_weightRoutine = std::move(routine);
 }
 
-void TKeldInterMan::SetErrorBox(std::function<void(const QString &)> box)
+int TKeldInterMan::WeightOfCode(const QString &catalogCode)
 {
-    g_errorBox = std::move(box);
+    return g_weightRoutine ? g_weightRoutine(catalogCode) : 0;
 }
 
 bool TKeldInterMan::isBusy()
@@ -184,8 +181,7 @@ QByteArray TKeldInterMan::PrintDataBytes() const
     key("KETAOVER", d.KetaOver.bytes());
     QByteArray weight = d.Weight.bytes();
     if (weight.isEmpty() || weight == "0") {
-        const int grams = g_weightRoutine ? g_weightRoutine(d.Catalogcd.text()) : 0;
-        weight = QByteArray::number(grams).left(5);
+        weight = QByteArray::number(WeightOfCode(d.Catalogcd.text())).left(5);
     }
     key("WEIGHT", weight);
     return out;
@@ -257,7 +253,8 @@ int TKeldInterMan::RunAndWait(const QString &program, const QStringList &args, i
 
 int TKeldInterMan::RunJob(const char *program, const char *modeSwitch)
 {
-    const int res = RunAndWait(FExeRootPath + QStringLiteral("select-parts/") + QString::fromLatin1(program),
+    const QString path = QuarnPaths::findCaseInsensitive(FExeRootPath, QStringLiteral("select-parts/") + QString::fromLatin1(program));
+    const int res = RunAndWait(path,
                                {QString::fromLatin1(modeSwitch), printDataFile()}, 100, FPrintData.TimeOut);
     // A start failure keeps its own reason.
     if (res != Failed)
@@ -334,8 +331,7 @@ int TKeldInterMan::KeldCheckCode(const QString &sCode)
         return StartJob(false, nullptr);
     } catch (const std::exception &e) {
         FResMessage = QString::fromStdString(e.what());
-        if (g_errorBox)
-            g_errorBox(FResMessage);
+        ShowErrMsg(FResMessage);
         return Failed;
     }
 }

@@ -5,6 +5,8 @@
 
 #include "PrintText.h"
 
+#include "PartRecords.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -49,6 +51,14 @@ enum TKeldFormat { tWakuAri = 0, tWakuNasi = 1 };
 extern const char *const KeldKetaOverNote;
 // The order code's own text when it has at most 74 characters, else the note.
 QString KeldKetaOverText(const QString &orderCode);
+
+// Fills a drawing job's title block from a part (the caller starts from an empty job).
+// regSysVer is the program's version times 1000 (the work status's REG_SysVer); a part
+// without weight gets the weight of its catalogue code from the bridge's weight routine.
+void PartsToPrintData(TUserPrintData &printData, const TVaskParts &parts, int regSysVer);
+
+// The version text of a job: regSysVer / 1000 with two or three decimals ("1.23", "1.234").
+QString KeldVersionText(int regSysVer);
 
 class TKeldInterMan
 {
@@ -101,8 +111,7 @@ public:
 
     // The weight routine for jobs without a weight (catalogue code -> grams).
     static void SetWeightRoutine(std::function<int(const QString &)> routine);
-    // How an exception of KeldCheckCode is shown to the user.
-    static void SetErrorBox(std::function<void(const QString &)> box);
+    static int WeightOfCode(const QString &catalogCode);
     // Whether a drawing or check program is running for any bridge of this program.
     static bool isBusy();
 

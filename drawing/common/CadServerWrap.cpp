@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "KeldException.h"
+#include "QuarnPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -265,7 +266,8 @@ QString TPdftemp::make(const INIProperty &job, const QString &root, const QStrin
     CadServerWrap cad(QStringLiteral("MFRAME-A3.DP1"), paper.width, paper.height, root, workFolder);
     cad.DrawSheet(paper);
     const QString pdfPath = cad.SavePdf(QStringLiteral("PDF"));
-    const QString program = converter.isEmpty() ? root + QStringLiteral("cadroot/bin/Trasko") : converter;
+    const QString program =
+        converter.isEmpty() ? QuarnPaths::findCaseInsensitive(root, QStringLiteral("cadroot/bin/TRASKO")) : converter;
     // The converter is short-lived; waiting for it means the sheet is complete when this
     // program ends and nothing is left running behind it.
     QProcess proc;

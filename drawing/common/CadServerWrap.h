@@ -67,7 +67,8 @@ private:
 class TPdftemp
 {
 public:
-    // converter: the CAD converter program; empty means root + "cadroot/bin/Trasko".
+    // converter: the CAD converter program; empty means the installation's cadroot/bin/TRASKO
+    // (found without regard to letter case).
     static QString make(const INIProperty &job, const QString &root, const QString &workFolder,
                         const QString &converter = {});
 };

@@ -139,7 +139,11 @@ std::unique_ptr<LocalDatabase> LocalDatabase::open(const QString &path, const QS
         throw OstrelFailure{OSTREL_ERR_CONNECT, QStringLiteral("リモートデータベース %1 を開けません：%2").arg(path, msg)};
     }
     std::unique_ptr<LocalDatabase> local(new LocalDatabase(db, path));
-    local->prepareConnection();
+    try {
+        local->prepareConnection();
+    } catch (const OstrelFailure &f) { // for example a file that is no database
+        throw OstrelFailure{OSTREL_ERR_CONNECT, QStringLiteral("リモートデータベース %1 を開けません：%2").arg(path, f.message)};
+    }
     return local;
 }
 

@@ -7,11 +7,9 @@
 #include "OstrelServer.h"
 
 #include <Cp932.h>
+#include <QuarnPaths.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <zlib.h>
 
@@ -83,8 +81,7 @@ QString targetDatabase()
         return host;
     if (!s.defaultDatabase.isEmpty())
         return s.defaultDatabase;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QLatin1String("/KORVEL CORP/QuarnW/database/QuarnRemote.sqlite");
+    return QuarnPaths::userFolder() + QLatin1String("database/QuarnRemote.sqlite");
 }
 
 LocalDatabase &database()
@@ -378,7 +375,7 @@ QString sampleFolder()
 {
     if (!session().sampleFolder.isEmpty())
         return session().sampleFolder;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("database"));
+    return QuarnPaths::programFile(QStringLiteral("database"));
 }
 
 void setDefaultDatabasePath(const QString &path) { session().defaultDatabase = path; }

@@ -30,11 +30,12 @@ struct ConnectionSettings
 ConnectionSettings connectionSettings();
 
 // The folder holding schema.sql and rows.sql; by default "database" in the program
-// folder (the folder of the running executable).
+// folder (found without regard to letter case).
 void setSampleFolder(const QString &folder);
 QString sampleFolder();
 
-// The database used when the host names none; by default in the user's data folder.
+// The database used when the host names none; by default "database/QuarnRemote.sqlite"
+// in the user folder.
 void setDefaultDatabasePath(const QString &path);
 // The database file that the current host names.
 QString databasePath();

@@ -16,34 +16,21 @@ char toAnsiChar(char16_t c)
 
 void ConvertPartsToAnsi(const TVaskParts &parts, TVaskPartsA &partsA)
 {
-    partsA = TVaskPartsA{};
-    TVaskParts::fieldsBeforeRange2(AnsiConversion::Converter{}, parts, partsA);
-}
-
-void ConvertPropertyToAnsi(const TVaskProperty &prop, TVaskPropertyA &propA)
-{
-    propA = TVaskPropertyA{};
-    AnsiConversion::Converter{}(prop, propA);
-}
-
-void ConvertUserInfoToAnsi(const TQuarnUserInfo &info, TQuarnUserInfoA &infoA)
-{
-    infoA = TQuarnUserInfoA{};
-    AnsiConversion::Converter{}(info, infoA);
-    infoA.PW = {};
+    partsA = TVaskPartsA {};
+    TVaskParts::fieldsBeforeRange2(AnsiConversion::Converter {}, parts, partsA);
 }
 
 void ConvertPartsToAnsi(const TOderParts &parts, TOderPartsA &partsA)
 {
-    partsA = TOderPartsA{};
-    AnsiConversion::Converter{}(parts, partsA);
+    partsA = TOderPartsA {};
+    AnsiConversion::Converter {}(parts, partsA);
     partsA.DrawData = parts.DrawData;
 }
 
 void ConvertOrderToAnsi(const TOrderFILE &order, TOrderFILEA &orderA)
 {
-    orderA = TOrderFILEA{};
-    AnsiConversion::Converter{}(order, orderA);
+    orderA = TOrderFILEA {};
+    AnsiConversion::Converter {}(order, orderA);
     orderA.UserInfo.PW = {};
     orderA.PartsRec.resize(order.PartsRec.size());
     for (qsizetype i = 0; i < order.PartsRec.size(); ++i)

@@ -12,13 +12,12 @@
 
 #include "Cp932.h"
 
-template <std::size_t N>
-struct WideText
+template <std::size_t N> struct WideText
 {
     static_assert(N >= 1);
     static constexpr std::size_t Capacity = N;
 
-    std::array<char16_t, N> units{};
+    std::array<char16_t, N> units {};
 
     WideText() = default;
     WideText(const QString &text) { assign(text); }
@@ -54,13 +53,12 @@ struct WideText
     friend bool operator==(const WideText &, const WideText &) = default;
 };
 
-template <std::size_t N>
-struct AnsiText
+template <std::size_t N> struct AnsiText
 {
     static_assert(N >= 1);
     static constexpr std::size_t Capacity = N;
 
-    std::array<char, N> bytes{};
+    std::array<char, N> bytes {};
 
     AnsiText() = default;
 
@@ -96,14 +94,12 @@ struct AnsiText
 // (UTF-16) and their 8-bit twins handed to the outside sheet library (code page 932).
 struct WideForm
 {
-    template <std::size_t N>
-    using Text = WideText<N>;
+    template <std::size_t N> using Text = WideText<N>;
     using Char = char16_t;
 };
 
 struct AnsiForm
 {
-    template <std::size_t N>
-    using Text = AnsiText<N>;
+    template <std::size_t N> using Text = AnsiText<N>;
     using Char = char;
 };

@@ -11,47 +11,44 @@
 #include "PartRecords.h"
 
 // One order line.
-template <class Form>
-struct BasicOderParts
+template <class Form> struct BasicOderParts
 {
     QUARN_RECORD;
-    template <std::size_t N>
-    using Text = typename Form::template Text<N>;
+    template <std::size_t N> using Text = typename Form::template Text<N>;
     using Char = typename Form::Char;
 
     quint16 Sysver = 0;
-    quint8 IDX = 0;       // line index of the answer
-    Text<13> ERNO;        // number of the price or estimate calculation
-    qint32 SEQ = 0;       // sequence number of the order line
-    Text<55> ChuNO;       // order number
-    Text<17> MirvCode;    // product type code
+    quint8 IDX = 0; // line index of the answer
+    Text<13> ERNO; // number of the price or estimate calculation
+    qint32 SEQ = 0; // sequence number of the order line
+    Text<55> ChuNO; // order number
+    Text<17> MirvCode; // product type code
     Text<31> MirvTanCode; // short order code
-    Text<256> SinaCD;     // order code
-    Text<256> CatalogCD;  // catalogue code
-    Text<201> SinaNm;     // product name
-    Text<75> UserSinacd;  // customer's drawing number
-    Text<61> UserSinaNm;  // customer's part name
-    Text<5> SiireCD;      // supplier code
-    Text<12> InnerCD;     // internal code
-    Currency Urine;       // unit selling price
-    Currency Siire;       // unit purchase price
+    Text<256> SinaCD; // order code
+    Text<256> CatalogCD; // catalogue code
+    Text<201> SinaNm; // product name
+    Text<75> UserSinacd; // customer's drawing number
+    Text<61> UserSinaNm; // customer's part name
+    Text<5> SiireCD; // supplier code
+    Text<12> InnerCD; // internal code
+    Currency Urine; // unit selling price
+    Currency Siire; // unit purchase price
     SaturatedUInt16 Suryo; // quantity
-    Currency Shoukei;     // line amount
-    Currency Tax;         // tax of the line
-    Char Stoke = 0;       // stock-service kind
-    qint32 Nouki = 0;     // shipment on the n-th working day
+    Currency Shoukei; // line amount
+    Currency Tax; // tax of the line
+    Char Stoke = 0; // stock-service kind
+    qint32 Nouki = 0; // shipment on the n-th working day
     Text<201> PriceBikou; // price remark, also the answer's error text
-    Text<13> SaveDate;    // "YYMMDDHHNNSS"
-    Text<13> Kousinday;   // "YYMMDDHHNNSS"
+    Text<13> SaveDate; // "YYMMDDHHNNSS"
+    Text<13> Kousinday; // "YYMMDDHHNNSS"
     bool isDelete = false;
-    Char Kind = 0;     // check status as in a part
+    Char Kind = 0; // check status as in a part
     Char DrawKind = 0; // kind of the drawing data as in a part
     Text<256> DataPath;
     qint32 DataSize = 0;
     QByteArray DrawData; // not part of the record image
 
-    template <class F, class... R>
-    static void fields(F &&f, R &...r)
+    template <class F, class... R> static void fields(F &&f, R &...r)
     {
         f(r.Sysver...);
         f(r.IDX...);
@@ -87,19 +84,17 @@ struct BasicOderParts
 };
 
 // One order: the head of a part file and its order lines.
-template <class Form>
-struct BasicOrderFILE
+template <class Form> struct BasicOrderFILE
 {
     QUARN_RECORD;
-    std::array<typename Form::Char, 4> CheckStr{};
+    std::array<typename Form::Char, 4> CheckStr {};
     quint16 Ver = 0;
     BasicVaskProperty<Form> Prop;
     BasicQuarnUserInfo<Form> UserInfo; // the customer and delivery block of the order
     QList<BasicOderParts<Form>> PartsRec;
 
     // The head (everything before the order lines).
-    template <class F, class... R>
-    static void fields(F &&f, R &...r)
+    template <class F, class... R> static void fields(F &&f, R &...r)
     {
         f(r.CheckStr...);
         f(r.Ver...);
@@ -132,8 +127,7 @@ TOrderFILERecA ConvertOrderListToAnsi(const TOrderFILERec &list);
 // What the printed order sheet shows besides the lines. The ordering user's record belongs to
 // the work status, which sits above this layer, so its type is given by the user of the sheet
 // (TOrderPrintInfoT<TNowUserInfo>).
-template <class NowUserInfo>
-struct TOrderPrintInfoT
+template <class NowUserInfo> struct TOrderPrintInfoT
 {
     NowUserInfo UserInfo; // the ordering user
     QList<TOderParts> Parts;

@@ -1,20 +1,11 @@
 #pragma once
 // The exception of the part-file layer: a write that cannot be done, a text value that does not
-// convert. what() is the message in UTF-8; message() gives it as the program shows it.
+// convert. It is the program's own failure with the system's message text.
 
-#include <stdexcept>
+#include "QuarnError.h"
 
-#include <QString>
-
-class EPartFileError : public std::runtime_error
+class EPartFileError : public EQuarnError
 {
 public:
-    explicit EPartFileError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using EQuarnError::EQuarnError;
 };

@@ -36,10 +36,11 @@ void checkParts(const TVaskFILE &file)
     for (int i = 0; i < count; ++i) {
         const TVaskParts &p = file.PartsRec.at(i);
         if (p.DataSize >= 1 && p.DrawData.size() < p.DataSize)
-            throw EPartFileError(QStringLiteral("図面データが不足しています（部品 %1：DataSize %2、図面データ %3 バイト）")
-                                     .arg(i + 1)
-                                     .arg(p.DataSize)
-                                     .arg(p.DrawData.size()));
+            throw EPartFileError(
+                QStringLiteral("図面データが不足しています（部品 %1：DataSize %2、図面データ %3 バイト）")
+                    .arg(i + 1)
+                    .arg(p.DataSize)
+                    .arg(p.DrawData.size()));
     }
 }
 
@@ -49,7 +50,8 @@ class Inflater
 {
 public:
     Inflater(const char *data, qsizetype size)
-        : m_in(reinterpret_cast<const Bytef *>(data)), m_inLeft(size)
+        : m_in(reinterpret_cast<const Bytef *>(data))
+        , m_inLeft(size)
     {
         std::memset(&m_zs, 0, sizeof m_zs);
         m_ok = inflateInit(&m_zs) == Z_OK;
@@ -142,8 +144,7 @@ private:
     bool m_ended = false;
 };
 
-template <class R>
-bool readRecord(Inflater &in, R &record, qsizetype size)
+template <class R> bool readRecord(Inflater &in, R &record, qsizetype size)
 {
     char block[RecordSize::Parts];
     if (!in.read(block, size))
@@ -186,8 +187,7 @@ QByteArray encode(const TVaskFILE &file)
     header(Version);
     uLongf packed = bound;
     const int rc = compress2(reinterpret_cast<Bytef *>(out.data() + HeaderSize), &packed,
-                             reinterpret_cast<const Bytef *>(payload.constData()), uLong(payload.size()),
-                             Z_DEFAULT_COMPRESSION);
+        reinterpret_cast<const Bytef *>(payload.constData()), uLong(payload.size()), Z_DEFAULT_COMPRESSION);
     if (rc != Z_OK)
         throw EPartFileError(QStringLiteral("部品データを圧縮できません（zlib %1）").arg(rc));
     out.resize(HeaderSize + qsizetype(packed));

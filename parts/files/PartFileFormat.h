@@ -14,7 +14,7 @@ namespace PartFileFormat {
 
 constexpr quint16 Version = 200;
 constexpr qsizetype HeaderSize = 10;
-constexpr std::array<char16_t, 4> Magic{u'F', u'Q', u'M', u'F'};
+constexpr std::array<char16_t, 4> Magic { u'F', u'Q', u'M', u'F' };
 
 // The payload before compression. Throws EPartFileError when PartsRec holds fewer parts than
 // PrtCount or a part's DrawData is shorter than its positive DataSize. PW is written as zeros.
@@ -24,7 +24,12 @@ QByteArray buildPayload(const TVaskFILE &file);
 // buildPayload, and EPartFileError when zlib fails.
 QByteArray encode(const TVaskFILE &file);
 
-enum Result { Read = 1, NotPartFile = 0, Damaged = -99 };
+enum Result
+{
+    Read = 1,
+    NotPartFile = 0,
+    Damaged = -99
+};
 
 // Reads a whole file held in memory. NotPartFile: fewer than 8 bytes or another magic.
 // Damaged: a version above 200, a stream that is broken, ends early or inflates to fewer bytes

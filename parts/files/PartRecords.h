@@ -31,12 +31,10 @@ struct SaturatedUInt16
 
     SaturatedUInt16() = default;
     template <class T>
-        requires std::is_arithmetic_v<T>
-    SaturatedUInt16(T v) { *this = v; }
+    requires std::is_arithmetic_v<T> SaturatedUInt16(T v) { *this = v; }
 
     template <class T>
-        requires std::is_arithmetic_v<T>
-    SaturatedUInt16 &operator=(T v)
+    requires std::is_arithmetic_v<T> SaturatedUInt16 &operator=(T v)
     {
         constexpr auto top = std::numeric_limits<quint16>::max();
         if constexpr (std::is_floating_point_v<T>) {
@@ -63,7 +61,7 @@ struct Currency
     static constexpr qint64 Scale = 10000;
     qint64 value = 0;
 
-    static constexpr Currency fromYen(qint64 yen) { return Currency{yen * Scale}; }
+    static constexpr Currency fromYen(qint64 yen) { return Currency { yen * Scale }; }
     double toYen() const { return double(value) / double(Scale); }
     friend bool operator==(const Currency &, const Currency &) = default;
 };
@@ -72,21 +70,19 @@ struct Currency
 #define QUARN_RECORD using IsQuarnRecord = void
 
 // One quantity range of a price answer.
-template <class Form>
-struct BasicPriceRange
+template <class Form> struct BasicPriceRange
 {
     QUARN_RECORD;
     qint32 NUMMIN = 0; // lowest quantity; 0 marks an unused range
     qint32 NUMMAX = 0;
-    qint32 Uri = 0;     // unit selling price, yen without tax
+    qint32 Uri = 0; // unit selling price, yen without tax
     qint32 Sitanka = 0; // unit purchase price
-    qint32 Nouki = 0;   // shipment on the n-th working day
+    qint32 Nouki = 0; // shipment on the n-th working day
     typename Form::Char NounyuKbn = 0;
     typename Form::template Text<5> Siirecd;
     typename Form::template Text<81> Bikou;
 
-    template <class F, class... R>
-    static void fields(F &&f, R &...r)
+    template <class F, class... R> static void fields(F &&f, R &...r)
     {
         f(r.NUMMIN...);
         f(r.NUMMAX...);
@@ -101,8 +97,7 @@ struct BasicPriceRange
 };
 
 // The property block of a part file.
-template <class Form>
-struct BasicVaskProperty
+template <class Form> struct BasicVaskProperty
 {
     QUARN_RECORD;
     typename Form::template Text<51> Title;
@@ -111,8 +106,7 @@ struct BasicVaskProperty
     typename Form::template Text<513> Memo;
     bool isOrder = false; // the file carries the customer block
 
-    template <class F, class... R>
-    static void fields(F &&f, R &...r)
+    template <class F, class... R> static void fields(F &&f, R &...r)
     {
         f(r.Title...);
         f(r.Owner...);
@@ -124,12 +118,10 @@ struct BasicVaskProperty
 };
 
 // The customer and delivery block of part and order files.
-template <class Form>
-struct BasicQuarnUserInfo
+template <class Form> struct BasicQuarnUserInfo
 {
     QUARN_RECORD;
-    template <std::size_t N>
-    using Text = typename Form::template Text<N>;
+    template <std::size_t N> using Text = typename Form::template Text<N>;
 
     Text<7> TokuCD;
     Text<81> Company;
@@ -154,8 +146,7 @@ struct BasicQuarnUserInfo
     Text<16> PW;
     qint32 CST_CD = 0;
 
-    template <class F, class... R>
-    static void fields(F &&f, R &...r)
+    template <class F, class... R> static void fields(F &&f, R &...r)
     {
         f(r.TokuCD...);
         f(r.Company...);
@@ -184,29 +175,27 @@ struct BasicQuarnUserInfo
 
 // One part: the record image stored in the file (Sysver through PriceRange2), followed in
 // memory by its drawing bytes. DrawData holds DataSize bytes whenever DataSize is at least 1.
-template <class Form>
-struct BasicVaskParts
+template <class Form> struct BasicVaskParts
 {
     QUARN_RECORD;
-    template <std::size_t N>
-    using Text = typename Form::template Text<N>;
+    template <std::size_t N> using Text = typename Form::template Text<N>;
     using Char = typename Form::Char;
 
     quint16 Sysver = 0; // data version at saving; printed as Sysver / 1000
     quint8 IDX = 0;
-    Text<13> ERNO;        // number of the web price calculation
-    Text<17> MirvCode;    // product type code: the head of the code before its first "-"
+    Text<13> ERNO; // number of the web price calculation
+    Text<17> MirvCode; // product type code: the head of the code before its first "-"
     Text<31> MirvTanCode; // short order code for a code too long to order
-    Text<256> SinaCD;     // design code with all parameters
-    Text<413> CatalogCD;  // catalogue code
-    Text<201> SinaNm;     // product name
+    Text<256> SinaCD; // design code with all parameters
+    Text<413> CatalogCD; // catalogue code
+    Text<201> SinaNm; // product name
     Text<5> Page;
     Text<75> UserSinacd; // customer's drawing number
     Text<61> UserSinaNm; // customer's part name
-    Text<31> Shamei;     // company name in the title block
-    Text<11> Seizu;      // drafter
-    Text<11> Sekkei;     // designer
-    Text<11> Kenzu;      // checker
+    Text<31> Shamei; // company name in the title block
+    Text<11> Seizu; // drafter
+    Text<11> Sekkei; // designer
+    Text<11> Kenzu; // checker
     SaturatedUInt16 Suryo; // quantity
     Text<6> Buban;
     Text<81> Mate;
@@ -214,15 +203,15 @@ struct BasicVaskParts
     Text<71> Face;
     Text<201> ZuBikou;
     Text<201> BktInfo;
-    std::array<BasicPriceRange<Form>, 7> PriceRange{};
+    std::array<BasicPriceRange<Form>, 7> PriceRange {};
     Text<201> PriceBikou;
     Text<256> QuarnCD;
-    Text<13> SaveDate;  // "YYMMDDHHNNSS"
+    Text<13> SaveDate; // "YYMMDDHHNNSS"
     Text<13> Kousinday; // "YYMMDDHHNNSS"
     bool isDelete = false;
     bool isOrnix = false;
     Char Mode = 0;
-    Char Kind = 0;     // check status "0" to "4"
+    Char Kind = 0; // check status "0" to "4"
     Char DrawKind = 0; // "3" PDF, "4" TIFF, "0" none
     Text<256> DataPath;
     qint32 DataSize = 0;
@@ -231,12 +220,11 @@ struct BasicVaskParts
     Text<2001> Position;
     SaturatedUInt16 Weight; // grams; 0 when not calculated
     Char NBK_Flg = 0;
-    std::array<BasicPriceRange<Form>, 7> PriceRange2{};
+    std::array<BasicPriceRange<Form>, 7> PriceRange2 {};
     QByteArray DrawData; // not part of the record image
 
     // Every field from Sysver through NBK_Flg: what the 8-bit twin receives.
-    template <class F, class... R>
-    static void fieldsBeforeRange2(F &&f, R &...r)
+    template <class F, class... R> static void fieldsBeforeRange2(F &&f, R &...r)
     {
         f(r.Sysver...);
         f(r.IDX...);
@@ -280,8 +268,7 @@ struct BasicVaskParts
     }
 
     // The record image: every field from Sysver through PriceRange2.
-    template <class F, class... R>
-    static void fields(F &&f, R &...r)
+    template <class F, class... R> static void fields(F &&f, R &...r)
     {
         fieldsBeforeRange2(f, r...);
         f(r.PriceRange2...);
@@ -314,7 +301,7 @@ constexpr qsizetype PartsA = 7038; // followed by the drawing reference in the l
 // Copies are deep (the drawing bytes are shared until written, as QByteArray does).
 struct TVaskFILE
 {
-    std::array<char16_t, 4> CheckStr{}; // "FQMF"
+    std::array<char16_t, 4> CheckStr {}; // "FQMF"
     quint16 Ver = 0;
     TVaskProperty Prop;
     TQuarnUserInfo UserInfo;
@@ -329,6 +316,3 @@ using TVaskFILERec = QList<TVaskFILE>;
 // and Booleans unchanged, texts in code page 932 clipped to the array with its terminating
 // zero, characters as one byte. PriceRange2 and DrawData are not copied.
 void ConvertPartsToAnsi(const TVaskParts &parts, TVaskPartsA &partsA);
-void ConvertPropertyToAnsi(const TVaskProperty &prop, TVaskPropertyA &propA);
-// PW stays zero in the twin as in every file.
-void ConvertUserInfoToAnsi(const TQuarnUserInfo &info, TQuarnUserInfoA &infoA);

@@ -52,16 +52,13 @@ public:
     virtual void CheckFile();
 
     // The settings live above this layer: the work status installs where the default folders
-    // come from, and the program's error box. Without them the folders are empty and a plain
-    // message box is shown.
+    // come from (DxfPath, QmfPath, BktPath of QuarnW.ini); without it they are empty.
     static void setDefaultFolderProvider(std::function<TQuarnDefaultFolders()> provider);
-    static void setErrorBox(std::function<void(const QString &)> box);
     // Replaces the file dialogs (tests); an empty function brings the real dialogs back.
     static void setFileDialog(std::function<QString(const TQuarnFileDialogRequest &)> dialog);
 
 protected:
     static QString askFileName(const TQuarnFileDialogRequest &request);
-    static void showErrorBox(const QString &text);
 
     QString FRootPath;
     QString FDXFPathe_Def;

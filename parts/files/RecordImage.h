@@ -18,17 +18,27 @@
 namespace RecordImage {
 
 template <class T>
-concept Record = requires { typename T::IsQuarnRecord; };
+concept Record = requires
+{
+    typename T::IsQuarnRecord;
+};
 
 struct Truncated : std::runtime_error
 {
-    Truncated() : std::runtime_error("record image ends before its last field") {}
+    Truncated()
+        : std::runtime_error("record image ends before its last field")
+    {
+    }
 };
 
 class Writer
 {
 public:
-    Writer(char *dst, qsizetype size) : m_p(dst), m_end(dst + size) {}
+    Writer(char *dst, qsizetype size)
+        : m_p(dst)
+        , m_end(dst + size)
+    {
+    }
 
     void operator()(quint8 v) { raw(&v, 1); }
     void operator()(char v) { raw(&v, 1); }
@@ -45,8 +55,7 @@ public:
     void operator()(double v) { le(std::bit_cast<quint64>(v)); }
     void operator()(Currency v) { le(v.value); }
 
-    template <std::size_t N>
-    void operator()(const WideText<N> &t)
+    template <std::size_t N> void operator()(const WideText<N> &t)
     {
         if constexpr (std::endian::native == std::endian::little) {
             raw(t.units.data(), qsizetype(N * 2));
@@ -55,17 +64,14 @@ public:
                 le(quint16(u));
         }
     }
-    template <std::size_t N>
-    void operator()(const AnsiText<N> &t) { raw(t.bytes.data(), qsizetype(N)); }
+    template <std::size_t N> void operator()(const AnsiText<N> &t) { raw(t.bytes.data(), qsizetype(N)); }
 
-    template <class R, std::size_t K>
-    void operator()(const std::array<R, K> &list)
+    template <class R, std::size_t K> void operator()(const std::array<R, K> &list)
     {
         for (const R &r : list)
             (*this)(r);
     }
-    template <Record R>
-    void operator()(const R &r) { R::fields(*this, r); }
+    template <Record R> void operator()(const R &r) { R::fields(*this, r); }
 
     // Raw bytes as they are (drawing data).
     void bytes(const char *src, qsizetype n) { raw(src, n); }
@@ -79,8 +85,7 @@ private:
         std::memcpy(m_p, src, size_t(n));
         m_p += n;
     }
-    template <class T>
-    void le(T v)
+    template <class T> void le(T v)
     {
         v = qToLittleEndian(v);
         raw(&v, sizeof v);
@@ -93,7 +98,11 @@ private:
 class Reader
 {
 public:
-    Reader(const char *src, qsizetype size) : m_p(src), m_end(src + size) {}
+    Reader(const char *src, qsizetype size)
+        : m_p(src)
+        , m_end(src + size)
+    {
+    }
 
     void operator()(quint8 &v) { raw(&v, 1); }
     void operator()(char &v) { raw(&v, 1); }
@@ -121,8 +130,7 @@ public:
     }
     void operator()(Currency &v) { le(v.value); }
 
-    template <std::size_t N>
-    void operator()(WideText<N> &t)
+    template <std::size_t N> void operator()(WideText<N> &t)
     {
         raw(t.units.data(), qsizetype(N * 2));
         if constexpr (std::endian::native != std::endian::little) {
@@ -130,17 +138,14 @@ public:
                 u = char16_t(qFromLittleEndian(quint16(u)));
         }
     }
-    template <std::size_t N>
-    void operator()(AnsiText<N> &t) { raw(t.bytes.data(), qsizetype(N)); }
+    template <std::size_t N> void operator()(AnsiText<N> &t) { raw(t.bytes.data(), qsizetype(N)); }
 
-    template <class R, std::size_t K>
-    void operator()(std::array<R, K> &list)
+    template <class R, std::size_t K> void operator()(std::array<R, K> &list)
     {
         for (R &r : list)
             (*this)(r);
     }
-    template <Record R>
-    void operator()(R &r) { R::fields(*this, r); }
+    template <Record R> void operator()(R &r) { R::fields(*this, r); }
 
     qsizetype remaining() const { return m_end - m_p; }
 
@@ -152,8 +157,7 @@ private:
         std::memcpy(dst, m_p, size_t(n));
         m_p += n;
     }
-    template <class T>
-    void le(T &v)
+    template <class T> void le(T &v)
     {
         raw(&v, sizeof v);
         v = qFromLittleEndian(v);
@@ -168,38 +172,32 @@ struct Sizer
 {
     qsizetype bytes = 0;
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void operator()(const T &) { bytes += qsizetype(sizeof(T)); }
     void operator()(const SaturatedUInt16 &) { bytes += 2; }
     void operator()(const Currency &) { bytes += 8; }
-    template <std::size_t N>
-    void operator()(const WideText<N> &) { bytes += qsizetype(N * 2); }
-    template <std::size_t N>
-    void operator()(const AnsiText<N> &) { bytes += qsizetype(N); }
-    template <class R, std::size_t K>
-    void operator()(const std::array<R, K> &list)
+    template <std::size_t N> void operator()(const WideText<N> &) { bytes += qsizetype(N * 2); }
+    template <std::size_t N> void operator()(const AnsiText<N> &) { bytes += qsizetype(N); }
+    template <class R, std::size_t K> void operator()(const std::array<R, K> &list)
     {
         for (const R &r : list)
             (*this)(r);
     }
-    template <Record R>
-    void operator()(const R &r) { R::fields(*this, r); }
+    template <Record R> void operator()(const R &r) { R::fields(*this, r); }
 };
 
-template <Record R>
-qsizetype sizeOf()
+template <Record R> qsizetype sizeOf()
 {
     static const qsizetype size = [] {
         Sizer s;
-        s(R{});
+        s(R {});
         return s.bytes;
     }();
     return size;
 }
 
 // The image of one record as bytes.
-template <Record R>
-QByteArray toBytes(const R &r)
+template <Record R> QByteArray toBytes(const R &r)
 {
     QByteArray out(sizeOf<R>(), Qt::Uninitialized);
     Writer w(out.data(), out.size());
@@ -208,8 +206,7 @@ QByteArray toBytes(const R &r)
 }
 
 // Reads one record from the start of bytes; throws Truncated when they are too few.
-template <Record R>
-R fromBytes(const char *data, qsizetype size)
+template <Record R> R fromBytes(const char *data, qsizetype size)
 {
     R r;
     Reader rd(data, size);

@@ -411,8 +411,10 @@ function keld_drawing_script(array $job, array $check, array $outline, string $p
     [$w, $h] = $size === 'A3' ? [420, 297] : [297, 210];
     $root = dirname(__DIR__) . '/';
     $d = fn(string $k) => keld_value($job, 'DATA', $k);
+    // FORMAT "0": the outline without the frame and its title block.
+    $framed = keld_value($job, 'CONTROL', 'FORMAT') !== '0';
     $s = keld_cad_line(['OPEN_DATABASE']);
-    $s .= keld_cad_line(['PUT_DRAWING_FILE', $root . 'data/template/MFRAME-' . ($size === 'A3' ? 'A3' : 'A4') . '.DP1',
+    $s .= !$framed ? '' : keld_cad_line(['PUT_DRAWING_FILE', $root . 'data/template/MFRAME-' . ($size === 'A3' ? 'A3' : 'A4') . '.DP1',
                          '1.0', '0.0', '0.0,0.0']);
     $s .= keld_cad_line(['PUT_SHEET', '0.0,0.0', $w, $h, '1.0']);
     $s .= keld_cad_line(['SET_COLOR', '1']);
@@ -452,6 +454,10 @@ function keld_drawing_script(array $job, array $check, array $outline, string $p
     ];
     $s .= keld_cad_line(['SET_TEXT_DEFAULT', 'LEFT_CENTER', '0', 'MS_MINCHO', 'OFF', 'OFF', 'OFF', '3', '4',
                          '1.0', '1.0', '90.0']);
+    if (!$framed) {
+        $rows = [];
+        $s .= keld_cad_line(['PUT_TEXT', $d('CATALOGNO'), '20,20']);
+    }
     foreach ($rows as $i => [$label, $value]) {
         $y = 65 - 10 * $i;
         $s .= keld_cad_line(['PUT_TEXT', $label, keld_num($left + 2) . ',' . keld_num($y)]);

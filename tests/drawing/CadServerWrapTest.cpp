@@ -1,9 +1,12 @@
+#include "Barcode.h"
 #include "CadServerWrap.h"
 #include "Cp932.h"
+#include "KeldException.h"
 #include "KeldTestRoot.h"
 #include "TestHome.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -105,4 +108,28 @@ TEST_F(CadServerWrapTest, ConverterRendersTheSheet)
     EXPECT_TRUE(text.contains(QStringLiteral("PLH-SS400-T10-A100"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("パラメータBがありません")));
     EXPECT_TRUE(text.contains(QStringLiteral("株式会社Korvel")));
+}
+
+TEST_F(CadServerWrapTest, BarcodeBitmapIsATurnedCode39Of24Bits)
+{
+    const QString path = tempPath(barcodeBitmapName());
+    EXPECT_EQ(barcodeBitmapName(), QStringLiteral("bmp41.bmp"));
+    makeBarcodeBitmap(QStringLiteral("ABC-123"), path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    ASSERT_GE(b.size(), 54);
+    const auto u32 = [&b](int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    EXPECT_EQ(b.left(2), "BM");
+    EXPECT_EQ(u32(18), 32u);  // width: the bar length
+    EXPECT_GT(u32(22), 100u); // height: the code's length, 9 modules and more per character
+    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 28), 24);
+    EXPECT_EQ(quint32(b.size()), u32(2));
+
+    try {
+        makeBarcodeBitmap(QStringLiteral("コード"), tempPath(QStringLiteral("bad.bmp")));
+        ADD_FAILURE() << "a text outside Code 39 was drawn";
+    } catch (const KeldFailure &e) {
+        EXPECT_EQ(e.code(), 11);
+    }
 }

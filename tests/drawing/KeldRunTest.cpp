@@ -1,9 +1,11 @@
+#include "Cp932.h"
 #include "KeldRun.h"
 #include "KeldTestRoot.h"
 #include "TestHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <csignal>
@@ -134,6 +136,16 @@ TEST_F(KeldRunTest, DrawingPdfAndDxf)
                                  "株式会社Korvel", "Quarn Ver1.00", "試作用, 急ぎ", "392", "UP-001"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
 
+    EXPECT_TRUE(text.contains(QStringLiteral("品名")));
+
+    // Without the title frame: the outline and the code only.
+    QStringList plain = install->jobLines(code);
+    plain.replaceInStrings(QStringLiteral("FORMAT=1"), QStringLiteral("FORMAT=0"));
+    ASSERT_EQ(run(KeldProgram::Print, {QStringLiteral("/s"), install->writeJob(QStringLiteral("Plain.Dat"), plain)}), 0);
+    const QString plainText = pdfText(lines.value(lines.size() - 2));
+    EXPECT_TRUE(plainText.contains(code));
+    EXPECT_FALSE(plainText.contains(QStringLiteral("品名")));
+
     QDir().mkpath(install->root + QStringLiteral("dxf"));
     QStringList dxfJob = install->jobLines(code);
     dxfJob << QStringLiteral("DXF_SAVE_PATH=") + install->root + QStringLiteral("dxf");
@@ -213,4 +225,23 @@ TEST_F(KeldRunTest, ScriptThatDoesNotRunIsAFailure)
     php.setPermissions(php.permissions() | QFileDevice::ExeOwner);
     EXPECT_EQ(run(KeldProgram::Check, {QStringLiteral("/c"), job}), 997);
     EXPECT_TRUE(last().startsWith(QStringLiteral("997:例外発生エラー："))) << qPrintable(last());
+}
+
+TEST_F(KeldRunTest, ProgramWritesCodePage932AndExitsWithTheLowEightBits)
+{
+    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLH-SS400-T10-A100")));
+    QProcess p;
+    p.start(install->programDir + QStringLiteral("KeldCheck"), {QStringLiteral("/C"), job});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 4);
+    EXPECT_TRUE(p.readAllStandardOutput().endsWith(Cp932::encode(QStringLiteral("4:パラメータの欠落／順番不一致／表記間違い\n"))));
+
+    QFile php(install->programDir + QStringLiteral("php"));
+    ASSERT_TRUE(php.open(QIODevice::WriteOnly));
+    php.write("\x7f" "ELF broken");
+    php.close();
+    php.setPermissions(php.permissions() | QFileDevice::ExeOwner);
+    p.start(install->programDir + QStringLiteral("KeldCheck"), {QStringLiteral("/C"), job});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 229); // 997
 }

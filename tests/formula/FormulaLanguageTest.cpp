@@ -80,6 +80,8 @@ TEST(Grammar, ArgumentCountFollowsTheLongestMatch)
     EXPECT_DOUBLE_EQ(Quarn_WeightCalc("AVERAGE(1,0,1)"), 2.0 / 3.0);
 }
 
+// A run of 1,1,1,... was once read again from every start while looking for a base-2 suffix,
+// which made the long call take seconds.
 TEST(Grammar, LongFlatInputNeedsNoDeepNesting)
 {
     QByteArray sum = "1";

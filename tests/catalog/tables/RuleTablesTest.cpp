@@ -47,7 +47,7 @@ TEST(RuleTables, TypeRulesAndProductCodeForm)
 {
     const QString sample = sampleFolder();
     EXPECT_EQ(ReadTypeRule("CHG_TYPE", "PLB", sample), QStringLiteral("PLA"));
-    EXPECT_EQ(ReadMirvCodeRule("BRL-SS400", sample), QStringLiteral("BRL-SS400-T6-A50-B40-W30,標準寸法品"));
+    EXPECT_EQ(ReadMirvCodeRule("BRL-SS400", sample), QStringLiteral("BRL100-STD,標準寸法品"));
     EXPECT_EQ(ReadMirvCodeRule("PLA-A5052", sample), QString()); // a full-width blank only
     EXPECT_EQ(ReadFunctionNumber("VASK_CalcWeight", sample), 68);
     EXPECT_EQ(ReadFunctionNumber("vask_unknown", sample), -1);

@@ -215,6 +215,10 @@ TEST_F(KeldEndToEnd, ErrorTokensReachTheUserAsTexts)
         {"PLH-SS400-T10-A100-B40-D35", 5, "穴径D35が外形と干渉します(Code=5)"},
         {"XXX-SS400", 6, "形状IDが見当たらない(Code=6)"},
         {"PLH-SS400-T10-A100-B50-D5-D6", 3, "穴種コードの重複エラー(Code=3)"},
+        {"PLA-SS400-T10-A100-A50-B5", 1, "穴種以外のパラメータが重複エラー(Code=1)"},
+        {"PLA-SS400-SS400-T10-A100-B50", 2, "素材コードの重複エラー(Code=2)"},
+        {"PLA-SS400-A100-T10-B50", 4, "パラメータの順番が違います：T10(Code=4)"},
+        {"PLW-SS400-T10", 20, "該当形状のXMLかPHPファイルの読み込み失敗(Code=20)"},
     };
     for (const auto &c : cases) {
         auto keld = bridge();
@@ -278,4 +282,65 @@ TEST_F(KeldEndToEnd, TimeOutEndsTheProgramAndItsScriptAndRefusesASecondJob)
     for (int i = 0; i < 100 && processAlive(pid); ++i)
         QThread::msleep(20);
     EXPECT_FALSE(processAlive(pid));
+}
+
+TEST(PartsToPrintData, FillsTheTitleBlockFromThePart)
+{
+    TKeldInterMan::SetWeightRoutine([](const QString &code) { return code == QLatin1String("PLA-SS400-T10-A100-B50") ? 392 : -1; });
+    const QString longCode = QStringLiteral("PLA-SS400-T10-A100-B50-") + QString(52, QLatin1Char('9')); // 75 characters
+    const struct
+    {
+        const char *shortCode;
+        QString designCode;
+        char16_t kind;
+        quint16 weight;
+        const char *sinacd;
+        QString ketaOver;
+        const char *weightText;
+    } cases[] = {
+        {"", QStringLiteral("PLA-SS400-T10-A100-B50"), u'1', 0, "PLA-SS400-T10-A100-B50",
+         QStringLiteral("PLA-SS400-T10-A100-B50"), "392"},
+        {"", longCode, u'1', 120, nullptr, QString::fromUtf8(KeldKetaOverNote), "120"},
+        {"", QStringLiteral("PLA-SS400-T10-A100-B50"), u'2', 0, "PLA-SS400-T10-A100-B50", QString(), "392"},
+        {"J8-000123", longCode, u'1', 5, "J8-000123", QString(), "5"},
+    };
+    for (const auto &c : cases) {
+        TVaskParts parts;
+        parts.MirvTanCode = QString::fromLatin1(c.shortCode);
+        parts.SinaCD = c.designCode;
+        parts.CatalogCD = QStringLiteral("PLA-SS400-T10-A100-B50");
+        parts.SinaNm = QStringLiteral("平板プレート");
+        parts.UserSinaNm = QStringLiteral("取付板");
+        parts.Shamei = QStringLiteral("株式会社テスト工業所の設計部門第一課"); // 36 bytes: clipped to 30
+        parts.Suryo = 12;
+        parts.ZuBikou = QStringLiteral("急ぎ");
+        parts.Kind = c.kind;
+        parts.Weight = c.weight;
+        TUserPrintData d;
+        PartsToPrintData(d, parts, 1230);
+        EXPECT_EQ(d.Sinacd.text(), c.sinacd ? QString::fromLatin1(c.sinacd) : c.designCode);
+        EXPECT_EQ(d.KetaOver.text(), c.ketaOver) << c.shortCode << int(c.kind);
+        EXPECT_EQ(d.Weight.text(), QString::fromLatin1(c.weightText));
+        EXPECT_EQ(d.Sinaname.text(), QStringLiteral("平板プレート"));
+        EXPECT_EQ(d.Tokuname.bytes().size(), 30);
+        EXPECT_EQ(d.Suryo.text(), QStringLiteral("12"));
+        EXPECT_EQ(d.Ver.text(), QStringLiteral("1.23"));
+        EXPECT_EQ(d.Comment.text(), QStringLiteral("急ぎ"));
+    }
+    TKeldInterMan::SetWeightRoutine({});
+    EXPECT_EQ(KeldVersionText(1000), QStringLiteral("1.00"));
+    EXPECT_EQ(KeldVersionText(1234), QStringLiteral("1.234"));
+}
+
+TEST_F(KeldBridge, APartWhoseCatalogueCodeDoesNotFitIsRefused)
+{
+    TVaskParts parts;
+    parts.SinaCD = QStringLiteral("PLA-SS400-T10-A100-B50");
+    parts.CatalogCD = QStringLiteral("PLA-SS400-T10-A100-B50-") + QString(300, QLatin1Char('9'));
+    TUserPrintData d;
+    PartsToPrintData(d, parts, 1000);
+    TKeldInterMan keld(programs, data);
+    EXPECT_EQ(keld.KeldMakeDrawing(d), TKeldInterMan::Refused);
+    EXPECT_TRUE(keld.ResMessage().startsWith(QStringLiteral("カタログ型式が長すぎる")));
+    EXPECT_FALSE(QFile::exists(marker));
 }

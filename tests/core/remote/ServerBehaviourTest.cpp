@@ -234,6 +234,27 @@ TEST_F(ServerBehaviour, SysdateAndDateTextsGoIntoDateColumns)
     EXPECT_THROW(runBatch({QStringLiteral("Select TO_DATE('2026/13/45', 'YYYY/MM/DD') D From DUAL")}), ESqlError);
 }
 
+TEST_F(ServerBehaviour, DateFormatsOfTheProgramConvertBothWays)
+{
+    const struct { const char *text, *format, *stored; } cases[] = {
+        {"20260115 103005", "YYYYMMDD HH24MISS", "2026/01/15 10:30:05"},
+        {"20260115 10:30:05", "YYYYMMDD HH24:MI:SS", "2026/01/15 10:30:05"},
+        {"20260115", "YYYYMMDD", "2026/01/15 00:00:00"},
+        {"2026/01/15", "YYYY/MM/DD", "2026/01/15 00:00:00"},
+        {"2026/01/15 235959", "YYYY/MM/DD HH24MISS", "2026/01/15 23:59:59"},
+        {"2000/01/01", "YYYY/MM/DD", "2000/01/01 00:00:00"},
+    };
+    for (const auto &c : cases) {
+        const QString back = firstValue(QStringLiteral("Select TO_CHAR(TO_DATE(%1, %2), 'YYYY/MM/DD HH24:MI:SS') D From DUAL")
+                                            .arg(q(QLatin1String(c.text)), q(QLatin1String(c.format))),
+                                        QStringLiteral("D"));
+        EXPECT_EQ(back, QLatin1String(c.stored)) << c.text << " " << c.format;
+    }
+    EXPECT_EQ(firstValue(QStringLiteral("Select TO_CHAR(TO_DATE('2026/01/15 07:08', 'YYYY/MM/DD HH24:MI'), 'YY/MM/DD HH24:MI') D From DUAL"),
+                         QStringLiteral("D")),
+              QLatin1String("26/01/15 07:08"));
+}
+
 TEST_F(ServerBehaviour, NullSortsAsTheHighestValue)
 {
     runBatch({QStringLiteral("INSERT INTO ORNIXDRAW (KBN, SINACD, SCATALOG) VALUES ('942', 'TC-1', 'older')"),

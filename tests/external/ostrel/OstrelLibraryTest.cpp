@@ -114,6 +114,21 @@ TEST_F(OstrelLibrary, DamagedSampleRowsGiveAMessageAndLeaveNoFile)
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
 }
 
+TEST_F(OstrelLibrary, FileThatIsNoDatabaseGivesAMessageAndStaysAsItWas)
+{
+    const QString path = tempPath(QStringLiteral("remote.sqlite"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    _Ostrel_SetHost2(bytes(path));
+    execute(QStringLiteral("Select * From DUAL"));
+    EXPECT_EQ(_Ostrel_GetLastError(), OSTREL_ERR_CONNECT);
+    EXPECT_TRUE(lastMessage().contains(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(4096, 'x'));
+}
+
 TEST_F(OstrelLibrary, SettingsAreKeptAndReported)
 {
     _Ostrel_SetHost2(bytes(QStringLiteral("db.example.co.jp")));

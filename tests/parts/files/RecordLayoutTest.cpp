@@ -40,41 +40,46 @@ struct OrderField
 
 QByteArray le32(qint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
 QByteArray le64(qint64 v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); }
-QByteArray utf16(const char16_t *s) { return QByteArray(reinterpret_cast<const char *>(s), qsizetype(std::char_traits<char16_t>::length(s) * 2)); }
+QByteArray utf16(const char16_t *s)
+{
+    return QByteArray(reinterpret_cast<const char *>(s), qsizetype(std::char_traits<char16_t>::length(s) * 2));
+}
 
 TEST(RecordLayout, OrderLineFieldsSitAtTheirOffsetsInBothForms)
 {
     const std::vector<OrderField> rows = {
-        {"Sysver", [](TOderParts &p) { p.Sysver = 0x1234; }, 0, 0, "\x34\x12", "\x34\x12"},
-        {"IDX", [](TOderParts &p) { p.IDX = 7; }, 2, 2, "\x07", "\x07"},
-        {"ERNO", [](TOderParts &p) { p.ERNO = QStringLiteral("E1"); }, 3, 3, "E1", utf16(u"E1")},
-        {"SEQ", [](TOderParts &p) { p.SEQ = 0x01020304; }, 29, 16, le32(0x01020304), le32(0x01020304)},
-        {"ChuNO", [](TOderParts &p) { p.ChuNO = QStringLiteral("注"); }, 33, 20, "\x92\x8d", utf16(u"注")},
-        {"MirvCode", [](TOderParts &p) { p.MirvCode = QStringLiteral("M"); }, 143, 75, "M", utf16(u"M")},
-        {"MirvTanCode", [](TOderParts &p) { p.MirvTanCode = QStringLiteral("T"); }, 177, 92, "T", utf16(u"T")},
-        {"SinaCD", [](TOderParts &p) { p.SinaCD = QStringLiteral("S"); }, 239, 123, "S", utf16(u"S")},
-        {"CatalogCD", [](TOderParts &p) { p.CatalogCD = QStringLiteral("C"); }, 751, 379, "C", utf16(u"C")},
-        {"SinaNm", [](TOderParts &p) { p.SinaNm = QStringLiteral("N"); }, 1263, 635, "N", utf16(u"N")},
-        {"UserSinacd", [](TOderParts &p) { p.UserSinacd = QStringLiteral("U"); }, 1665, 836, "U", utf16(u"U")},
-        {"UserSinaNm", [](TOderParts &p) { p.UserSinaNm = QStringLiteral("V"); }, 1815, 911, "V", utf16(u"V")},
-        {"SiireCD", [](TOderParts &p) { p.SiireCD = QStringLiteral("R"); }, 1937, 972, "R", utf16(u"R")},
-        {"InnerCD", [](TOderParts &p) { p.InnerCD = QStringLiteral("I"); }, 1947, 977, "I", utf16(u"I")},
+        { "Sysver", [](TOderParts &p) { p.Sysver = 0x1234; }, 0, 0, "\x34\x12", "\x34\x12" },
+        { "IDX", [](TOderParts &p) { p.IDX = 7; }, 2, 2, "\x07", "\x07" },
+        { "ERNO", [](TOderParts &p) { p.ERNO = QStringLiteral("E1"); }, 3, 3, "E1", utf16(u"E1") },
+        { "SEQ", [](TOderParts &p) { p.SEQ = 0x01020304; }, 29, 16, le32(0x01020304), le32(0x01020304) },
+        { "ChuNO", [](TOderParts &p) { p.ChuNO = QStringLiteral("注"); }, 33, 20, "\x92\x8d", utf16(u"注") },
+        { "MirvCode", [](TOderParts &p) { p.MirvCode = QStringLiteral("M"); }, 143, 75, "M", utf16(u"M") },
+        { "MirvTanCode", [](TOderParts &p) { p.MirvTanCode = QStringLiteral("T"); }, 177, 92, "T", utf16(u"T") },
+        { "SinaCD", [](TOderParts &p) { p.SinaCD = QStringLiteral("S"); }, 239, 123, "S", utf16(u"S") },
+        { "CatalogCD", [](TOderParts &p) { p.CatalogCD = QStringLiteral("C"); }, 751, 379, "C", utf16(u"C") },
+        { "SinaNm", [](TOderParts &p) { p.SinaNm = QStringLiteral("N"); }, 1263, 635, "N", utf16(u"N") },
+        { "UserSinacd", [](TOderParts &p) { p.UserSinacd = QStringLiteral("U"); }, 1665, 836, "U", utf16(u"U") },
+        { "UserSinaNm", [](TOderParts &p) { p.UserSinaNm = QStringLiteral("V"); }, 1815, 911, "V", utf16(u"V") },
+        { "SiireCD", [](TOderParts &p) { p.SiireCD = QStringLiteral("R"); }, 1937, 972, "R", utf16(u"R") },
+        { "InnerCD", [](TOderParts &p) { p.InnerCD = QStringLiteral("I"); }, 1947, 977, "I", utf16(u"I") },
         // one yen is stored as ten thousand
-        {"Urine", [](TOderParts &p) { p.Urine = Currency::fromYen(1); }, 1971, 989, le64(10000), le64(10000)},
-        {"Siire", [](TOderParts &p) { p.Siire = Currency::fromYen(-2); }, 1979, 997, le64(-20000), le64(-20000)},
-        {"Suryo", [](TOderParts &p) { p.Suryo = 300; }, 1987, 1005, "\x2c\x01", "\x2c\x01"},
-        {"Shoukei", [](TOderParts &p) { p.Shoukei = Currency{5}; }, 1989, 1007, le64(5), le64(5)},
-        {"Tax", [](TOderParts &p) { p.Tax = Currency{6}; }, 1997, 1015, le64(6), le64(6)},
-        {"Stoke", [](TOderParts &p) { p.Stoke = u'2'; }, 2005, 1023, "2", QByteArray("2\0", 2)},
-        {"Nouki", [](TOderParts &p) { p.Nouki = 9; }, 2007, 1024, le32(9), le32(9)},
-        {"PriceBikou", [](TOderParts &p) { p.PriceBikou = QStringLiteral("B"); }, 2011, 1028, "B", utf16(u"B")},
-        {"SaveDate", [](TOderParts &p) { p.SaveDate = QStringLiteral("261219120000"); }, 2413, 1229, "261219120000", utf16(u"261219120000")},
-        {"Kousinday", [](TOderParts &p) { p.Kousinday = QStringLiteral("261219120001"); }, 2439, 1242, "261219120001", utf16(u"261219120001")},
-        {"isDelete", [](TOderParts &p) { p.isDelete = true; }, 2465, 1255, "\x01", "\x01"},
-        {"Kind", [](TOderParts &p) { p.Kind = u'4'; }, 2466, 1256, "4", QByteArray("4\0", 2)},
-        {"DrawKind", [](TOderParts &p) { p.DrawKind = u'3'; }, 2468, 1257, "3", QByteArray("3\0", 2)},
-        {"DataPath", [](TOderParts &p) { p.DataPath = QStringLiteral("/d"); }, 2470, 1258, "/d", utf16(u"/d")},
-        {"DataSize", [](TOderParts &p) { p.DataSize = 0x7fffffff; }, 2982, 1514, le32(0x7fffffff), le32(0x7fffffff)},
+        { "Urine", [](TOderParts &p) { p.Urine = Currency::fromYen(1); }, 1971, 989, le64(10000), le64(10000) },
+        { "Siire", [](TOderParts &p) { p.Siire = Currency::fromYen(-2); }, 1979, 997, le64(-20000), le64(-20000) },
+        { "Suryo", [](TOderParts &p) { p.Suryo = 300; }, 1987, 1005, "\x2c\x01", "\x2c\x01" },
+        { "Shoukei", [](TOderParts &p) { p.Shoukei = Currency { 5 }; }, 1989, 1007, le64(5), le64(5) },
+        { "Tax", [](TOderParts &p) { p.Tax = Currency { 6 }; }, 1997, 1015, le64(6), le64(6) },
+        { "Stoke", [](TOderParts &p) { p.Stoke = u'2'; }, 2005, 1023, "2", QByteArray("2\0", 2) },
+        { "Nouki", [](TOderParts &p) { p.Nouki = 9; }, 2007, 1024, le32(9), le32(9) },
+        { "PriceBikou", [](TOderParts &p) { p.PriceBikou = QStringLiteral("B"); }, 2011, 1028, "B", utf16(u"B") },
+        { "SaveDate", [](TOderParts &p) { p.SaveDate = QStringLiteral("261219120000"); }, 2413, 1229, "261219120000",
+            utf16(u"261219120000") },
+        { "Kousinday", [](TOderParts &p) { p.Kousinday = QStringLiteral("261219120001"); }, 2439, 1242, "261219120001",
+            utf16(u"261219120001") },
+        { "isDelete", [](TOderParts &p) { p.isDelete = true; }, 2465, 1255, "\x01", "\x01" },
+        { "Kind", [](TOderParts &p) { p.Kind = u'4'; }, 2466, 1256, "4", QByteArray("4\0", 2) },
+        { "DrawKind", [](TOderParts &p) { p.DrawKind = u'3'; }, 2468, 1257, "3", QByteArray("3\0", 2) },
+        { "DataPath", [](TOderParts &p) { p.DataPath = QStringLiteral("/d"); }, 2470, 1258, "/d", utf16(u"/d") },
+        { "DataSize", [](TOderParts &p) { p.DataSize = 0x7fffffff; }, 2982, 1514, le32(0x7fffffff), le32(0x7fffffff) },
     };
     for (const OrderField &row : rows) {
         SCOPED_TRACE(row.name);
@@ -130,7 +135,7 @@ TEST(RecordLayout, TwinTextsAreClippedWithoutSplittingACharacter)
 {
     TVaskParts p;
     p.Seizu = QStringLiteral("設計者の名前です"); // 8 characters, 16 bytes: the twin holds 10
-    p.Kind = u'あ';                              // no single-byte form
+    p.Kind = u'あ'; // no single-byte form
     TVaskPartsA a;
     ConvertPartsToAnsi(p, a);
     EXPECT_EQ(a.Seizu.toBytes().size(), 10);
@@ -160,7 +165,7 @@ TEST(RecordLayout, QuantityAndWeightNeverWrap)
 TEST(RecordLayout, OrderHeadTwinHoldsTheCustomerBlockWithoutPassword)
 {
     TOrderFILE o;
-    o.CheckStr = {u'F', u'Q', u'M', u'F'};
+    o.CheckStr = { u'F', u'Q', u'M', u'F' };
     o.Ver = 200;
     o.Prop.Title = QStringLiteral("見積");
     o.UserInfo.Company = QStringLiteral("株式会社");

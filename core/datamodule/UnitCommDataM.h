@@ -1,0 +1,150 @@
+#pragma once
+// The data module CommDataM: the program's configuration hub, made before any form and freed
+// after the main window. It holds the INI files of the user folder and the program folder,
+// the registry stores, the connection settings, the user-folder layout and the start-up
+// steps (old-settings migration, profile conversion, settings, associations, remote SQL and
+// the business calendar), and it owns the one work status (WorkStatus). The base of the task
+// forms, TQuarnCustomForm, is the work window's (QuarnCustomForm.h).
+
+#include "MemIniFile.h"
+#include "Quarn_Setting.h"
+#include "RegistryStore.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// Opens a file or address with the program the desktop associates with it.
+class TStarter
+{
+public:
+    QString Command;
+    bool Execute() const;
+
+    // Replaces the desktop's opener (tests); an empty function brings it back.
+    static void setOpener(std::function<bool(const QUrl &)> opener);
+};
+
+// Whether a code handed to a part-design window is a catalogue code or an order code.
+enum TVASK_QueryMode { tCatalogcd, tSinacd };
+
+// Loaded from and saved to QuarnW.ini [SETTING] (default true).
+extern bool Work_TopGamen;
+extern bool Vask_Settei;
+extern bool Main_Design;
+
+class QuarnWebView;
+
+class TCommDataM : public TWorkStatusHost
+{
+public:
+    // Runs DataModuleCreate; a failure of a step is shown as "DM:" + message and the module
+    // stays with what was set.
+    TCommDataM();
+    // Runs DataModuleDestroy.
+    ~TCommDataM() override;
+    TCommDataM(const TCommDataM &) = delete;
+    TCommDataM &operator=(const TCommDataM &) = delete;
+
+    void LoadSettings();
+    void SaveSettings();
+    void MoveOldSettingFiles();
+    // Deletes the files "*." + ext of folder whose creation is at least hours old at now.
+    void DeleteOldFiles(const QString &folder, const QString &ext, int hours,
+                        const QDateTime &now = QDateTime::currentDateTime());
+    void DeleteTmpFilesAll(const QDateTime &now = QDateTime::currentDateTime());
+    void SetupRemoteSQL();
+    // Makes sure a browser control has its page (the web engine starts on demand).
+    void WaiteForEdgeB(QuarnWebView *browser);
+    // Asks which PDF viewer to use and sets OpenPDFViewer.
+    void ChechPDFDispChenge();
+
+    // The folder of a virtualised old installation, where older versions' settings may be.
+    static QString VirtualStoreFolder();
+
+    // Components.
+    TStarter Starter;
+    RegistryStore MRUListReg;  // key MRUListKey: every most-recently-used list
+    RegistryStore RegCtrl;     // key RegCtrlKey: the user's values
+    RegistryStore RegLocal;    // key RegCtrlKey: the installation's values, read only
+    MemIniFile Ctrliniini;     // Control.ini
+    MemIniFile MirvTanIniCtrl; // MirvTan_Data.ini
+    MemIniFile BrowserIniCtrl; // Browser.ini of the program folder
+    MemIniFile EdgeW9IniCtrl;  // EdgeW9.ini
+    MemIniFile IniCtrl;        // QuarnW.ini
+    static inline const QString MRUListKey = QStringLiteral("Software\\KORVEL CORP\\QuarnW\\MRUList");
+    static inline const QString RegCtrlKey = QStringLiteral("Software\\KORVEL CORP");
+
+    // Fields and their properties.
+    quint16 FVersion = 0;
+    bool FisVerCheck = true;
+    bool FOnlineCheck = true;
+    bool FisCDStart = false;
+    quint16 FNEW_SysVer = 0;
+    quint16 FNEW_ExeVer = 0;
+    bool FUseProxy = false;
+    bool FOnProxy = false;
+    int FProxyPort = 0;
+    QString FProxyAddress;
+    QString FProxyUsername;
+    QString FProxyPassword; // plain in memory only
+    bool FOFFLine = false;
+    bool FDebugMode = false;
+    bool FNotDelete = false;
+    bool FOpenPDFViewer = false;
+    bool FUseSSL = true;
+    QString FEdgeUserDataFolder;
+    QString FExePath;   // without trailing separator
+    QString FIniFolder; // with trailing separator
+
+    bool isVerCheck() const { return FisVerCheck; }
+    bool OnlineCheck() const override { return FOnlineCheck; }
+    bool UseProxy() const override { return FUseProxy; }
+    bool OnProxy() const { return FOnProxy; }
+    int ProxyPort() const override { return FProxyPort; }
+    QString ProxyAddress() const override { return FProxyAddress; }
+    QString ProxyUsername() const { return FProxyUsername; }
+    QString ProxyPassword() const { return FProxyPassword; }
+    bool OFFLine() const override { return FOFFLine; }
+    bool DebugMode() const { return FDebugMode; }
+    bool OpenPDFViewer() const { return FOpenPDFViewer; }
+    bool UseSSL() const { return FUseSSL; }
+    QString EdgeUserDataFolder() const { return FEdgeUserDataFolder; }
+    QString ExePath() const { return FExePath; }
+    QString IniFolder() const { return FIniFolder; }
+    void setIsVerCheck(bool on) override { FisVerCheck = on; }
+    void setOnlineCheck(bool on) override { FOnlineCheck = on; }
+    void setOFFLine(bool on) { FOFFLine = on; }
+    void setOpenPDFViewer(bool on) { FOpenPDFViewer = on; }
+
+    // TWorkStatusHost
+    MemIniFile &QuarnIni() override { return IniCtrl; }
+    RegistryStore &UserRegistry() override { return RegCtrl; }
+    const RegistryStore &MachineRegistry() override { return RegLocal; }
+    QString ProgramFolder() const override { return FExePath; }
+
+private:
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    void loadControlIni();
+    void loadQuarnIni();
+    void loadBrowserIni();
+    bool m_remoteReady = false;
+};
+
+// Shows a drawing PDF in the program's drawing viewer (made when missing, restored when
+// minimised, shown, given the order code and the file); set by the drawing viewer's unit.
+using TDrawingViewerHook = std::function<void(const QString &sinacd, const QString &pdfPath)>;
+void SetDrawingViewer(TDrawingViewerHook viewer);
+
+// Makes the drawing PDF (aDXF false) or the DXF of a code through the drawing programs; a
+// drawing goes to the PDF viewer of the desktop or the drawing viewer (OpenPDFViewer), a DXF
+// is saved under a name the user chooses. aMessage, when given, replaces the warning about a
+// DXF made from questionable parameters.
+void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDXF, const QString &aMessage = {});
+
+// The one data module of the program.
+extern TCommDataM *CommDataM;

@@ -1,0 +1,57 @@
+// The main block of QuarnW: one running instance per user, then the data module, then the
+// main window, then the message loop until the main window closes.
+
+#include "QuarnApplication.h"
+#include "QuarnMessageDlg.h"
+#include "QuarnWebEngine.h"
+#include "QuarnwMainWindowFactory.h"
+#include "SingleInstance.h"
+#include "UnitCommDataM.h"
+
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+
+namespace {
+const QString AppErrorText = QStringLiteral(
+    "Appication Error:\r\n"
+    "アプリケーションレベルでのエラーを検出しました。\r\n"
+    "起動直後に発生する場合、サーバーとの接続が出来なかった可能性があります。");
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The web engine's start flags, before the application object exists.
+    QuarnWebEngine::prepare();
+    QuarnApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("KORVEL CORP"));
+    QCoreApplication::setApplicationName(QStringLiteral("QuarnW"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("アプリ版Quarn"));
+
+    SingleInstance instance;
+    switch (instance.start()) {
+    case SingleInstance::Start::First:
+        break;
+    case SingleInstance::Start::AskedRunning:
+        return 0;
+    case SingleInstance::Start::RunningNoAnswer:
+        return 2;
+    }
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, &BringMainWindowToFront);
+
+    int rc = 0;
+    try {
+        CommDataM = new TCommDataM;
+        std::unique_ptr<QWidget> mainWindow(CreateQuarnwMainWindow());
+        mainWindow->show();
+        rc = app.exec();
+        mainWindow.reset();
+        delete CommDataM;
+        CommDataM = nullptr;
+    } catch (const std::exception &) {
+        ShowErrMsg(AppErrorText);
+        rc = 1;
+    }
+    return rc;
+}

@@ -1,0 +1,105 @@
+#include "DisplayScaler.h"
+#include "ImageTransforms.h"
+#include "ViewerFixtures.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+QImage randomMono(int w, int h, unsigned seed)
+{
+    QImage image(w, h, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, random() % 3 == 0 ? 1 : 0);
+    return image;
+}
+
+// The 1-bit quarter turns against Qt's own turn of the same picture in 32 bits.
+TEST(ImageTransforms, QuarterTurnsOfADrawingMatchAGeneralTurnAndStayOneBit)
+{
+    for (int degrees : {90, 180, 270}) {
+        for (QSize size : {QSize(13, 7), QSize(64, 33), QSize(1, 9)}) {
+            SCOPED_TRACE(testing::Message() << degrees << " " << size.width() << "x" << size.height());
+            const QImage image = randomMono(size.width(), size.height(), unsigned(degrees + size.width()));
+            int last = -1;
+            const QImage turned = ImageTransforms::rotate(image, degrees, [&](int p) { last = p; });
+            EXPECT_EQ(turned.format(), QImage::Format_Mono);
+            EXPECT_EQ(last, 100);
+            const QImage expected = image.convertToFormat(QImage::Format_RGB32).transformed(QTransform().rotate(degrees));
+            EXPECT_EQ(firstDifference(turned, expected), "");
+        }
+    }
+}
+
+TEST(ImageTransforms, AnyAngleGrowsThePageWithBlackCornersAndKeepsTheFormat)
+{
+    QImage white = randomMono(40, 20, 1);
+    white.fill(0); // index 0 is white
+    const QImage turned = ImageTransforms::rotateByAngle(white, 45);
+    EXPECT_EQ(turned.format(), QImage::Format_Mono);
+    EXPECT_GT(turned.width(), 40);
+    EXPECT_GT(turned.height(), 20);
+    EXPECT_EQ(qGray(turned.pixel(0, 0)), 0);
+    EXPECT_EQ(qGray(turned.pixel(turned.width() / 2, turned.height() / 2)), 255);
+
+    QImage grey(30, 30, QImage::Format_Grayscale8);
+    grey.fill(200);
+    const QImage greyTurned = ImageTransforms::rotateByAngle(grey, 30);
+    EXPECT_EQ(greyTurned.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(qGray(greyTurned.pixel(0, 0)), 0);
+}
+
+TEST(ImageTransforms, NegativeInvertsColoursNotPaletteIndices)
+{
+    QImage palette(2, 1, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(10, 20, 30), qRgb(250, 0, 128)});
+    palette.setPixel(0, 0, 0);
+    palette.setPixel(1, 0, 1);
+    const QImage neg = ImageTransforms::negative(palette);
+    EXPECT_EQ(neg.pixel(0, 0), qRgb(245, 235, 225));
+    EXPECT_EQ(neg.pixel(1, 0), qRgb(5, 255, 127));
+
+    const QImage mono = randomMono(9, 3, 4);
+    const QImage monoNeg = ImageTransforms::negative(mono);
+    for (int x = 0; x < 9; ++x)
+        EXPECT_NE(mono.pixel(x, 1), monoNeg.pixel(x, 1));
+}
+
+// The reduction for the screen against a plain average of the same pixels.
+TEST(DisplayScaler, ReducingADrawingAveragesEachAreaAsAPlainLoopWould)
+{
+    for (QSize from : {QSize(103, 57), QSize(640, 480), QSize(17, 300)}) {
+        for (QSize to : {QSize(10, 7), QSize(64, 48), QSize(17, 30)}) {
+            if (to.width() > from.width() || to.height() > from.height())
+                continue;
+            SCOPED_TRACE(testing::Message() << from.width() << "x" << from.height() << " -> " << to.width() << "x" << to.height());
+            const QImage image = randomMono(from.width(), from.height(), unsigned(from.width() * to.width()));
+            const QImage reduced = DisplayScaler::scaled(image, to, true);
+            ASSERT_EQ(reduced.size(), to);
+            for (int y = 0; y < to.height(); ++y) {
+                const int y0 = int(qint64(y) * from.height() / to.height()), y1 = int(qint64(y + 1) * from.height() / to.height());
+                for (int x = 0; x < to.width(); ++x) {
+                    int black = 0, all = 0;
+                    for (int sy = y0; sy < y1; ++sy)
+                        for (int sx = 0; sx < from.width(); ++sx)
+                            if (int(qint64(sx) * to.width() / from.width()) == x) {
+                                ++all;
+                                black += qGray(image.pixel(sx, sy)) == 0;
+                            }
+                    const int expected = (255 * (all - black) + all / 2) / all;
+                    ASSERT_NEAR(qGray(reduced.pixel(x, y)), expected, 1) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// The scrolling image view: one page at a zoom (fixed or fitted to the window), optional
+// anti-aliasing and centring, and three mouse modes: drag the page, draw a selection
+// rectangle (rubber band), or select a part to copy.
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QRect>
+
+class ImageScrollBox : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    enum class ZoomMode { Custom, ActualSize, WholePage, FitWidth, FitHeight, FitToPage };
+    enum class MouseMode { Drag, RubberBand, Select };
+
+    explicit ImageScrollBox(QWidget *parent = nullptr);
+
+    void setImage(const QImage &image);
+    const QImage &image() const { return m_image; }
+    bool hasImage() const { return !m_image.isNull(); }
+
+    // The percentage; setting it leaves the fitting modes.
+    double zoom() const { return m_zoom * 100.0; }
+    void setZoom(double percent);
+    ZoomMode zoomMode() const { return m_mode; }
+    void setZoomMode(ZoomMode mode);
+
+    bool antiAlias() const { return m_antiAlias; }
+    void setAntiAlias(bool on);
+    bool centre() const { return m_centre; }
+    void setCentre(bool on);
+    MouseMode mouseMode() const { return m_mouseMode; }
+    void setMouseMode(MouseMode mode) { m_mouseMode = mode; }
+
+    // The selection in image pixels (empty when none).
+    QRect selection() const { return m_selection; }
+    void clearSelection();
+
+    // The page as painted at the current zoom when that is a reduction (made once per
+    // zoom); a null image at 100 % and above, where the visible part is painted directly.
+    const QImage &reducedImage();
+
+signals:
+    void zoomChanged(double percent);
+    void selectionChanged(const QRect &selection);
+    // The mouse was released after selecting in the select mode.
+    void selectionFinished(const QRect &selection);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void applyZoomMode();
+    void setZoomFactor(double factor);
+    void updateScrollBars();
+    QPoint origin() const; // where image pixel (0,0) is painted in the viewport
+    QPoint toImage(QPoint viewportPos) const;
+
+    QImage m_image;
+    QImage m_reduced;
+    double m_reducedZoom = 0;
+    bool m_reducedAntiAlias = false;
+    double m_zoom = 1.0;
+    ZoomMode m_mode = ZoomMode::FitWidth;
+    bool m_antiAlias = true;
+    bool m_centre = true;
+    MouseMode m_mouseMode = MouseMode::Drag;
+    QRect m_selection;
+    QPoint m_pressPos;
+    QPoint m_pressScroll;
+    bool m_pressed = false;
+};
