@@ -239,12 +239,14 @@ bool TQuarnConvert::Expand(QString &pattern, const CatalogTable *listRules, cons
                 FParams.append({p.ParamStr, p.ParamVal.trimmed()});
     }
 
-    QString optionText = QStringLiteral("-T") + FStdCode.T_Val;
-    if (!FStdCode.T_Val.contains(u'.')
+    // A code without thickness keeps "-T" alone (its value is one blank after the parse).
+    const QString thickness = FStdCode.T_Val.trimmed();
+    QString optionText = QStringLiteral("-T") + thickness;
+    if (!thickness.isEmpty() && !thickness.contains(u'.')
         && ReadTypeRule(QStringLiteral("T_VALUE_CHECK"), TypeOfCode(pattern)) == u"1")
         optionText += QStringLiteral(".0");
     if (!SeriesPrefix.isEmpty() && !SeriesToken.isEmpty() && pattern.startsWith(SeriesPrefix))
-        ReplaceFirst(pattern, SeriesToken, SeriesToken + FStdCode.T_Val);
+        ReplaceFirst(pattern, SeriesToken, SeriesToken + thickness);
 
     for (const TOptionItem &item : SplitOptionList(optionList)) {
         if (!IsFormulaSource(item.Source)) {
@@ -274,7 +276,7 @@ bool TQuarnConvert::Expand(QString &pattern, const CatalogTable *listRules, cons
         optionText += extra;
         if (!AppendOptionRanges(*listRules, optionText, message))
             return false;
-        ReplaceFirst(pattern, QStringLiteral(":T"), FStdCode.T_Val);
+        ReplaceFirst(pattern, QStringLiteral(":T"), thickness);
     }
     ReplaceFirst(pattern, u'[' + optionList + u']', optionText);
     pattern += tail;

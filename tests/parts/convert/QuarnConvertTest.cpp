@@ -43,6 +43,9 @@ TEST_F(QuarnConvert, PatternFormsOfTheSampleTable)
         {"QZPC6-SS-A100-B50", "PLC-SS400-(R)-T6-A100-B50", ""},
         // a reference with an inner part
         {"QJLA2-SS-A50-B40", "MIRV-BRL100-W30-STD-T2-A50-B40-{SS400}", ""},
+        // without thickness "-T" stays alone
+        {"QZPA-SS-A100-B50", "PLA-SS400-T-A100-B50", ""},
+        {"QJLA-SS-A50-B40", "MIRV-BRL100-W30-STD-T-A50-B40-{SS400}", ""},
         // a reference alone stands for the product code body
         {"QJLD5-D20-L100", "MIRV-SFA200-STD-T5-D20-L100-{S45C}", ""},
         // formula sources; an operand the code lacks leaves the target without value
