@@ -5,10 +5,10 @@
 
 #include "KeldInterface.h"
 #include "MemIniFile.h"
-#include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "QuarnWebView.h"
+#include "VaskTestSupport.h"
 #include "WorkWindowSupport.h"
 #include "Quarn_FileMan.h"
 #include "TestHome.h"
@@ -36,26 +36,6 @@ public:
 
 namespace {
 
-const QString ProgramDir = QStringLiteral(QUARN_BINARY_DIR "/QuarnW/");
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void serve(int ms)
-{
-    waitFor([] { return false; }, ms);
-}
-
 // Answers the page's drawing check with a fixed result.
 class FixedRunner : public TVaskDrawingRunner
 {
@@ -79,11 +59,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        ctx.quarnwIni().rename(tempPath(QStringLiteral("QuarnW.ini")), true);
-        ctx.programFolder = ProgramDir;
-        ctx.openDocument = [this](const QString &f) { opened << f; };
-        TQuarnAppContext::setInstance(&ctx);
-        QuarnPaths::setProgramFolder(ProgramDir);
+        WorkWindow::installContext(VaskTest::ProgramDir, tempPath(QStringLiteral("QuarnW.ini")), &opened);
+        QuarnPaths::setProgramFolder(VaskTest::ProgramDir);
         TQuarnMessageDlg::clearShownTexts();
         TQuarnMessageDlg::setDefaultAnswer(cmrOK);
         TQuarnRWFile::setFileDialog([this](const TQuarnFileDialogRequest &r) {
@@ -98,12 +75,12 @@ protected:
     {
         TfrmVask::setDrawingRunnerFactory({});
         delete work;
-        serve(0);
+        VaskTest::serve(0);
         WorkWindow::unregister();
         TQuarnRWFile::setFileDialog({});
         TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
         TQuarnMessageDlg::clearShownTexts();
-        TQuarnAppContext::setInstance(nullptr);
+        WorkWindow::removeContext();
         TempDirTest::TearDown();
     }
 
@@ -114,30 +91,13 @@ protected:
         EXPECT_NE(w, nullptr);
         if (!w)
             return nullptr;
-        EXPECT_TRUE(waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000))
+        EXPECT_TRUE(VaskTest::waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000))
             << w->Memo1->toPlainText().toStdString();
-        serve(800);
+        VaskTest::serve(800);
         return w;
     }
 
-    static int count(const TfrmVask *w, const QString &text) { return int(w->Memo1->toPlainText().count(text)); }
-
-    // Dimensions into the page, then the page's check (rules, thickness, weight).
-    void design(TfrmVask *w)
-    {
-        w->VaskBrowser->runScript(QStringLiteral(
-            "(function(){var v={T:'10',A:'100',B:'50'};for(var k in v){var e=document.getElementById('p_'+k);"
-            "e.value=v[k];e.dispatchEvent(new Event('change'));}VaskPage.check();})()"));
-        ASSERT_TRUE(waitFor([w] { return count(w, QStringLiteral("VASK_CalcWeight")) >= 1; }, 20000));
-        serve(800);
-    }
-
-    void pressPageDrawing(TfrmVask *w)
-    {
-        w->VaskBrowser->runScript(QStringLiteral("document.getElementById('drawing').click()"));
-    }
-
-    TQuarnAppContext ctx;
+    
     QStringList opened, proposed;
     QPointer<QWidget> work;
 };
@@ -146,15 +106,15 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
 {
     TfrmVask *w = openDesign(work.data());
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->PageUrl(), ProgramDir + QStringLiteral("vask/VASK.html"));
+    EXPECT_EQ(w->PageUrl(), VaskTest::ProgramDir + QStringLiteral("vask/VASK.html"));
     for (QPushButton *b : {w->btnPrint, w->btnSaveNew, w->btnCalcPrice, w->btnDXF, w->btnOpenOrder, w->btnKikakugai})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
-    design(w);
+    VaskTest::design(w);
     TQuarnMessageDlg::setNextAnswer(cmrYes); // show the drawing
-    pressPageDrawing(w);
-    ASSERT_TRUE(waitFor([w] { return w->btnSaveNew->isEnabled(); }, 90000)) << w->Memo1->toPlainText().toStdString();
-    ASSERT_TRUE(waitFor([] { return frmDispDraw && frmDispDraw->Url().endsWith(QLatin1String(".pdf")); }, 60000));
+    VaskTest::pressPageDrawing(w);
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 90000)) << w->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(VaskTest::waitFor([] { return frmDispDraw && frmDispDraw->Url().endsWith(QLatin1String(".pdf")); }, 60000));
     EXPECT_TRUE(QFile::exists(QUrl(frmDispDraw->Url()).isLocalFile() ? QUrl(frmDispDraw->Url()).toLocalFile()
                                                                           : frmDispDraw->Url()));
     EXPECT_TRUE(w->Timer1->isActive());
@@ -192,15 +152,15 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     QPointer<TfrmVask> first(w);
     TQuarnMessageDlg::setDefaultAnswer(cmrYes);
     WorkWindow::closeForm(work, w);
-    ASSERT_TRUE(waitFor([&] { return first.isNull(); }, 5000));
+    ASSERT_TRUE(VaskTest::waitFor([&] { return first.isNull(); }, 5000));
     TQuarnMessageDlg::setDefaultAnswer(cmrOK);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->SaveDone());
     EXPECT_EQ(again->edtUSinanm->text(), QStringLiteral("取付プレート"));
     EXPECT_EQ(again->edtSuryo->text(), QStringLiteral("12"));
     EXPECT_EQ(again->VaskPartsOrg().SinaCD.toString(), code);
-    ASSERT_TRUE(waitFor([again] { return again->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
-    serve(1500);
+    ASSERT_TRUE(VaskTest::waitFor([again] { return again->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
+    VaskTest::serve(1500);
     TVaskParts page;
     ASSERT_EQ(TfrmVaskAccess::askPage(*again, page, 4), 0);
     EXPECT_EQ(page.SinaCD.toString(), code);
@@ -214,7 +174,7 @@ TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
     TQuarnMessageDlg::setDefaultAnswer(cmrCancel); // no drawing after the check
     TfrmVask *w = openDesign(work.data());
     ASSERT_NE(w, nullptr);
-    design(w);
+    VaskTest::design(w);
     struct Case { int result; bool save, special; };
     const Case cases[] = {{5, false, true}, {0, true, false}, {-1, false, false},
                           {-99, false, true}, {101, false, false}, {998, false, false}};
@@ -224,9 +184,9 @@ TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
         w->Timer1->stop();
         w->Timer1Timer();
         w->shint->hide();
-        const int before = count(w, QStringLiteral("VASK_MakeDrawing"));
-        pressPageDrawing(w);
-        ASSERT_TRUE(waitFor([&] { return w->Timer1->isActive() && count(w, QStringLiteral("VASK_MakeDrawing")) > before; }, 20000));
+        const int before = VaskTest::count(w, QStringLiteral("VASK_MakeDrawing"));
+        VaskTest::pressPageDrawing(w);
+        ASSERT_TRUE(VaskTest::waitFor([&] { return w->Timer1->isActive() && VaskTest::count(w, QStringLiteral("VASK_MakeDrawing")) > before; }, 20000));
         EXPECT_EQ(w->btnSaveNew->isEnabled(), c.save);
         EXPECT_EQ(w->btnCalcPrice->isEnabled(), c.save);
         EXPECT_EQ(w->btnKikakugai->isEnabled(), c.special);
@@ -252,10 +212,10 @@ TEST_F(VaskWindowTest, PacketsAreJoinedAndHandledOnce)
         "(function(){var p=[['fname','VASK_CalcWeight'],['sinacd','PLA-SS400-T10-A100-B50']];"
         "var x=VaskFlash.documentText('request',p);VaskFlash.packetSize=Math.ceil(encodeURIComponent(x).length/3);"
         "VaskFlash.request('VASK_CalcWeight',{sinacd:'PLA-SS400-T10-A100-B50'},function(a){window.lastWeight=a;});})()"));
-    ASSERT_TRUE(waitFor([w] { return count(w, QStringLiteral("iPacketNo = iPacketNum")) == 1; }, 20000));
-    serve(500);
-    EXPECT_EQ(count(w, QStringLiteral("iPacketNo <> iPacketNum")), 2);
-    EXPECT_EQ(count(w, QStringLiteral("Set_Cancel(1)")), 1);
+    ASSERT_TRUE(VaskTest::waitFor([w] { return VaskTest::count(w, QStringLiteral("iPacketNo = iPacketNum")) == 1; }, 20000));
+    VaskTest::serve(500);
+    EXPECT_EQ(VaskTest::count(w, QStringLiteral("iPacketNo <> iPacketNum")), 2);
+    EXPECT_EQ(VaskTest::count(w, QStringLiteral("Set_Cancel(1)")), 1);
 }
 
 TEST_F(VaskWindowTest, ClosingABusyTabIsRefused)
@@ -263,7 +223,7 @@ TEST_F(VaskWindowTest, ClosingABusyTabIsRefused)
     TfrmVask *w = openDesign(work.data());
     ASSERT_NE(w, nullptr);
     w->VaskBrowser->runScript(QStringLiteral("VaskFlash.silent = true;"));
-    serve(300);
+    VaskTest::serve(300);
     w->guard()->setInterval(1500);
     QPointer<TfrmVask> alive(w);
     bool busyDuringAction = false;
@@ -272,7 +232,7 @@ TEST_F(VaskWindowTest, ClosingABusyTabIsRefused)
         WorkWindow::closeForm(work, w);
     });
     w->btnSaveNewClick();
-    serve(300);
+    VaskTest::serve(300);
     EXPECT_TRUE(busyDuringAction);
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains(QStringLiteral("処理中のため閉じることはできません。")));
     ASSERT_FALSE(alive.isNull());

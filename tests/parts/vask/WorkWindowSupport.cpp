@@ -1,8 +1,33 @@
 #include "WorkWindowSupport.h"
 
+#include "QuarnAppContext.h"
 #include "QuarnWork.h"
 
+#include <memory>
+
 namespace WorkWindow {
+
+namespace {
+std::unique_ptr<TQuarnAppContext> g_context;
+}
+
+void installContext(const QString &programDir, const QString &iniPath, QStringList *opened)
+{
+    g_context = std::make_unique<TQuarnAppContext>();
+    g_context->quarnwIni().rename(iniPath, true);
+    g_context->programFolder = programDir;
+    g_context->openDocument = [opened](const QString &f) {
+        if (opened)
+            *opened << f;
+    };
+    TQuarnAppContext::setInstance(g_context.get());
+}
+
+void removeContext()
+{
+    TQuarnAppContext::setInstance(nullptr);
+    g_context.reset();
+}
 
 QWidget *make()
 {
