@@ -159,6 +159,20 @@ TEST_F(ZoxLogin, AutomaticLoginSucceedsAtTheFirstAttempt)
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
 }
 
+TEST_F(ZoxLogin, ARefusedAutomaticCheckDoesNotStartItselfAgain)
+{
+    NewAuthMode = true;
+    auto dlg = shown(QStringLiteral("zox-user"), QStringLiteral("nope"), true);
+    dlg->setDoLoginCheck(true);
+    clock->runUntil(200);
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    dlg->FormActivate(); // back from the message box
+    clock->runUntil(1000);
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_EQ(countContaining(m_records, QStringLiteral("NOLT_AUTH")), 1);
+    EXPECT_TRUE(dlg->isVisible());
+}
+
 TEST_F(ZoxLogin, WithoutAutomaticLoginOrWithAnEmptyFieldNothingStartsByItself)
 {
     for (const auto &[id, autoLogin] : {std::pair{"zox-user", false}, std::pair{"", true}}) {
