@@ -1,7 +1,8 @@
 // Texts, key filters, dates, status texts and code helpers of the common routines.
 #include "CommFunction.h"
 
-#include "MemIniFile.h"
+#include "RuleTables.h"
+
 #include "QuarnPaths.h"
 
 #include <QLocale>
@@ -151,14 +152,5 @@ int GetAddOptionPos(const QString &code)
 {
     if (code.isEmpty())
         return 0;
-    const MemIniFile table(QuarnPaths::programFile(QStringLiteral("quarndb/TB_TYPE_INFO.ini")));
-    qsizetype best = -1;
-    for (const QString &option : table.readSection(QStringLiteral("W9_OPT"))) {
-        if (option.isEmpty())
-            continue;
-        const qsizetype at = code.indexOf(u'-' + option);
-        if (at >= 0 && (best < 0 || at < best))
-            best = at;
-    }
-    return int(best + 1);
+    return AddOptionPosition(code, ReadAddOptionCodes());
 }

@@ -1,6 +1,6 @@
-#include "KeldRun.h"
+#include "KeldCheckRun.h"
 
 int main(int argc, char **argv)
 {
-    return keldMain(KeldProgram::Check, argc, argv);
+    return keldCheckMain(argc, argv);
 }

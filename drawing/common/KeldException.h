@@ -1,21 +1,14 @@
 #pragma once
-// A failure of a drawing or check run: one of the shared error codes and its text.
+// A failure of a drawing run with its code, for the Qt side; caught as KeldFailure.
 
 #include "KeldErrors.h"
 
 #include <QString>
 
-#include <stdexcept>
-
-class ECLSException : public std::runtime_error
+class ECLSException : public KeldFailure
 {
 public:
-    // The text defaults to the code's console text.
-    explicit ECLSException(int code, const QString &text = {});
-    int code() const { return m_code; }
-    QString text() const { return m_text; }
-
-private:
-    int m_code;
-    QString m_text;
+    explicit ECLSException(int code) : KeldFailure(code) {}
+    ECLSException(int code, const QString &text) : KeldFailure(code, text.toStdString()) {}
+    QString text() const { return QString::fromUtf8(what()); }
 };

@@ -4,11 +4,11 @@
 #include "CadServerWrap.h"
 #include "Cp932.h"
 #include "KeldErrors.h"
+#include "KeldCheckRun.h"
 #include "KeldException.h"
 #include "MemIniFile.h"
 #include "PrintJob.h"
 #include "QuarnPaths.h"
-#include "ScriptRunner.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,17 +32,6 @@ enum class Mode { None, Print, Pdf, Dxf, Check, Reorder };
 bool isDrawingMode(Mode m)
 {
     return m == Mode::Print || m == Mode::Pdf || m == Mode::Dxf;
-}
-
-// The codes after which the drawing modes draw the error sheet.
-bool isSheetError(int code)
-{
-    switch (code) {
-    case 1: case 2: case 3: case 4: case 6: case 14: case 15: case 16: case 17: case 20: case 24:
-        return true;
-    default:
-        return false;
-    }
 }
 
 struct Run
@@ -92,90 +81,23 @@ struct Run
             throw ECLSException(NoSwitch);
     }
 
-    QString interpreter() const
-    {
-        const QString beside = env.programDir + QStringLiteral("php");
-        return QFileInfo(beside).isExecutable() ? beside : QStringLiteral("php");
-    }
+    // A code page 932 line from the shared check and script code.
+    void outBytes(const std::string &line) const { out(Cp932::decode(line.data(), qsizetype(line.size()))); }
 
-    QString firstLineOfPdfMsg() const
-    {
-        QFile f(resultDir + QStringLiteral("pdf.msg"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QByteArray line = f.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        return QString::fromUtf8(line);
-    }
-
+    // The drawing script of the print modes (the check modes run through KeldCheckRun).
     void runScript()
     {
-        const char *script = mode == Mode::Check ? "pdf_check.php"
-                             : mode == Mode::Reorder ? "pdf_check_nsrabikae.php"
-                                                     : "pdf_print.php";
-        const QString scriptPath = env.programDir + QString::fromLatin1(script);
-        QString barcodeArg = QStringLiteral("-");
-        if (isDrawingMode(mode)) {
-            const bool hasBarcode = !job.BARCODE.isEmpty() && job.BARCODE != QLatin1String("-");
-            barcodeArg = hasBarcode ? job.BarcodePath : job.BARCODE;
-        }
-        QStringList args{QStringLiteral("-d"), QStringLiteral("max_execution_time=120"), QStringLiteral("-q"),
-                         scriptPath, QStringLiteral("FLAG=") + jobPath, QStringLiteral("BARCODE=") + barcodeArg};
-        if (isDrawingMode(mode))
-            args << QStringLiteral("DXF=") + QLatin1String(mode == Mode::Dxf ? "ON" : "OFF");
-
-        out(QStringLiteral("TIMEOUT=") + QString::number(job.TIMEOUT));
-        if (!QFileInfo(scriptPath).isFile())
-            throw ECLSException(ScriptReadFailed);
-        const QString program = interpreter();
-        const ScriptRun r = ScriptRunner::run(program, args, job.TIMEOUT);
-        if (!r.started)
-            throw ECLSException(Exception, consoleText(Exception) + QStringLiteral("：PHPを起動できません（")
-                                               + program + QStringLiteral("：") + r.startError + QStringLiteral("）"));
-        if (r.timedOut)
-            out(QStringLiteral("timeout"));
-        out(QStringList(program).join(QString()) + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
-        const QString message = r.message();
-        out(QStringLiteral("errmsg=@@") + message + QStringLiteral("@@"));
-        if (r.timedOut)
-            throw ECLSException(TimeOut);
-        mapMessage(message);
-        // A script that died without naming an error did not do its work.
-        if (errorNumber == -1 && interference == -1 && r.exitCode != 0)
-            throw ECLSException(ScriptReadFailed);
-    }
-
-    void mapMessage(const QString &m)
-    {
-        if (!m.contains(QLatin1String("ERR_")))
-            return;
-        static const struct
-        {
-            const char *token;
-            int code;
-        } tokens[] = {
-            {"ERR_PAPRESIZEEMPTY", 12}, {"ERR_PAPERCOPYEMPTY", 13}, {"ERR_UN_HOLE_PARA_RE", 1},
-            {"ERR_MATERIAL_RE", 2},     {"ERR_HOLE_RE", 3},          {"ERR_PARAMETER", 4},
-            {"ERR_PARAOUTOFCATALOG", 22}, {"ERR_INTERVENEUNPASS", 5}, {"ERR_SINACD_PARA", 6},
-            {"ERR_SINACDEMPTY", 14},    {"ERR_VEREMPTY", 15},        {"ERR_CATALOGEMPTY", 16},
-            {"ERR_DIMFLGEMPTY", 17},    {"ERR_XMLFILEREADFAILED", 20}, {"ERR_UNFIND_SUBCLASS", 24},
-            {"ERR_FILEISUNINIFORMAT", 10},
-        };
-        for (const auto &t : tokens) {
-            if (!m.contains(QLatin1String(t.token)))
-                continue;
-            if (t.code == NotIniFormat)
-                throw ECLSException(NotIniFormat);
-            if (t.code == Interference) {
-                interference = Interference;
-            } else {
-                errorNumber = t.code;
-                if (t.code == ParameterMissing)
-                    job.ErrorMessage = firstLineOfPdfMsg();
-            }
-            return;
-        }
+        const bool hasBarcode = !job.BARCODE.isEmpty() && job.BARCODE != QLatin1String("-");
+        const QString barcodeArg = hasBarcode ? job.BarcodePath : job.BARCODE;
+        const std::vector<std::string> args{(QStringLiteral("FLAG=") + jobPath).toStdString(),
+                                            (QStringLiteral("BARCODE=") + barcodeArg).toStdString(),
+                                            mode == Mode::Dxf ? "DXF=ON" : "DXF=OFF"};
+        const ScriptOutcome r = runDrawingScript(env.programDir.toStdString(), "pdf_print.php", args, job.TIMEOUT,
+                                                 [this](const std::string &line) { outBytes(line); });
+        errorNumber = r.errorNumber;
+        interference = r.interference;
+        if (errorNumber == ParameterMissing)
+            job.ErrorMessage = QString::fromStdString(firstLineOf((resultDir + QStringLiteral("pdf.msg")).toStdString()));
     }
 
     void readPdfNameIni()
@@ -256,14 +178,13 @@ struct Run
                 out(pdfPath);
                 out(kSeparator);
             }
-            throw fail(OutOfCatalog);
+            throw ECLSException(OutOfCatalog, consoleText(OutOfCatalog, job.KIKAKUFLG == QLatin1String("OFF")));
         }
         if (mode == Mode::Print)
             out(pdfPath);
         if (interference == Interference) {
-            if (mode == Mode::Print) {
+            if (mode == Mode::Print)
                 printWhenPresent(pdfPath);
-            }
             throw fail(Interference);
         }
         switch (mode) {
@@ -275,13 +196,9 @@ struct Run
             printPdf(pdfPath);
             out(QStringLiteral("2") + kSeparator);
             return Ok;
-        case Mode::Pdf:
-        case Mode::Dxf:
+        default: // "/s", "/dxf"
             out(pdfPath);
             out(kSeparator);
-            return Ok;
-        default:
-            out(QStringLiteral("check finish"));
             return Ok;
         }
     }
@@ -294,28 +211,32 @@ struct Run
         chooseMode(args);
         if (mode == Mode::None)
             return Ok; // KeldCheck without a check switch has nothing to do
-        job = readPrintJob(jobPath, program == KeldProgram::Print ? PrintJobFields::Drawing : PrintJobFields::CheckOnly,
-                           mode == Mode::Dxf);
+        if (!isDrawingMode(mode)) {
+            CheckEnvironment checkEnv;
+            checkEnv.programDir = env.programDir.toStdString();
+            checkEnv.writeLine = [this](const std::string &line) { outBytes(line); };
+            return runCheckJob(mode == Mode::Check ? CheckMode::Check : CheckMode::Reorder, jobPath.toStdString(), checkEnv);
+        }
+        job = readPrintJob(jobPath, PrintJobFields::Drawing, mode == Mode::Dxf);
         // The results go where the job says (the folder QuarnW reads), else to the root's tmp.
         resultDir = !job.TEMP_PATH.isEmpty() && QFileInfo(job.TEMP_PATH).isDir()
                         ? QDir::cleanPath(job.TEMP_PATH) + QLatin1Char('/')
                         : root + QStringLiteral("tmp/");
         QDir().mkpath(resultDir);
         QFile::remove(resultDir + QStringLiteral("pdf_name.ini"));
-        if (isDrawingMode(mode) && !installed && !job.BARCODE.isEmpty() && job.BARCODE != QLatin1String("-")) {
+        if (!installed && !job.BARCODE.isEmpty() && job.BARCODE != QLatin1String("-")) {
             job.BarcodePath = root + QStringLiteral("tmp/") + barcodeBitmapName();
             QDir().mkpath(root + QStringLiteral("tmp"));
             makeBarcodeBitmap(job.BARCODE, job.BarcodePath);
         }
         try {
             runScript();
-        } catch (const ECLSException &) {
+        } catch (const KeldFailure &) {
             throw;
         } catch (...) {
             throw ECLSException(PdfFailed);
         }
-        if (isDrawingMode(mode))
-            readPdfNameIni();
+        readPdfNameIni();
         return finish();
     }
 };
@@ -327,10 +248,8 @@ int runKeld(KeldProgram program, const QStringList &args, const KeldEnvironment 
     Run run(program, env);
     try {
         return run.run(args);
-    } catch (const ECLSException &e) {
-        const bool kikakuOff = run.job.KIKAKUFLG == QLatin1String("OFF");
-        const QString text = e.code() == OutOfCatalog ? consoleText(OutOfCatalog, kikakuOff) : e.text();
-        env.writeLine(QString::number(e.code()) + QLatin1Char(':') + text);
+    } catch (const KeldFailure &e) {
+        env.writeLine(QString::number(e.code()) + QLatin1Char(':') + QString::fromUtf8(e.what()));
         return e.code();
     } catch (...) {
         env.writeLine(QStringLiteral("999:") + consoleText(Undefined));
@@ -338,22 +257,10 @@ int runKeld(KeldProgram program, const QStringList &args, const KeldEnvironment 
     }
 }
 
-namespace {
-
-extern "C" void stopOnSignal(int)
-{
-    // Told to stop (the caller's time-out): take the running script down with us.
-    ScriptRunner::killRunningGroup();
-    _exit(exitStatusFor(TimeOut));
-}
-
-} // namespace
-
 int keldMain(KeldProgram program, int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::signal(SIGTERM, stopOnSignal);
-    std::signal(SIGHUP, stopOnSignal);
+    installStopHandlers();
     KeldEnvironment env;
     env.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     env.writeLine = [](const QString &line) {

@@ -25,8 +25,9 @@ struct INIProperty
 
 enum class PrintJobFields { Drawing, CheckOnly };
 
-// Reads and checks the job file. Throws ECLSException: 8 no such file, 9 unreadable or a
-// number that is not one, 12 no paper size, 13 no copies, 25 (DXF mode) no DXF folder.
+// Reads and checks the job file (JobValues.h). Throws KeldFailure: 8 no such file, 9
+// unreadable or a number that is not one, 12 no paper size, 13 no copies, 25 (DXF mode)
+// no DXF folder.
 INIProperty readPrintJob(const QString &path, PrintJobFields fields, bool dxfMode);
 
 // The same from the file's bytes (for the checks that do not need the file system).

@@ -129,7 +129,7 @@ TEST_F(CadServerWrapTest, BarcodeBitmapIsATurnedCode39Of24Bits)
     try {
         makeBarcodeBitmap(QStringLiteral("コード"), tempPath(QStringLiteral("bad.bmp")));
         ADD_FAILURE() << "a text outside Code 39 was drawn";
-    } catch (const ECLSException &e) {
+    } catch (const KeldFailure &e) {
         EXPECT_EQ(e.code(), 11);
     }
 }

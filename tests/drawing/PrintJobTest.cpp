@@ -19,7 +19,7 @@ int errorOf(const QByteArray &bytes)
 {
     try {
         parsePrintJob(bytes, PrintJobFields::Drawing);
-    } catch (const ECLSException &e) {
+    } catch (const KeldFailure &e) {
         return e.code();
     }
     return 0;
@@ -73,7 +73,7 @@ TEST_F(PrintJobFile, FileAndDxfFolderErrors)
     const auto codeOf = [](const QString &path, bool dxf) {
         try {
             readPrintJob(path, PrintJobFields::Drawing, dxf);
-        } catch (const ECLSException &e) {
+        } catch (const KeldFailure &e) {
             return e.code();
         }
         return 0;

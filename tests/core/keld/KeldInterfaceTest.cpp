@@ -1,5 +1,6 @@
 #include "KeldInterface.h"
 #include "KeldTestRoot.h"
+#include "QuarnPaths.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -343,4 +344,16 @@ TEST_F(KeldBridge, APartWhoseCatalogueCodeDoesNotFitIsRefused)
     EXPECT_EQ(keld.KeldMakeDrawing(d), TKeldInterMan::Refused);
     EXPECT_TRUE(keld.ResMessage().startsWith(QStringLiteral("カタログ型式が長すぎる")));
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST(PartsToPrintData, APartWithoutWeightGetsTheWeightOfItsCode)
+{
+    QuarnPaths::setProgramFolder(QStringLiteral(QUARN_SAMPLE_DIR));
+    TVaskParts parts;
+    parts.SinaCD = QStringLiteral("PLA-SS400-T10-A100-B50");
+    parts.CatalogCD = QStringLiteral("PLA-SS400-T10-A100-B50");
+    TUserPrintData d;
+    PartsToPrintData(d, parts, 1000);
+    QuarnPaths::setProgramFolder(QString());
+    EXPECT_EQ(d.Weight.text(), QStringLiteral("393")); // 10 x 100 x 50 mm of steel at 7.85
 }
