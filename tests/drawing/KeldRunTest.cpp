@@ -188,6 +188,19 @@ TEST_F(KeldRunTest, PrintModePrintsThePdf)
     EXPECT_TRUE(printed.readAll().trimmed().endsWith(".pdf"));
 }
 
+TEST_F(KeldRunTest, PrintModePrintsTheErrorSheetOfAFailedCode)
+{
+    printCommand = QStringLiteral("true");
+    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLH-SS400-T10-A100")));
+    EXPECT_EQ(run(KeldProgram::Print, {QStringLiteral("/p"), job}), 4);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(last(), QStringLiteral("4:パラメータの欠落／順番不一致／表記間違い"));
+    EXPECT_EQ(lines.value(lines.size() - 2), kSeparator);
+    const QString printed = lines.value(lines.size() - 3);
+    EXPECT_TRUE(printed.startsWith(QStringLiteral("pdfpath:") + install->userTmp + QStringLiteral("/pdf"))) << qPrintable(printed);
+    EXPECT_TRUE(pdfText(printed.mid(8)).contains(QStringLiteral("パラメータB（長さ）がありません")));
+}
+
 TEST_F(KeldRunTest, ScriptThatSleepsPastTheTimeOutIsEnded)
 {
     const QString pidFile = install->root + QStringLiteral("php.pid");
