@@ -45,6 +45,27 @@ QRectF DibGraphicPrinter::placement(const QImage &image, QSizeF page, double dpi
     return QRectF(QPointF((page.width() - size.width()) / 2, (page.height() - size.height()) / 2), size);
 }
 
+namespace {
+
+// The print engines keep a 1-bit image at 1 bit only when 0 is black and 1 is white;
+// any other table makes a 24-bit copy of the page (for an A0 drawing, tens of megabytes).
+QImage forPrinting(const QImage &image)
+{
+    if (image.format() != QImage::Format_Mono || image.colorCount() != 2)
+        return image;
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    if (image.color(0) == black && image.color(1) == white)
+        return image;
+    if (image.color(0) != white || image.color(1) != black)
+        return image;
+    QImage flipped = image.copy();
+    flipped.invertPixels();
+    flipped.setColorTable({black, white});
+    return flipped;
+}
+
+} // namespace
+
 void DibGraphicPrinter::print(const QImage &image, PrintTarget &target, const QString &title) const
 {
     QPrinter *printer = target.beginJob(title);
@@ -55,7 +76,7 @@ void DibGraphicPrinter::print(const QImage &image, PrintTarget &target, const QS
     }
     const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(placement(image, page.size(), printer->resolution()), image);
+    painter.drawImage(placement(image, page.size(), printer->resolution()), forPrinting(image));
     painter.end();
     target.endJob();
 }

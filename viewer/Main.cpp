@@ -168,8 +168,11 @@ void TfrmMain::formActivate()
 
 void TfrmMain::openFile(const QString &path)
 {
-    m_pages.open(path);
-    const QImage first = m_pages.page(0);
+    // The shown file stays as it is until the new one has given its first page.
+    ImagePages next;
+    next.open(path);
+    const QImage first = next.page(0);
+    m_pages = std::move(next);
     setWindowTitle(kTitle + QStringLiteral(" -  ") + path);
     m_pageCount = m_pages.pageCount();
     m_pageUpDown->setRange(1, m_pageCount);

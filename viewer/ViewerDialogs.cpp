@@ -66,7 +66,10 @@ QMessageBox::StandardButton ask(QWidget *parent, Kind kind, const QString &text,
         icon = QMessageBox::Question;
         break;
     }
-    QMessageBox box(icon, QApplication::applicationName(), text, buttons, parent);
+    // The texts break lines with CR (alone or before LF); the label breaks at LF.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(icon, QApplication::applicationName(), shown, buttons, parent);
     return QMessageBox::StandardButton(box.exec());
 }
 

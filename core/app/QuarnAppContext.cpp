@@ -26,9 +26,15 @@ void TQuarnAppContext::setInstance(TQuarnAppContext *context)
     g_context = context;
 }
 
+void TQuarnAppContext::setIniFiles(MemIniFile *quarnwIni, MemIniFile *browserIni)
+{
+    m_quarnwIni = quarnwIni ? quarnwIni : &m_ownQuarnwIni;
+    m_browserIni = browserIni ? browserIni : &m_ownBrowserIni;
+}
+
 bool TQuarnAppContext::saveQuarnwIni()
 {
-    return quarnwIni.updateFile();
+    return m_quarnwIni->updateFile();
 }
 
 QString TQuarnAppContext::programFile(const QString &relative) const

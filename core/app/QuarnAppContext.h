@@ -23,15 +23,21 @@ using TQuarnHttpGetter = std::function<void(const QString &url, const QString &p
 class TQuarnAppContext
 {
 public:
+    TQuarnAppContext() = default;
+    TQuarnAppContext(const TQuarnAppContext &) = delete;
+    TQuarnAppContext &operator=(const TQuarnAppContext &) = delete;
     virtual ~TQuarnAppContext() = default;
 
     // The context every screen of this process uses; set once at start.
     static TQuarnAppContext *instance();
     static void setInstance(TQuarnAppContext *context);
 
-    // "QuarnW.ini" of the user folder and "Browser.ini" of the program folder.
-    MemIniFile quarnwIni;
-    MemIniFile browserIni;
+    // "QuarnW.ini" of the user folder and "Browser.ini" of the program folder: the data
+    // module's own in-memory files when the program runs (setIniFiles), so every screen sees one
+    // copy of each; a context of its own otherwise.
+    MemIniFile &quarnwIni() { return *m_quarnwIni; }
+    MemIniFile &browserIni() { return *m_browserIni; }
+    void setIniFiles(MemIniFile *quarnwIni, MemIniFile *browserIni);
     // Saves QuarnW.ini (through a temporary file); false when it could not be written.
     virtual bool saveQuarnwIni();
 
@@ -58,6 +64,13 @@ public:
     bool NewAuthMode = false;
     bool Work_TopGamen = true;
 
+    // What the last version check read (the data module's new versions and the update file).
+    int NEW_SysVer = 0;
+    int NEW_ExeVer = 0;
+    QString UpdateFilePath, Mes;
+    bool NewLogin = false;
+    bool isHTTPS = false;
+
     // Work status.
     int REG_SysVer = 0;
     int REG_ExeVer = 0;
@@ -82,6 +95,18 @@ public:
     // hands it to the desktop. Tests record what would open.
     std::function<void(const QString &fileOrUrl)> openDocument;
     void open(const QString &fileOrUrl);
+
+private:
+    MemIniFile m_ownQuarnwIni, m_ownBrowserIni;
+    MemIniFile *m_quarnwIni = &m_ownQuarnwIni;
+    MemIniFile *m_browserIni = &m_ownBrowserIni;
+public:
+    // The administrators' estimate display of the top-menu page (the web estimate service).
+    std::function<void(QWidget *owner, class QuarnWebView *browser, const QString &erno)> dispMitumori;
+    // Asks which PDF viewer to use from now on (the data module's question).
+    std::function<void()> chechPDFDispChenge;
+    // Hands the update over to the updater; the default starts Pellion of the program folder.
+    std::function<bool(const struct TUpdaterStart &start)> startUpdater;
     // Starts a program of the program folder (QuarnMente, Pellion); false when it failed.
     std::function<bool(const QString &program, const QStringList &arguments)> runProgram;
 };

@@ -87,7 +87,7 @@ TfrmQuarnWork::TfrmQuarnWork(QWidget *mainWindow) : QMainWindow(nullptr), m_main
     CloseTimer->setInterval(100);
     connect(CloseTimer, &QTimer::timeout, this, &TfrmQuarnWork::closeTimerTick);
 
-    ApplyFormPlacement(this, ReadFormPlacement(TQuarnAppContext::instance()->quarnwIni, kSection,
+    ApplyFormPlacement(this, ReadFormPlacement(TQuarnAppContext::instance()->quarnwIni(), kSection,
                                                {0, 0, 900, 600, true}, false));
 
     FQuarnTabSet = new TQuarnTabSet(tabSet, frmDisplay, this);
@@ -391,7 +391,7 @@ void TfrmQuarnWork::closeEvent(QCloseEvent *event)
     FQuarnTabSet->FClosing = true;
     CloseTimer->stop();
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    WriteFormPlacement(ctx->quarnwIni, kSection, this);
+    WriteFormPlacement(ctx->quarnwIni(), kSection, this);
     ctx->saveQuarnwIni();
     // From here the window counts as gone: the main window may close at once.
     if (frmQuarnWork == this)

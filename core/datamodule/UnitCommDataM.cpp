@@ -2,12 +2,17 @@
 
 #include "AtomicFile.h"
 #include "CommFunction.h"
+#include "KeldInterface.h"
 #include "OstrelInf.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
+#include "QuarnWebView.h"
+#include "Quarn_CalcMan.h"
+#include "Quarn_FileMan.h"
 #include "SecretStore.h"
 #include "ServerSettings.h"
 #include "Tamsel.h"
+#include "WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -54,12 +59,25 @@ bool copyFileOver(const QString &from, const QString &to)
 
 } // namespace
 
+namespace {
+std::function<bool(const QUrl &)> &starterOpener()
+{
+    static std::function<bool(const QUrl &)> opener;
+    return opener;
+}
+} // namespace
+
+void TStarter::setOpener(std::function<bool(const QUrl &)> opener)
+{
+    starterOpener() = std::move(opener);
+}
+
 bool TStarter::Execute() const
 {
     if (Command.isEmpty())
         return false;
     const QUrl url = QUrl::fromUserInput(Command, QDir::currentPath(), QUrl::AssumeLocalFile);
-    return QDesktopServices::openUrl(url);
+    return starterOpener() ? starterOpener()(url) : QDesktopServices::openUrl(url);
 }
 
 TCommDataM::TCommDataM()
@@ -376,6 +394,12 @@ void TCommDataM::SetupRemoteSQL()
         ShowErrMsg(QStringLiteral("Tamsel.dllの初期化に失敗しました。"));
 }
 
+void TCommDataM::WaiteForEdgeB(QuarnWebView *browser)
+{
+    if (browser && !browser->hasView())
+        browser->ensureView();
+}
+
 void TCommDataM::ChechPDFDispChenge()
 {
     const QString text = QStringLiteral(
@@ -387,4 +411,54 @@ void TCommDataM::ChechPDFDispChenge()
     std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(nullptr, text, cmtInformation, cmbYes, {cmbYes, cmbNo}));
     dlg->exec();
     FOpenPDFViewer = dlg->QuarnModalResult() == cmrYes;
+}
+
+namespace {
+TDrawingViewerHook &drawingViewer()
+{
+    static TDrawingViewerHook viewer;
+    return viewer;
+}
+} // namespace
+
+void SetDrawingViewer(TDrawingViewerHook viewer)
+{
+    drawingViewer() = std::move(viewer);
+}
+
+void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDXF, const QString &aMessage)
+{
+    WaitCursor wait;
+    TUserPrintData data;
+    data.Sinacd = aSinacd;
+    data.Catalogcd = aCatalogCD;
+    QString weightMessage;
+    data.Weight = QString::number(CalcWeightByCode(aCatalogCD, weightMessage)).left(5);
+    TKeldInterMan keld;
+    keld.SetPrintData(data);
+    const int res = aDXF ? keld.KeldMakeDXF(aSinacd, aCatalogCD, tWakuAri) : keld.KeldLumisk(aSinacd, aCatalogCD, tWakuAri);
+    if (res != 0) {
+        QString text = QStringLiteral("パラメーターの値に問題があります。\r\n内容：") + keld.ResMessage() + QStringLiteral("\r\n\r\n")
+            + (aDXF ? QStringLiteral("強制的にDXFを作成しますか？\r\n（DXFが生成されない場合があります）")
+                    : QStringLiteral("強制的に図面を作成しますか？\r\n（図面が表示されない場合があります）"));
+        if (aDXF && !aMessage.isEmpty())
+            text = aMessage;
+        // The box offers Yes and No; No stands for cancel.
+        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(nullptr, text, cmtWarning, cmbYes, {cmbYes, cmbNo}));
+        dlg->exec();
+        if (dlg->QuarnModalResult() != cmrYes)
+            return;
+    }
+    if (aDXF) {
+        TQuarnDXF dxf;
+        dxf.SaveDxfFile(keld.GetKeldDXFPath(), aSinacd + QStringLiteral(".dxf"));
+        return;
+    }
+    const QString pdf = keld.GetKeldPDFPath();
+    if (CommDataM && CommDataM->OpenPDFViewer()) {
+        CommDataM->Starter.Command = pdf;
+        CommDataM->Starter.Execute();
+    } else if (drawingViewer()) {
+        drawingViewer()(aSinacd, pdf);
+    }
 }

@@ -3,7 +3,8 @@
 // after the main window. It holds the INI files of the user folder and the program folder,
 // the registry stores, the connection settings, the user-folder layout and the start-up
 // steps (old-settings migration, profile conversion, settings, associations, remote SQL and
-// the business calendar), and it owns the one work status (WorkStatus).
+// the business calendar), and it owns the one work status (WorkStatus). The base of the task
+// forms, TQuarnCustomForm, is the work window's (QuarnCustomForm.h).
 
 #include "MemIniFile.h"
 #include "Quarn_Setting.h"
@@ -11,8 +12,9 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QWidget>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
 // Opens a file or address with the program the desktop associates with it.
@@ -21,17 +23,9 @@ class TStarter
 public:
     QString Command;
     bool Execute() const;
-};
 
-// The base of every task form: whether it may close now, has unsaved edits, or is busy.
-class TQuarnCustomForm : public QWidget
-{
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    bool FCanClose = false;
-    bool FEdited = false;
-    bool FWaiting = false;
+    // Replaces the desktop's opener (tests); an empty function brings it back.
+    static void setOpener(std::function<bool(const QUrl &)> opener);
 };
 
 // Whether a code handed to a part-design window is a catalogue code or an order code.
@@ -41,6 +35,8 @@ enum TVASK_QueryMode { tCatalogcd, tSinacd };
 extern bool Work_TopGamen;
 extern bool Vask_Settei;
 extern bool Main_Design;
+
+class QuarnWebView;
 
 class TCommDataM : public TWorkStatusHost
 {
@@ -61,6 +57,8 @@ public:
                         const QDateTime &now = QDateTime::currentDateTime());
     void DeleteTmpFilesAll(const QDateTime &now = QDateTime::currentDateTime());
     void SetupRemoteSQL();
+    // Makes sure a browser control has its page (the web engine starts on demand).
+    void WaiteForEdgeB(QuarnWebView *browser);
     // Asks which PDF viewer to use and sets OpenPDFViewer.
     void ChechPDFDispChenge();
 
@@ -136,6 +134,17 @@ private:
     void loadBrowserIni();
     bool m_remoteReady = false;
 };
+
+// Shows a drawing PDF in the program's drawing viewer (made when missing, restored when
+// minimised, shown, given the order code and the file); set by the drawing viewer's unit.
+using TDrawingViewerHook = std::function<void(const QString &sinacd, const QString &pdfPath)>;
+void SetDrawingViewer(TDrawingViewerHook viewer);
+
+// Makes the drawing PDF (aDXF false) or the DXF of a code through the drawing programs; a
+// drawing goes to the PDF viewer of the desktop or the drawing viewer (OpenPDFViewer), a DXF
+// is saved under a name the user chooses. aMessage, when given, replaces the warning about a
+// DXF made from questionable parameters.
+void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDXF, const QString &aMessage = {});
 
 // The one data module of the program.
 extern TCommDataM *CommDataM;

@@ -3,6 +3,7 @@
 
 #include "QuarnApplication.h"
 #include "QuarnMessageDlg.h"
+#include "QuarnWebEngine.h"
 #include "QuarnwMainWindowFactory.h"
 #include "SingleInstance.h"
 #include "UnitCommDataM.h"
@@ -21,8 +22,8 @@ const QString AppErrorText = QStringLiteral(
 
 int main(int argc, char **argv)
 {
-    // The embedded browser of the main window shares its drawing contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine's start flags, before the application object exists.
+    QuarnWebEngine::prepare();
     QuarnApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KORVEL CORP"));
     QCoreApplication::setApplicationName(QStringLiteral("QuarnW"));

@@ -7,34 +7,13 @@
 #include "QuarnMessageDlg.h"
 #include "RegistryStore.h"
 #include "SecretStore.h"
+#include "WaitCursor.h"
 
 #include <QDate>
-#include <QGuiApplication>
 
 #include <exception>
 
 namespace {
-
-// The hourglass for the length of an operation, restored on every path.
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor), m_set = true;
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_set = false;
-};
 
 QString q(const QString &text)
 {

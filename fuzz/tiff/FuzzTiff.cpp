@@ -14,8 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Pages above 16 MB are refused, so one run stays fast and small.
-    TiffFile::setMemoryLimit(16 << 20);
+    // Pages above 4 MB are refused, so one run stays fast and small.
+    TiffFile::setMemoryLimit(4 << 20);
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -60,7 +60,7 @@ TEST_P(TiffReadTest, OpensWithItsPageCountAndDecodesTheFirstPageAsImageMagickDoe
 INSTANTIATE_TEST_SUITE_P(Fixtures, TiffReadTest,
                          ::testing::Values(ReadCase{"bw_g4.tif", 1, 640, 480, ColorFormat::BlackWhite, true},
                                            ReadCase{"bw_g3.tif", 1, 640, 480, ColorFormat::BlackWhite, true},
-                                           ReadCase{"bw_tiled.tif", 1, 640, 480, ColorFormat::TrueColor, true},
+                                           ReadCase{"bw_tiled.tif", 1, 640, 480, ColorFormat::BlackWhite, true},
                                            ReadCase{"rgb_lzw.tif", 1, 300, 200, ColorFormat::TrueColor, true},
                                            ReadCase{"rgb_jpeg.tif", 1, 300, 200, ColorFormat::TrueColor, false},
                                            ReadCase{"gray8.tif", 1, 256, 100, ColorFormat::Gray, true},

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,36 @@ TEST_F(ViewerPrintTest, SlashAllPrintsEachFileUnattendedThenEnds)
     EXPECT_EQ(ended.count(), 1);
     w.formActivate(); // a later activation prints nothing more
     EXPECT_EQ(m_jobs->jobCount(), 4);
+}
+
+// A drawing goes to the printer at 1 bit per pixel, black on white: a 24-bit copy of an
+// A0 page made its print job 10 MB and took seconds.
+TEST_F(ViewerPrintTest, ADrawingIsPrintedAtOneBitBlackOnWhite)
+{
+    REQUIRE_FIXTURES();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    TfrmMain &w = start({fixture(QStringLiteral("a0_g4.tif"))});
+    w.printImage(false);
+    ASSERT_EQ(m_jobs->jobCount(), 1);
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_jobs->jobFile(1)});
+    list.waitForFinished();
+    const QStringList rows = QString::fromLatin1(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3); // two header lines and the one image
+    const QStringList image = rows[2].simplified().split(QLatin1Char(' '));
+    EXPECT_EQ(image.mid(3, 6), (QStringList{QStringLiteral("13244"), QStringLiteral("18725"), QStringLiteral("gray"),
+                                            QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("image")}));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-gray"), m_jobs->jobFile(1)});
+    render.waitForFinished();
+    QImage page;
+    ASSERT_TRUE(page.loadFromData(render.readAllStandardOutput()));
+    qint64 sum = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            sum += qGray(page.pixel(x, y));
+    EXPECT_GT(sum / (qint64(page.width()) * page.height()), 200); // mostly white paper
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 #include "ViewerWindowFixture.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,9 +76,11 @@ TEST_F(ViewerWindowTest, OpeningAFileShowsItsFirstPageAndAnUnreadableOneSaysSo)
         ASSERT_EQ(said.size(), 1) << bad;
         EXPECT_TRUE(said[0].contains(fixture(QString::fromLatin1(bad))));
     }
-    // The viewer keeps running with what it showed.
+    // The viewer keeps running with what it showed, its pages still read from that file.
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Gravelle -  ") + multi);
-    EXPECT_TRUE(w.view()->hasImage());
+    child<QLineEdit>("PageEdit")->setText(QStringLiteral("3"));
+    EXPECT_EQ(firstDifference(w.shownImage(), QImage(fixture(QStringLiteral("ref_multi3_g4_2.ppm")))), "");
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(ViewerWindowTest, YokoShowsTheDrawingTurnedUnmodifiedAndUndoTurnsItBack)
@@ -275,6 +281,59 @@ TEST_F(ViewerWindowTest, EditsSetTheModifiedFlagAndAskToSaveBeforeOpeningAnother
     EXPECT_EQ(w.shownImage().size(), QSize(640, 480));
 }
 
+TEST_F(ViewerWindowTest, ZoomEditAndZoomButtonsFollowEachOther)
+{
+    REQUIRE_FIXTURES();
+    TfrmMain &w = start({fixture(QStringLiteral("bw_g4.tif"))});
+    QLineEdit *zoom = child<QLineEdit>("ZoomEdit");
+    zoom->setText(QStringLiteral("250"));
+    EXPECT_EQ(w.view()->zoom(), 250.0);
+    EXPECT_EQ(w.view()->zoomMode(), ImageScrollBox::ZoomMode::Custom);
+    zoom->setText(QStringLiteral("abc")); // no number: 100 %
+    EXPECT_EQ(w.view()->zoom(), 100.0);
+    EXPECT_EQ(zoom->text(), QStringLiteral("100")); // the view's new zoom is written back
+    trigger("FullImageMenu");
+    EXPECT_LT(w.view()->zoom(), 100.0);
+    EXPECT_EQ(zoom->text(), QString::number(qRound(w.view()->zoom())));
+    trigger("ActualBtn");
+    EXPECT_EQ(zoom->text(), QStringLiteral("100"));
+}
+
+TEST_F(ViewerWindowTest, PasteShowsTheClipboardImageAsAChangedUnnamedImage)
+{
+    REQUIRE_FIXTURES();
+    TfrmMain &w = start({fixture(QStringLiteral("gray8.tif"))});
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    EXPECT_TRUE(child<QAction>("PasteMenu")->isEnabled());
+    trigger("PasteMenu");
+    EXPECT_EQ(w.shownImage().size(), QSize(30, 20));
+    EXPECT_TRUE(w.isModified());
+    EXPECT_TRUE(w.singlePagePath().isEmpty());
+    trigger("UndoMenu");
+    EXPECT_EQ(w.shownImage().size(), QSize(256, 100));
+    trigger("CopyMenu");
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(256, 100));
+}
+
+TEST_F(ViewerWindowTest, ARubberBandShowsItsRectangleInImagePixels)
+{
+    REQUIRE_FIXTURES();
+    TfrmMain &w = start({fixture(QStringLiteral("bw_g4.tif"))});
+    trigger("RubberBandMenu");
+    trigger("ActualSizeMenu");
+    w.view()->horizontalScrollBar()->setValue(0);
+    w.view()->verticalScrollBar()->setValue(0);
+    QWidget *viewport = w.view()->viewport();
+    const QPoint origin = w.view()->centre() && viewport->width() > 640 ? QPoint((viewport->width() - 640) / 2, 0) : QPoint();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, origin + QPoint(10, 20));
+    QTest::mouseMove(viewport, origin + QPoint(110, 70));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, origin + QPoint(110, 70));
+    EXPECT_EQ(child<QLabel>("BandLabel")->text(), QStringLiteral("(10,20),(110,70)"));
+    EXPECT_TRUE(messages().isEmpty()); // only the select mode offers to copy
+}
+
 TEST_F(ViewerWindowTest, TheWindowPlaceRoundTripsAndAMaximisedCloseKeepsTheLastPlace)
 {
     const QString ini = tempPath(QStringLiteral("Gravelle.ini"));
@@ -319,7 +378,7 @@ TEST_F(ViewerWindowTest, AnA0DrawingOpensFittedToTheWindowAtOneBitPerPixel)
     EXPECT_EQ(child<QLabel>("XLbl")->text(), QStringLiteral("13244"));
     EXPECT_LT(w.view()->zoom(), 10.0);
     const QImage &shown = w.view()->reducedImage();
-    EXPECT_EQ(shown.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(shown.size(), QSize(qRound(13244 * w.view()->zoom() / 100), qRound(18725 * w.view()->zoom() / 100)));
     EXPECT_LE(shown.width(), w.view()->viewport()->width());
 }
 

@@ -12,12 +12,14 @@ namespace {
 QImage reduceMono(const QImage &src, int dw, int dh, bool antiAlias)
 {
     const int sw = src.width(), sh = src.height();
-    QImage out(dw, dh, QImage::Format_Grayscale8);
+    // Grey in 32 bits: the form the screen is painted in, so scrolling copies it as it is.
+    QImage out(dw, dh, QImage::Format_RGB32);
     if (out.isNull())
         return out;
     const QList<QRgb> table = src.colorTable();
     const int g0 = table.size() > 0 ? qGray(table[0]) : 0;
     const int g1 = table.size() > 1 ? qGray(table[1]) : 255;
+    const QRgb grey0 = qRgb(g0, g0, g0), grey1 = qRgb(g1, g1, g1);
 
     if (!antiAlias) {
         std::vector<int> sx(static_cast<size_t>(dw));
@@ -25,10 +27,10 @@ QImage reduceMono(const QImage &src, int dw, int dh, bool antiAlias)
             sx[size_t(x)] = int((qint64(x) * sw + sw / 2) / dw);
         for (int y = 0; y < dh; ++y) {
             const uchar *row = src.constScanLine(int((qint64(y) * sh + sh / 2) / dh));
-            uchar *o = out.scanLine(y);
+            auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
             for (int x = 0; x < dw; ++x) {
                 const int s = std::min(sx[size_t(x)], sw - 1);
-                o[x] = uchar((row[s >> 3] & (0x80 >> (s & 7))) ? g1 : g0);
+                o[x] = (row[s >> 3] & (0x80 >> (s & 7))) ? grey1 : grey0;
             }
         }
         return out;
@@ -129,9 +131,9 @@ QImage reduceMono(const QImage &src, int dw, int dh, bool antiAlias)
             for (int x = 0; x < dw; ++x)
                 scale[size_t(x)] = (g1 - g0) * 65536 / std::max(1, colWidth[size_t(x)] * rows);
         }
-        uchar *o = out.scanLine(y);
+        auto *o = reinterpret_cast<QRgb *>(out.scanLine(y));
         for (int x = 0; x < dw; ++x)
-            o[x] = uchar(g0 + ((int(ones[size_t(x)]) * scale[size_t(x)] + 32768) >> 16));
+            o[x] = 0xff000000u | (0x010101u * quint32(g0 + ((int(ones[size_t(x)]) * scale[size_t(x)] + 32768) >> 16)));
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Reductions of a page for the screen. A 1-bit drawing is reduced straight from its bits
-// into 8-bit grey (an area average when anti-aliased, otherwise the nearest pixel), so
-// showing an A0 drawing fitted to the window never expands it to 32 bits per pixel.
+// into grey at the shown size (an area average when anti-aliased, otherwise the nearest
+// pixel), so showing an A0 drawing fitted to the window never expands the whole page.
 
 #include <QImage>
 #include <QSize>

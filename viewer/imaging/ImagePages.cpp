@@ -8,6 +8,8 @@
 
 ImagePages::ImagePages() = default;
 ImagePages::~ImagePages() = default;
+ImagePages::ImagePages(ImagePages &&) noexcept = default;
+ImagePages &ImagePages::operator=(ImagePages &&) noexcept = default;
 
 void ImagePages::close()
 {

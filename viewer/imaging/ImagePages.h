@@ -17,6 +17,8 @@ class ImagePages
 public:
     ImagePages();
     ~ImagePages();
+    ImagePages(ImagePages &&) noexcept;
+    ImagePages &operator=(ImagePages &&) noexcept;
 
     // Opens path; throws EImageError with the system's message when it cannot be read.
     void open(const QString &path);

@@ -135,7 +135,17 @@ struct TiffFile::Impl
     }
 
     QImage readPage(int index);
+    void readSamples(QImage &image, quint32 w, quint32 h, int bitsPerPixel, int page)
+    {
+        if (image.isNull())
+            fail(QStringLiteral("ページ %1 のメモリが足りません。").arg(page));
+        if (TIFFIsTiled(tif))
+            readTiles(image, w, h, bitsPerPixel, page);
+        else
+            readStrips(image, w, h, bitsPerPixel, page);
+    }
     void readStrips(QImage &image, quint32 w, quint32 h, int bitsPerPixel, int page);
+    void readTiles(QImage &image, quint32 w, quint32 h, int bitsPerPixel, int page);
     QImage readRgba(quint32 w, quint32 h, int page);
 };
 
@@ -208,23 +218,26 @@ QImage TiffFile::Impl::readPage(int index)
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
         photometric = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
 
-    const bool strips = !TIFFIsTiled(tif) && spp == 1 && planar == PLANARCONFIG_CONTIG;
+    // One sample per pixel of 1 or 8 bits keeps its depth, in strips or tiles; every
+    // other layout becomes 32-bit colour.
+    const bool single = spp == 1 && planar == PLANARCONFIG_CONTIG;
+    const bool grey = photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK;
     QImage image;
-    if (strips && bps == 1 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK)) {
+    if (single && bps == 1 && grey) {
         checkSize(w, h, 1, page);
         image = newPageImage(w, h, QImage::Format_Mono);
         // The bits are used as stored; the colour table says which value is white.
         const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
         image.setColorTable(photometric == PHOTOMETRIC_MINISWHITE ? QList<QRgb>{white, black}
                                                                     : QList<QRgb>{black, white});
-        readStrips(image, w, h, 1, page);
-    } else if (strips && bps == 8 && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK)) {
+        readSamples(image, w, h, 1, page);
+    } else if (single && bps == 8 && grey) {
         checkSize(w, h, 8, page);
         image = newPageImage(w, h, QImage::Format_Grayscale8);
-        readStrips(image, w, h, 8, page);
+        readSamples(image, w, h, 8, page);
         if (photometric == PHOTOMETRIC_MINISWHITE)
             image.invertPixels();
-    } else if (strips && bps == 8 && photometric == PHOTOMETRIC_PALETTE) {
+    } else if (single && bps == 8 && photometric == PHOTOMETRIC_PALETTE) {
         quint16 *r = nullptr, *g = nullptr, *b = nullptr;
         if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &r, &g, &b))
             fail(QStringLiteral("ページ %1 に色表がありません。").arg(page));
@@ -234,7 +247,7 @@ QImage TiffFile::Impl::readPage(int index)
         for (int i = 0; i < 256; ++i)
             table[i] = qRgb(r[i] >> 8, g[i] >> 8, b[i] >> 8);
         image.setColorTable(table);
-        readStrips(image, w, h, 8, page);
+        readSamples(image, w, h, 8, page);
     } else {
         image = readRgba(w, h, page);
     }
@@ -256,8 +269,6 @@ QImage TiffFile::Impl::readPage(int index)
 // each row (the rows of a QImage are padded to 32 bits, the rows of a strip are not).
 void TiffFile::Impl::readStrips(QImage &image, quint32 w, quint32 h, int bitsPerPixel, int page)
 {
-    if (image.isNull())
-        fail(QStringLiteral("ページ %1 のメモリが足りません。").arg(page));
     const tmsize_t rowBytes = (tmsize_t(w) * bitsPerPixel + 7) / 8;
     quint32 rowsPerStrip = h;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
@@ -284,7 +295,31 @@ void TiffFile::Impl::readStrips(QImage &image, quint32 w, quint32 h, int bitsPer
     }
 }
 
-// Every other layout (colour, tiles, planes, 2 and 4 bits, CMYK, YCbCr...) through
+// Tiles are at least 16 pixels wide and a multiple of 16 (TIFF 6.0, section 15), so each
+// starts on a byte of the image's row.
+void TiffFile::Impl::readTiles(QImage &image, quint32 w, quint32 h, int bitsPerPixel, int page)
+{
+    quint32 tw = 0, th = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &th);
+    const tmsize_t tileSize = TIFFTileSize(tif);
+    if (tw == 0 || th == 0 || tw % 8 != 0 || tileSize < tmsize_t((qint64(tw) * bitsPerPixel + 7) / 8 * th))
+        fail(QStringLiteral("ページ %1 のタイルが壊れています。").arg(page));
+    const tmsize_t tileRowBytes = tmsize_t(tw) * bitsPerPixel / 8;
+    std::vector<uchar> tile(static_cast<size_t>(tileSize));
+    for (quint32 ty = 0; ty < h; ty += th) {
+        for (quint32 tx = 0; tx < w; tx += tw) {
+            if (TIFFReadTile(tif, tile.data(), tx, ty, 0, 0) < 0)
+                fail(QStringLiteral("ページ %1 の (%2, %3) のタイルが壊れています。").arg(page).arg(tx).arg(ty));
+            const size_t bytes = size_t((qint64(std::min(tw, w - tx)) * bitsPerPixel + 7) / 8);
+            const size_t offset = size_t(qint64(tx) * bitsPerPixel / 8);
+            for (quint32 r = 0; r < th && ty + r < h; ++r)
+                std::memcpy(image.scanLine(int(ty + r)) + offset, tile.data() + r * tileRowBytes, bytes);
+        }
+    }
+}
+
+// Every other layout (colour, planes, 2 and 4 bits, CMYK, YCbCr...) through
 // libtiff's RGBA reader.
 QImage TiffFile::Impl::readRgba(quint32 w, quint32 h, int page)
 {

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <functional>
@@ -20,7 +21,12 @@ class TfrmQuarnGuide : public TQuarnCustomForm
     Q_OBJECT
     Q_PROPERTY(int BunruiIndex MEMBER BunruiIndex)
 public:
-    using TQuarnCustomForm::TQuarnCustomForm;
+    explicit TfrmQuarnGuide(QWidget *parent = nullptr) : TQuarnCustomForm(parent)
+    {
+        for (const char *name : {"edtMirvCode", "edtPage", "edtPartsName"})
+            (new QLineEdit(this))->setObjectName(QLatin1String(name));
+    }
+    QString edit(const char *name) const { return findChild<QLineEdit *>(QLatin1String(name))->text(); }
     int BunruiIndex = -1;
     QStringList searches;
 public slots:
@@ -105,14 +111,15 @@ inline void serveEvents(int ms)
 
 // A context over QuarnW.ini and Browser.ini in the test's temporary folder, installed for the
 // test; message boxes answer from the queue and record their texts.
-class AppTest : public TempDirTest
+template <typename Base = TempDirTest> class AppTestOn : public Base
 {
 protected:
+    using Base::tempPath;
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        ctx.quarnwIni.rename(tempPath(QStringLiteral("QuarnW.ini")), true);
-        ctx.browserIni.rename(tempPath(QStringLiteral("Browser.ini")), true);
+        Base::SetUp();
+        ctx.quarnwIni().rename(tempPath(QStringLiteral("QuarnW.ini")), true);
+        ctx.browserIni().rename(tempPath(QStringLiteral("Browser.ini")), true);
         ctx.programFolder = tempPath() + u'/';
         ctx.openDocument = [this](const QString &f) { opened << f; };
         ctx.showSettings = [this](QWidget *, int page) {
@@ -132,7 +139,7 @@ protected:
         TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
         TQuarnMessageDlg::clearShownTexts();
         TQuarnAppContext::setInstance(nullptr);
-        TempDirTest::TearDown();
+        Base::TearDown();
     }
 
     TQuarnAppContext ctx;
@@ -140,3 +147,4 @@ protected:
     QList<int> settingsPages;
     bool settingsClose = false;
 };
+using AppTest = AppTestOn<>;

@@ -152,7 +152,7 @@ TEST_F(WorkWindowTest, BusyAndEditedTabsAndTheLastTab)
     EXPECT_EQ(frmQuarnWork, nullptr);
     EXPECT_FALSE(main.sbtnGotoSub->isEnabled());
     EXPECT_NE(main.plGoToDe->palette().color(QPalette::Window), QColor(Qt::yellow));
-    EXPECT_TRUE(ctx.quarnwIni.valueExists(QStringLiteral("frmQuarnWork"), QStringLiteral("MaxMized")));
+    EXPECT_TRUE(ctx.quarnwIni().valueExists(QStringLiteral("frmQuarnWork"), QStringLiteral("MaxMized")));
 }
 
 TEST_F(WorkWindowTest, DeferredCloseRunsAfterTheFormsHandler)

@@ -347,3 +347,47 @@ TEST_F(CommDataMTest, AStepThatFailsIsReportedWithItsPlaceAndTheModuleStays)
     }
     EXPECT_EQ(WorkStatus, nullptr);
 }
+
+TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
+{
+    startedBefore();
+    TCommDataM dm;
+    CommDataM = &dm;
+    QList<QUrl> opened;
+    QStringList viewerCalls;
+    TStarter::setOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    SetDrawingViewer([&](const QString &sinacd, const QString &) { viewerCalls << sinacd; });
+
+    // No drawing programs in this installation: the warning asks whether to go on anyway.
+    TQuarnMessageDlg::clearShownTexts();
+    TQuarnMessageDlg::setNextAnswer(cmrNo);
+    MakeDrawingFile("S-1", "ABC-10", false);
+    ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    const QString warning = TQuarnMessageDlg::shownTexts()[0].remove(QLatin1Char('\r'));
+    EXPECT_TRUE(warning.startsWith(QString::fromUtf8("パラメーターの値に問題があります。\n内容："))) << warning.toStdString();
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains(QString::fromUtf8("強制的に図面を作成しますか？")));
+    EXPECT_TRUE(viewerCalls.isEmpty());
+
+    dm.setOpenPDFViewer(true);
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    MakeDrawingFile("S-2", "ABC-10", false);
+    EXPECT_TRUE(viewerCalls.isEmpty()) << "the drawing viewer must not be made";
+
+    dm.setOpenPDFViewer(false);
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    MakeDrawingFile("S-3", "ABC-10", false);
+    EXPECT_EQ(viewerCalls, QStringList{"S-3"});
+
+    // A DXF warning takes the caller's message in its place.
+    TQuarnMessageDlg::clearShownTexts();
+    TQuarnMessageDlg::setNextAnswer(cmrNo);
+    MakeDrawingFile("S-4", "ABC-10", true, QString::fromUtf8("独自の警告"));
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QString::fromUtf8("独自の警告")});
+
+    TStarter::setOpener({});
+    SetDrawingViewer({});
+    CommDataM = nullptr;
+}

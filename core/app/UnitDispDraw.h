@@ -1,0 +1,60 @@
+#pragma once
+// The one window in which every screen shows a drawing PDF (or any address) in a browser. It is
+// made on demand into frmDispDraw, shown without blocking and freed when closed.
+
+#include <QPageLayout>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QuarnWebView;
+
+class TfrmDispDraw : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmDispDraw(QWidget *owner = nullptr, bool stayOnTop = false);
+    ~TfrmDispDraw() override;
+
+    // Makes the window when missing (normal style) and shows it; returns it.
+    static TfrmDispDraw *ShowDrawing(const QString &sinacd, const QString &address, bool printButton = true);
+
+    // Remembers the address and lets the browser go there.
+    void FindAddress(const QString &address);
+    QString Url() const { return FUrl; }
+    QString Sinacd() const { return FSinacd; }
+    void setSinacd(const QString &code);
+    bool PrintBtnVisible() const { return FPrintBtnVisible; }
+    void setPrintBtnVisible(bool visible);
+
+    void cbxStayTopClick();
+    void btnPrintClick();
+    void lbChageDispClick();
+
+    // The orientation the program gives the default printer for pages that are not PDFs.
+    static QPageLayout::Orientation defaultPrinterOrientation();
+
+    QuarnWebView *WebBrowser;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setStayOnTop(bool on);
+
+    QString FUrl;
+    QString FSinacd;
+    bool FReadDone = false;
+    bool FPrintBtnVisible = true;
+    QLabel *lbSinacd;
+    QLabel *lbChageDisp;
+    QCheckBox *cbxStayTop;
+    QPushButton *btnPrint;
+    QPushButton *btnClose;
+    QTimer *Timer1;
+};
+
+extern TfrmDispDraw *frmDispDraw;
