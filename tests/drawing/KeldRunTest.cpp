@@ -188,6 +188,18 @@ TEST_F(KeldRunTest, PrintModePrintsThePdf)
     EXPECT_TRUE(printed.readAll().trimmed().endsWith(".pdf"));
 }
 
+TEST_F(KeldRunTest, MissingResultFileFailsOnlyOutsideAnInstallation)
+{
+    install->replaceScript(QStringLiteral("pdf_print.php"), "<?php echo 'drawn elsewhere';");
+    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLA-SS400-T10-A100-B50")));
+    EXPECT_EQ(run(KeldProgram::Print, {QStringLiteral("/s"), job}), 8);
+    QFile quarnw(install->root + QStringLiteral("QuarnW"));
+    ASSERT_TRUE(quarnw.open(QIODevice::WriteOnly));
+    quarnw.close();
+    EXPECT_EQ(run(KeldProgram::Print, {QStringLiteral("/s"), job}), 0);
+    EXPECT_EQ(lines.value(lines.size() - 2), QString());
+}
+
 TEST_F(KeldRunTest, PrintModePrintsTheErrorSheetOfAFailedCode)
 {
     printCommand = QStringLiteral("true");
