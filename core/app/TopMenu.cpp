@@ -271,6 +271,7 @@ void TfrmQuarnTop::FormShow()
 {
     try {
         TQuarnAppContext *ctx = TQuarnAppContext::instance();
+        ctx->refresh();
         if (FShowFirst) {
             FShowFirst = false;
             FResizeFirst = true;
