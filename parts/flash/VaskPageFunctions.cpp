@@ -205,7 +205,7 @@ bool TVaskXML::VASK_ValidCheck(const QString &codeIn)
         }
     }
     const QString shape = partsDir() + type.left(1) + u'/' + type + QStringLiteral("/parts_") + type + QStringLiteral(".xml");
-    if (type.isEmpty() || QuarnPaths::findCaseInsensitive(QString(), shape).isEmpty())
+    if (type.isEmpty() || !QFileInfo(QuarnPaths::findCaseInsensitive(QString(), shape)).isFile())
         return answer(QStringLiteral("-6"), QStringLiteral("ご指定の形状") + type + QStringLiteral("は、ご利用できません。"), {});
     return answer(QStringLiteral("0"), {}, {});
 }
@@ -357,7 +357,7 @@ bool TVaskXML::VASK_GetTypeInfo(const QString &codeIn)
             if (!m.value(15).isEmpty())
                 row(QStringLiteral("価格表"), dirs.PriceDir + m.value(15));
             const QString option = fields.value(0) + QStringLiteral("-O.pdf");
-            if (!QuarnPaths::findCaseInsensitive(folder, QStringLiteral("doc/kikaku/") + option).isEmpty())
+            if (QFileInfo(QuarnPaths::findCaseInsensitive(folder, QStringLiteral("doc/kikaku/") + option)).isFile())
                 row(QStringLiteral("Quarn専用オプション"), dirs.Dir + option);
         } else if (fields.value(0) != QLatin1String("0000000")) {
             row(QStringLiteral("商品ページ"), dirs.PdfDir + u'P' + fields.value(0) + QStringLiteral(".pdf"));
