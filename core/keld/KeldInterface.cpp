@@ -4,6 +4,7 @@
 #include "KeldErrors.h"
 #include "MemIniFile.h"
 #include "QuarnMessageDlg.h"
+#include "Quarn_CalcMan.h"
 #include "QuarnPaths.h"
 
 #include <QDir>
@@ -87,7 +88,10 @@ void TKeldInterMan::SetWeightRoutine(std::function<int(const QString &)> routine
 
 int TKeldInterMan::WeightOfCode(const QString &catalogCode)
 {
-    return g_weightRoutine ? g_weightRoutine(catalogCode) : 0;
+    if (g_weightRoutine)
+        return g_weightRoutine(catalogCode);
+    QString message;
+    return CalcWeightByCode(catalogCode, message);
 }
 
 bool TKeldInterMan::isBusy()
@@ -97,8 +101,12 @@ bool TKeldInterMan::isBusy()
 
 void TKeldInterMan::DeleteResultFiles()
 {
-    QFile::remove(FRootPath + QStringLiteral("tmp/pdf.msg"));
-    QFile::remove(FRootPath + QStringLiteral("tmp/pdf_name.ini"));
+    // The data root's tmp, and the result folder when a caller moved it: an old result
+    // there would be read as this job's.
+    for (const QString &folder : {FRootPath + QStringLiteral("tmp/"), FKeldTemPath}) {
+        QFile::remove(folder + QStringLiteral("pdf.msg"));
+        QFile::remove(folder + QStringLiteral("pdf_name.ini"));
+    }
 }
 
 bool TKeldInterMan::CheckPrintData()

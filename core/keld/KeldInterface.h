@@ -56,6 +56,8 @@ QString KeldKetaOverText(const QString &orderCode);
 // regSysVer is the program's version times 1000 (the work status's REG_SysVer); a part
 // without weight gets the weight of its catalogue code from the bridge's weight routine.
 void PartsToPrintData(TUserPrintData &printData, const TVaskParts &parts, int regSysVer);
+// The same with the running program's version from the work status.
+void PartsToPrintData(TUserPrintData &printData, const TVaskParts &parts);
 
 // The version text of a job: regSysVer / 1000 with two or three decimals ("1.23", "1.234").
 QString KeldVersionText(int regSysVer);
@@ -109,7 +111,8 @@ public:
     // The job file's bytes for the current job, as WritePrintData would write them.
     QByteArray PrintDataBytes() const;
 
-    // The weight routine for jobs without a weight (catalogue code -> grams).
+    // The weight routine for jobs without a weight (catalogue code -> grams); without one
+    // the common weight routine CalcWeightByCode answers.
     static void SetWeightRoutine(std::function<int(const QString &)> routine);
     static int WeightOfCode(const QString &catalogCode);
     // Whether a drawing or check program is running for any bridge of this program.

@@ -1,5 +1,7 @@
 #include "KeldInterface.h"
 
+#include "Quarn_Setting.h"
+
 QString KeldVersionText(int regSysVer)
 {
     QString text = QString::number(regSysVer / 1000.0, 'f', 3);
@@ -32,4 +34,9 @@ void PartsToPrintData(TUserPrintData &printData, const TVaskParts &parts, int re
     printData.Catalogcd = parts.CatalogCD.toString();
     const quint16 weight = parts.Weight;
     printData.Weight = QString::number(weight != 0 ? weight : TKeldInterMan::WeightOfCode(printData.Catalogcd.text()));
+}
+
+void PartsToPrintData(TUserPrintData &printData, const TVaskParts &parts)
+{
+    PartsToPrintData(printData, parts, WorkStatus ? WorkStatus->REG_SysVer() : 0);
 }

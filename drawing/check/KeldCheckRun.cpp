@@ -51,27 +51,21 @@ std::string firstLineOf(const std::string &path)
     return line;
 }
 
-int runCheckJob(CheckMode mode, const std::string &jobPath, const CheckEnvironment &env)
+ScriptOutcome runDrawingScript(const std::string &programDir, const std::string &script,
+                               const std::vector<std::string> &scriptArgs, int timeoutSec,
+                               const std::function<void(const std::string &)> &writeLine)
 {
-    const auto out = [&env](const std::string &utf8) { env.writeLine(utf8ToCp932(utf8)); };
-    const JobValues job = readJobValues(jobPath);
-    const std::string root = fs::path(env.programDir).parent_path().parent_path().string() + '/';
+    const auto out = [&writeLine](const std::string &utf8) { writeLine(utf8ToCp932(utf8)); };
+    const std::string scriptPath = programDir + script;
+    std::vector<std::string> args{"-d", "max_execution_time=120", "-q", scriptPath};
+    args.insert(args.end(), scriptArgs.begin(), scriptArgs.end());
+    out("TIMEOUT=" + std::to_string(timeoutSec));
     std::error_code ec;
-    const std::string tempPath = job.text("TEMP_PATH");
-    const std::string resultDir =
-        !tempPath.empty() && fs::is_directory(tempPath, ec) ? withSlash(tempPath) : root + "tmp/";
-    fs::create_directories(resultDir, ec);
-    fs::remove(resultDir + "pdf_name.ini", ec);
-
-    const std::string script =
-        env.programDir + (mode == CheckMode::Check ? "pdf_check.php" : "pdf_check_nsrabikae.php");
-    const std::vector<std::string> args{"-d", "max_execution_time=120", "-q", script, "FLAG=" + jobPath, "BARCODE=-"};
-    out("TIMEOUT=" + std::to_string(job.timeoutSec));
-    if (!fs::is_regular_file(script, ec))
+    if (!fs::is_regular_file(scriptPath, ec))
         throw KeldFailure(ScriptReadFailed);
-    const std::string beside = env.programDir + "php";
+    const std::string beside = programDir + "php";
     const std::string php = ::access(beside.c_str(), X_OK) == 0 ? beside : "php";
-    const PipeRun r = runWithPipe(php, args, job.timeoutSec);
+    const PipeRun r = runWithPipe(php, args, timeoutSec);
     if (!r.started)
         throw KeldFailure(Exception, std::string(consoleTextUtf8(Exception)) + "：PHPを起動できません（" + php + "：" +
                                          r.startError + "）");
@@ -82,20 +76,36 @@ int runCheckJob(CheckMode mode, const std::string &jobPath, const CheckEnvironme
         commandLine += ' ' + a;
     out(commandLine);
     const std::string message = r.message();
-    env.writeLine("errmsg=@@" + message + "@@"); // the script's own bytes
+    writeLine("errmsg=@@" + message + "@@"); // the script's own bytes
     if (r.timedOut)
         throw KeldFailure(TimeOut);
-    int errorNumber = -1;
-    int interference = -1;
-    mapScriptTokens(message, errorNumber, interference);
+    ScriptOutcome outcome;
+    mapScriptTokens(message, outcome.errorNumber, outcome.interference);
     // A script that died without naming an error did not do its work.
-    if (errorNumber == -1 && interference == -1 && r.exitCode != 0)
+    if (outcome.errorNumber == -1 && outcome.interference == -1 && r.exitCode != 0)
         throw KeldFailure(ScriptReadFailed);
-    if (errorNumber != -1)
-        throw KeldFailure(errorNumber, consoleTextUtf8(errorNumber, job.text("KIKAKUFLG") == "OFF"));
-    if (interference == Interference)
+    return outcome;
+}
+
+int runCheckJob(CheckMode mode, const std::string &jobPath, const CheckEnvironment &env)
+{
+    const JobValues job = readJobValues(jobPath);
+    const std::string root = fs::path(env.programDir).parent_path().parent_path().string() + '/';
+    std::error_code ec;
+    const std::string tempPath = job.text("TEMP_PATH");
+    const std::string resultDir =
+        !tempPath.empty() && fs::is_directory(tempPath, ec) ? withSlash(tempPath) : root + "tmp/";
+    fs::create_directories(resultDir, ec);
+    fs::remove(resultDir + "pdf_name.ini", ec);
+
+    const std::string script = mode == CheckMode::Check ? "pdf_check.php" : "pdf_check_nsrabikae.php";
+    const ScriptOutcome r =
+        runDrawingScript(env.programDir, script, {"FLAG=" + jobPath, "BARCODE=-"}, job.timeoutSec, env.writeLine);
+    if (r.errorNumber != -1)
+        throw KeldFailure(r.errorNumber, consoleTextUtf8(r.errorNumber, job.text("KIKAKUFLG") == "OFF"));
+    if (r.interference == Interference)
         throw KeldFailure(Interference);
-    out("check finish");
+    env.writeLine("check finish");
     return Ok;
 }
 

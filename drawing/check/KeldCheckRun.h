@@ -16,6 +16,23 @@ struct CheckEnvironment
     std::function<void(const std::string &)> writeLine;
 };
 
+// What a drawing or check script reported.
+struct ScriptOutcome
+{
+    int errorNumber = -1;  // the code of its error token, -1 for none
+    int interference = -1; // 5 when it reported an interference
+};
+
+// Runs a drawing or check script the way both programs do: the "TIMEOUT=" line, the run
+// through the PHP interpreter beside the program (else the system's "php") with the
+// script's output on a pipe, the command line and the "errmsg=@@...@@" line. A script
+// that is missing (20), cannot be started (997), is stopped at the time-out (998), names
+// a job it cannot read (10) or ends in failure without naming an error (20) throws
+// KeldFailure. scriptArgs follow the script's path.
+ScriptOutcome runDrawingScript(const std::string &programDir, const std::string &script,
+                               const std::vector<std::string> &scriptArgs, int timeoutSec,
+                               const std::function<void(const std::string &)> &writeLine);
+
 // Reads the job, runs pdf_check.php or pdf_check_nsrabikae.php and decides. Returns the
 // code (0 when the code is within the catalogue); throws KeldFailure for a failure.
 int runCheckJob(CheckMode mode, const std::string &jobPath, const CheckEnvironment &env);

@@ -7,7 +7,6 @@
 #include "KeldCheckRun.h"
 #include "KeldException.h"
 #include "MemIniFile.h"
-#include "PipeRunner.h"
 #include "PrintJob.h"
 #include "QuarnPaths.h"
 
@@ -82,56 +81,23 @@ struct Run
             throw ECLSException(NoSwitch);
     }
 
-    QString interpreter() const
-    {
-        const QString beside = env.programDir + QStringLiteral("php");
-        return QFileInfo(beside).isExecutable() ? beside : QStringLiteral("php");
-    }
-
-    QString firstLineOfPdfMsg() const
-    {
-        QFile f(resultDir + QStringLiteral("pdf.msg"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QByteArray line = f.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        return QString::fromUtf8(line);
-    }
+    // A code page 932 line from the shared check and script code.
+    void outBytes(const std::string &line) const { out(Cp932::decode(line.data(), qsizetype(line.size()))); }
 
     // The drawing script of the print modes (the check modes run through KeldCheckRun).
     void runScript()
     {
-        const QString scriptPath = env.programDir + QStringLiteral("pdf_print.php");
         const bool hasBarcode = !job.BARCODE.isEmpty() && job.BARCODE != QLatin1String("-");
         const QString barcodeArg = hasBarcode ? job.BarcodePath : job.BARCODE;
-        const QStringList args{QStringLiteral("-d"), QStringLiteral("max_execution_time=120"), QStringLiteral("-q"),
-                               scriptPath, QStringLiteral("FLAG=") + jobPath, QStringLiteral("BARCODE=") + barcodeArg,
-                               QStringLiteral("DXF=") + QLatin1String(mode == Mode::Dxf ? "ON" : "OFF")};
-        out(QStringLiteral("TIMEOUT=") + QString::number(job.TIMEOUT));
-        if (!QFileInfo(scriptPath).isFile())
-            throw ECLSException(ScriptReadFailed);
-        const QString program = interpreter();
-        std::vector<std::string> argv;
-        for (const QString &a : args)
-            argv.push_back(a.toStdString());
-        const PipeRun r = runWithPipe(program.toStdString(), argv, job.TIMEOUT);
-        if (!r.started)
-            throw ECLSException(Exception, consoleText(Exception) + QStringLiteral("：PHPを起動できません（") + program
-                                               + QStringLiteral("：") + QString::fromStdString(r.startError)
-                                               + QStringLiteral("）"));
-        if (r.timedOut)
-            out(QStringLiteral("timeout"));
-        out(program + QLatin1Char(' ') + args.join(QLatin1Char(' ')));
-        const std::string message = r.message();
-        out(QStringLiteral("errmsg=@@") + Cp932::decode(message.data(), qsizetype(message.size())) + QStringLiteral("@@"));
-        if (r.timedOut)
-            throw ECLSException(TimeOut);
-        if (mapScriptTokens(message, errorNumber, interference) && errorNumber == ParameterMissing)
-            job.ErrorMessage = firstLineOfPdfMsg();
-        // A script that died without naming an error did not do its work.
-        if (errorNumber == -1 && interference == -1 && r.exitCode != 0)
-            throw ECLSException(ScriptReadFailed);
+        const std::vector<std::string> args{(QStringLiteral("FLAG=") + jobPath).toStdString(),
+                                            (QStringLiteral("BARCODE=") + barcodeArg).toStdString(),
+                                            mode == Mode::Dxf ? "DXF=ON" : "DXF=OFF"};
+        const ScriptOutcome r = runDrawingScript(env.programDir.toStdString(), "pdf_print.php", args, job.TIMEOUT,
+                                                 [this](const std::string &line) { outBytes(line); });
+        errorNumber = r.errorNumber;
+        interference = r.interference;
+        if (errorNumber == ParameterMissing)
+            job.ErrorMessage = QString::fromStdString(firstLineOf((resultDir + QStringLiteral("pdf.msg")).toStdString()));
     }
 
     void readPdfNameIni()
@@ -248,7 +214,7 @@ struct Run
         if (!isDrawingMode(mode)) {
             CheckEnvironment checkEnv;
             checkEnv.programDir = env.programDir.toStdString();
-            checkEnv.writeLine = [this](const std::string &line) { out(Cp932::decode(line.data(), qsizetype(line.size()))); };
+            checkEnv.writeLine = [this](const std::string &line) { outBytes(line); };
             return runCheckJob(mode == Mode::Check ? CheckMode::Check : CheckMode::Reorder, jobPath.toStdString(), checkEnv);
         }
         job = readPrintJob(jobPath, PrintJobFields::Drawing, mode == Mode::Dxf);

@@ -216,7 +216,6 @@ Result decode(const char *data, qsizetype size, TVaskFILE &out)
             return Damaged;
         if (file.Prop.isOrder && !readRecord(in, file.UserInfo, RecordSize::UserInfo))
             return Damaged;
-        file.PartsRec.reserve(file.Prop.PrtCount);
         for (int i = 0; i < file.Prop.PrtCount; ++i) {
             TVaskParts &p = file.PartsRec.emplace_back();
             if (!readRecord(in, p, RecordSize::Parts))

@@ -4,6 +4,7 @@
 // names them in pdf_name.ini; a failed check prints its error token. A code outside the
 // catalogue or with interfering features is still drawn, with its token.
 require __DIR__ . '/keld_lib.php';
+require __DIR__ . '/keld_draw.php';
 
 function keld_print_main(array $argv): int
 {
