@@ -85,6 +85,7 @@ TfrmQuarnTop::TfrmQuarnTop(QWidget *owner) : QWidget(owner)
     edtKakakuPage = new QLineEdit(plCenterTop);
     edtKakakuPage->setObjectName(QStringLiteral("edtKakakuPage"));
     edtKakakuPage->setMaxLength(12);
+    edtKakakuPage->setMinimumWidth(120);
     edtKakakuPage->setStatusTip(QStringLiteral("Mirvコードを入力します"));
     connect(edtKakakuPage, &QLineEdit::textEdited, edtKakakuPage, [this](const QString &t) {
         const int pos = edtKakakuPage->cursorPosition();
@@ -271,6 +272,7 @@ void TfrmQuarnTop::FormShow()
 {
     try {
         TQuarnAppContext *ctx = TQuarnAppContext::instance();
+        ctx->refresh();
         if (FShowFirst) {
             FShowFirst = false;
             FResizeFirst = true;

@@ -7,6 +7,7 @@
 #include "QuarnwMainWindowFactory.h"
 #include "SingleInstance.h"
 #include "UnitCommDataM.h"
+#include "ZoxLogin.h"
 
 #include <QWidget>
 
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     int rc = 0;
     try {
         CommDataM = new TCommDataM;
+        RegisterZoxLoginDialog();
         std::unique_ptr<QWidget> mainWindow(CreateQuarnwMainWindow());
         mainWindow->show();
         rc = app.exec();

@@ -5,12 +5,15 @@
 #include "QuarnAppContext.h"
 #include "QuarnCustomForm.h"
 #include "QuarnMessageDlg.h"
+#include "MruList.h"
 #include "QuarnWork.h"
 #include "TestHome.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QMenu>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTimer>
 
