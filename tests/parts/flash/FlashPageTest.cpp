@@ -7,11 +7,6 @@
 
 #include <gtest/gtest.h>
 
-QString PageHost::QuarnWebEngineJs(const QString &text)
-{
-    return QuarnWebEngine::jsString(text);
-}
-
 namespace {
 
 const QString Sample = QStringLiteral(QUARN_SAMPLE_DIR);

@@ -4,6 +4,7 @@
 
 #include "FlashChannel.h"
 #include "Quarn_FlashMan.h"
+#include "QuarnWebEngine.h"
 #include "QuarnWebView.h"
 
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@ struct PageHost
     int flashNavigations = 0;
     int requests = 0;
     int dropped = 0;
+    int pollMs = 10; // pause between two looks of waitFor
 
     explicit PageHost(const QString &sample)
     {
@@ -84,7 +86,7 @@ struct PageHost
             if (js(condition).toBool())
                 return true;
             QEventLoop loop;
-            QTimer::singleShot(10, &loop, &QEventLoop::quit);
+            QTimer::singleShot(pollMs, &loop, &QEventLoop::quit);
             loop.exec();
         }
         return false;
@@ -95,12 +97,10 @@ struct PageHost
     QString pageRequest(const QString &fname, const QString &paramsJson, const QString &field)
     {
         js(QStringLiteral("window.__a = undefined; VaskFlash.request(%1, %2, function (a) { window.__a = a || null; });")
-               .arg(QuarnWebEngineJs(fname), paramsJson));
+               .arg(QuarnWebEngine::jsString(fname), paramsJson));
         if (!waitFor(QStringLiteral("window.__a !== undefined")))
             return QStringLiteral("<timeout>");
-        const QVariant v = js(QStringLiteral("window.__a === null ? '<none>' : String(window.__a[%1])").arg(QuarnWebEngineJs(field)));
+        const QVariant v = js(QStringLiteral("window.__a === null ? '<none>' : String(window.__a[%1])").arg(QuarnWebEngine::jsString(field)));
         return v.toString();
     }
-
-    static QString QuarnWebEngineJs(const QString &text);
 };
