@@ -7,7 +7,9 @@
 #include "UnitPopWinBase.h"
 #include "VersionCheck.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -434,6 +436,18 @@ TEST_F(MainWindowTest, SwitchingBetweenTheWindows)
     ctx.Work_TopGamen = true;
     frmQuarnWork->findChild<QToolButton *>(QStringLiteral("sbtnGotoTop"))->click();
     EXPECT_FALSE(ctx.Work_TopGamen);
+
+    // Ctrl+Tab works in the program's own windows only: from the main window it shows the work
+    // window, from the work window it goes back.
+    frmQuarnWork->hide();
+    QApplication::setActiveWindow(main);
+    QTest::keyClick(main, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(frmQuarnWork->isVisible());
+    ctx.Work_TopGamen = true;
+    QApplication::setActiveWindow(frmQuarnWork);
+    QTest::keyClick(frmQuarnWork, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(ctx.Work_TopGamen); // went to the main window
+
     frmQuarnWork->close();
     EXPECT_FALSE(gotoSub->isEnabled());
 }
