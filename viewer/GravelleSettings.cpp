@@ -2,26 +2,19 @@
 
 #include "ImageError.h"
 #include "MemIniFile.h"
+#include "QuarnPaths.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 namespace {
-
 const QString kStatus = QStringLiteral("STATUS");
-
-// The per-user application data folder ($XDG_DATA_HOME). The company folder below it
-// holds the QuarnW user folder and, beside it, this program's folder.
-QString localAppDataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
-
 } // namespace
 
 QString GravelleSettings::filePath()
 {
-    const QString folder = localAppDataFolder() + QStringLiteral("/KORVEL CORP/Gravelle");
+    // The company folder of the local application data holds the QuarnW user folder and,
+    // beside it, this program's own folder.
+    const QString folder = QDir::cleanPath(QuarnPaths::userFolder() + QStringLiteral("../Gravelle"));
     QDir().mkpath(folder);
     return folder + QStringLiteral("/Gravelle.ini");
 }

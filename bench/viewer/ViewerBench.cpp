@@ -1,7 +1,9 @@
 // Opening an A0 drawing at 400 dpi (Group 4) and showing its first page fitted to the
 // window, side by side with libtiff alone decoding the same page strip by strip.
 
+#include "DisplayScaler.h"
 #include "Main.h"
+#include "TiffFile.h"
 
 #include <QApplication>
 #include <QImage>
@@ -51,6 +53,28 @@ void GravelleOpensAndShowsThePageFittedToTheWindow(benchmark::State &state)
 }
 BENCHMARK(GravelleOpensAndShowsThePageFittedToTheWindow)->Unit(benchmark::kMillisecond);
 
+// The two parts of the above, each alone: decoding into the page image, and reducing the
+// page to the window's size.
+void GravelleDecodesThePage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TiffFile tiff(QString::fromLatin1(kDrawing));
+        const QImage page = tiff.readPage(0);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+BENCHMARK(GravelleDecodesThePage)->Unit(benchmark::kMillisecond);
+
+void GravelleReducesThePageToTheWindow(benchmark::State &state)
+{
+    const QImage page = TiffFile(QString::fromLatin1(kDrawing)).readPage(0);
+    for (auto _ : state) {
+        const QImage shown = DisplayScaler::scaled(page, QSize(1264, 1787), true);
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+}
+BENCHMARK(GravelleReducesThePageToTheWindow)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -61,27 +85,4 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
-}
-#include "DisplayScaler.h"
-#include "TiffFile.h"
-namespace {
-void TmpRead(benchmark::State &state)
-{
-    for (auto _ : state) {
-        TiffFile t(QString::fromLatin1(kDrawing));
-        QImage i = t.readPage(0);
-        benchmark::DoNotOptimize(i.constBits());
-    }
-}
-BENCHMARK(TmpRead)->Unit(benchmark::kMillisecond);
-void TmpReduce(benchmark::State &state)
-{
-    TiffFile t(QString::fromLatin1(kDrawing));
-    QImage i = t.readPage(0);
-    for (auto _ : state) {
-        QImage r = DisplayScaler::scaled(i, QSize(1250, 1767), true);
-        benchmark::DoNotOptimize(r.constBits());
-    }
-}
-BENCHMARK(TmpReduce)->Unit(benchmark::kMillisecond);
 }

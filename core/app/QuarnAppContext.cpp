@@ -16,6 +16,9 @@ TQuarnAppContext *TQuarnAppContext::instance()
     if (!g_context) {
         static TQuarnAppContext fallback;
         fallback.programFolder = QuarnPaths::programFolder();
+        // Without the program's data module there are no connection settings to work with.
+        fallback.OFFLine = true;
+        fallback.isVerCheck = false;
         g_context = &fallback;
     }
     return g_context;

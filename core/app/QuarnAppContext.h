@@ -5,6 +5,7 @@
 // fills one context from its data module; tests fill one of their own.
 
 #include "MemIniFile.h"
+#include "Quarn_Setting.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,9 +13,6 @@
 #include <functional>
 
 class QWidget;
-
-// Member types of the work status; the ordinal is what the user-update row sends.
-enum TQuarnMemberType { tECUser = 0, tZOXUser = 1, tNohaveID = 2, tFirstLogin = 4 };
 
 // The HTTP getter of the version check (injectable so tests run offline).
 using TQuarnHttpGetter = std::function<void(const QString &url, const QString &proxyHost, int proxyPort,
@@ -80,6 +78,12 @@ public:
     QString CUST_NO, TANTOUID, LOGINID, PW;
     // Asks whether the program may go online now (the work status decides).
     virtual bool isOnline() { return !OFFLine; }
+
+    // The values above as the data module and the work status hold them now (before a screen
+    // reads them), and back to them (after a screen changed some). A context of its own keeps
+    // them here.
+    virtual void refresh() {}
+    virtual void publish() {}
 
     // Screens of other parts: the settings dialog on a page (true when it asks the main window
     // to close) and the sign-up wizard on a page (true when it ended with OK).

@@ -408,6 +408,7 @@ void TfrmQuarnwMain::FormShow()
     FShowing = true;
     try {
         TQuarnAppContext *c = ctx();
+        c->refresh();
         const TQuarnCommandLine cmd = ParseQuarnCommandLine(m_arguments);
         bool skipCheck = false;
         if (cmd.noConnect) {
@@ -421,6 +422,7 @@ void TfrmQuarnwMain::FormShow()
                 cmtConfirmation, cmbYes, {cmbYes, cmbNo});
             if (r == cmrYes) {
                 c->OFFLine = true;
+                c->publish();
                 c->quarnwIni().writeBool(kSetting, QStringLiteral("OFFLine"), true);
                 c->saveQuarnwIni();
             }
@@ -476,6 +478,7 @@ bool TfrmQuarnwMain::OnlineCheck()
 {
     if (!isVisible())
         return false;
+    ctx()->refresh();
     const bool online = ctx()->isOnline();
     stPanel4->setText(online ? QStringLiteral("ON LINE") : QStringLiteral("OFF LINE"));
     return online;
@@ -484,6 +487,7 @@ bool TfrmQuarnwMain::OnlineCheck()
 int TfrmQuarnwMain::VerCheck()
 {
     TQuarnAppContext *c = ctx();
+    c->refresh();
     try {
         QString host;
         int port = 0;
@@ -501,6 +505,7 @@ int TfrmQuarnwMain::VerCheck()
         c->Mes = check.info.Mes;
         c->NewLogin = check.info.NewLogin;
         c->isHTTPS = check.info.isHTTPS;
+        c->publish();
         if (!check.error.isEmpty()) {
             inform(this, check.error);
             return -1;
@@ -530,6 +535,7 @@ void TfrmQuarnwMain::runUpdater(bool atStart)
 bool TfrmQuarnwMain::StartUpdateCheck()
 {
     TQuarnAppContext *c = ctx();
+    c->refresh();
     if (!OnlineCheck() || VerCheck() != 1 || c->UpdateFilePath.isEmpty())
         return false;
     if (c->MemberType == tNohaveID) {
@@ -546,6 +552,7 @@ bool TfrmQuarnwMain::StartUpdateCheck()
 void TfrmQuarnwMain::UpdateCheckClick()
 {
     TQuarnAppContext *c = ctx();
+    c->refresh();
     const int r = VerCheck();
     if (r == 1 && !c->UpdateFilePath.isEmpty()) {
         if (c->MemberType == tNohaveID) {
@@ -576,8 +583,11 @@ void TfrmQuarnwMain::Timer2Timer()
 {
     Timer2->stop();
     TQuarnAppContext *c = ctx();
-    if (c->MemberType == tFirstLogin)
+    c->refresh();
+    if (c->MemberType == tFirstLogin) {
         c->MemberType = tNohaveID;
+        c->publish();
+    }
     const TQuarnCommandLine cmd = ParseQuarnCommandLine(m_arguments);
     const bool normalStart = !cmd.noConnect;
 
@@ -598,6 +608,7 @@ void TfrmQuarnwMain::Timer2Timer()
         c->URLZox = c->browserIni().readString(kUrls, QStringLiteral("VORNE_URLZOX"), c->URLZox);
     };
     readUrls();
+    c->publish();
     if (normalStart && !c->OFFLine) {
         try {
             SqlClearSQL();
@@ -605,6 +616,7 @@ void TfrmQuarnwMain::Timer2Timer()
             SqlExecute();
             c->NewAuthMode = SqlGetValueAsString(0, QStringLiteral("EC70_START")) == QLatin1String("1");
             readUrls();
+            c->publish();
         } catch (const std::exception &) {
             ShowErrMsg(QStringLiteral("環境設定の読み込みに失敗しました"));
         }
@@ -651,6 +663,7 @@ void TfrmQuarnwMain::setRegisteredLook(bool registered)
 void TfrmQuarnwMain::sbtnKaiinTourokuClick()
 {
     TQuarnAppContext *c = ctx();
+    c->refresh();
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     const bool ctrlAlt = (mods & Qt::ControlModifier) && (mods & Qt::AltModifier);
     if (!ctrlAlt && (c->MemberType == tECUser || c->MemberType == tZOXUser)) {
@@ -659,6 +672,7 @@ void TfrmQuarnwMain::sbtnKaiinTourokuClick()
         return;
     }
     const bool ok = c->showSignUp && c->showSignUp(this, c->isOnline() ? 0 : 3, c->LOGINID, c->PW);
+    c->refresh(); // the wizard may have changed the member
     if (ok) {
         setRegisteredLook(true);
         return;

@@ -199,6 +199,7 @@ TQuarnCustomForm *TfrmQuarnWork::OpenVASK(QObject *Sender, const QString &sCode,
     g_instances.insert(className, form);
     const int n = SameFormCount(form);
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
+    ctx->refresh();
     const int limit = ctx->VaskOpenNum;
     if (n >= limit) {
         std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
@@ -356,7 +357,10 @@ void TfrmQuarnWork::sbtnGotoTopClick()
         m_mainWindow->raise();
         m_mainWindow->activateWindow();
     }
-    TQuarnAppContext::instance()->Work_TopGamen = false;
+    TQuarnAppContext *ctx = TQuarnAppContext::instance();
+    ctx->refresh();
+    ctx->Work_TopGamen = false;
+    ctx->publish();
 }
 
 void TfrmQuarnWork::closeEvent(QCloseEvent *event)

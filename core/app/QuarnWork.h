@@ -12,6 +12,7 @@
 // through the invokable "setOpenFilePath(QString)".
 
 #include "QuarnCustomForm.h"
+#include "UnitCommDataM.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -28,7 +29,6 @@ class QToolButton;
 class TQuarnTabSet;
 struct TVaskParts;
 
-enum TVASK_QueryMode { tCatalogcd, tSinacd };
 
 class TfrmQuarnWork;
 // Makes a task form owned by the work window. args: the four texts of a part-design window

@@ -246,8 +246,12 @@ void TfrmZOXLogin::FormActivate()
 void TfrmZOXLogin::GoTimerTimer()
 {
     GoTimer->stop();
-    if (FAutoLogin && !edtID->text().isEmpty() && !edtPW->text().isEmpty())
+    // Once per dialog: the dialog is activated again after every message box, and a refused
+    // attempt must not start itself over and over.
+    if (FAutoLogin && !m_autoStarted && !edtID->text().isEmpty() && !edtPW->text().isEmpty()) {
+        m_autoStarted = true;
         btnLoginClick();
+    }
 }
 
 void TfrmZOXLogin::btnResetClick()

@@ -82,6 +82,7 @@ private:
     int FCheckMode = 1;
     QString FLoginID;
     bool FAutoLogin = false;
+    bool m_autoStarted = false;
 
     QStackedWidget *PageControl1;
     QLabel *lbTitile;

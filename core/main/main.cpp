@@ -2,11 +2,14 @@
 // main window, then the message loop until the main window closes.
 
 #include "QuarnApplication.h"
+#include "Quarn_FileMan.h"
+#include "Quarn_Setting.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWebEngine.h"
 #include "QuarnwMainWindowFactory.h"
 #include "SingleInstance.h"
 #include "UnitCommDataM.h"
+#include "ZoxLogin.h"
 
 #include <QWidget>
 
@@ -43,6 +46,14 @@ int main(int argc, char **argv)
     int rc = 0;
     try {
         CommDataM = new TCommDataM;
+        RegisterZoxLoginDialog();
+        // The part-file dialogs start in the folders of the settings.
+        TQuarnRWFile::setDefaultFolderProvider([] {
+            if (!WorkStatus)
+                return TQuarnDefaultFolders{};
+            const TQuarnwIni &ini = WorkStatus->QuarnwIni;
+            return TQuarnDefaultFolders{ini.DxfPath, ini.QmfPath, ini.BktPath};
+        });
         std::unique_ptr<QWidget> mainWindow(CreateQuarnwMainWindow());
         mainWindow->show();
         rc = app.exec();

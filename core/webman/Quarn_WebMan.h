@@ -72,8 +72,8 @@ public:
     // service, or its test host in the data module's debug mode.
     QString OrderHost() const { return FOrderHost; }
     void setOrderHost(const QString &host) { FOrderHost = host; }
-    // Opens the order confirmation page in a window of the program's own browser when no
-    // starter is set; true when a window opened.
+    // What opens the order confirmation page when no starter is set (default: the program's
+    // own browser window "QuarnOrder"); true when a window opened.
     void setOrderWindowOpener(Starter opener) { FOrderWindowOpener = std::move(opener); }
     // The clock behind the log lines, dates and estimate numbers (default: the system clock).
     void setClock(Clock clock);

@@ -3,6 +3,7 @@
 
 #include "Quarn_WebMan.h"
 
+#include "OrderWindow.h"
 #include "WebManSupport.h"
 
 #include <OstrelInf.h>
@@ -57,7 +58,7 @@ int TZoxDBMan::ZOXOrder(int Mode, TOrderFILERec &AOrderFILERec, QString &sMes)
 
 bool TZoxDBMan::OpenOrderWindow(const QString &url)
 {
-    return FOrderWindowOpener && FOrderWindowOpener(url);
+    return FOrderWindowOpener ? FOrderWindowOpener(url) : OrderWindow::open(url);
 }
 
 int TZoxDBMan::InsertQUARN_ORDER_TBL(TOrderFILERec &orders, QString &)

@@ -231,7 +231,7 @@ int TZoxDBMan::MirvTanSetToFile(TVaskFILE &record, const QString &code, QString 
     const QString prefix = QStringLiteral("MirvTanSetToFile:");
     AddLog(prefix + QStringLiteral("該当するファイルの更新を開始しました"));
     if (FStop) {
-        message = QStringLiteral("ユーザにより処理がキャンセルされました");
+        message = CancelText;
         AddLog(prefix + message);
         return -2;
     }

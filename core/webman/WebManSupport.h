@@ -12,6 +12,9 @@
 
 namespace WebMan {
 
+// The log and message text of a stop by the user.
+inline const QString CancelText = QStringLiteral("ユーザにより処理がキャンセルされました");
+
 // The hourglass while an operation runs, restored on every path.
 class WaitCursor
 {

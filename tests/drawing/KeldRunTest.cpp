@@ -188,6 +188,31 @@ TEST_F(KeldRunTest, PrintModePrintsThePdf)
     EXPECT_TRUE(printed.readAll().trimmed().endsWith(".pdf"));
 }
 
+TEST_F(KeldRunTest, MissingResultFileFailsOnlyOutsideAnInstallation)
+{
+    install->replaceScript(QStringLiteral("pdf_print.php"), "<?php echo 'drawn elsewhere';");
+    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLA-SS400-T10-A100-B50")));
+    EXPECT_EQ(run(KeldProgram::Print, {QStringLiteral("/s"), job}), 8);
+    QFile quarnw(install->root + QStringLiteral("QuarnW"));
+    ASSERT_TRUE(quarnw.open(QIODevice::WriteOnly));
+    quarnw.close();
+    EXPECT_EQ(run(KeldProgram::Print, {QStringLiteral("/s"), job}), 0);
+    EXPECT_EQ(lines.value(lines.size() - 2), QString());
+}
+
+TEST_F(KeldRunTest, PrintModePrintsTheErrorSheetOfAFailedCode)
+{
+    printCommand = QStringLiteral("true");
+    const QString job = install->writeJob(QStringLiteral("Print.Dat"), install->jobLines(QStringLiteral("PLH-SS400-T10-A100")));
+    EXPECT_EQ(run(KeldProgram::Print, {QStringLiteral("/p"), job}), 4);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(last(), QStringLiteral("4:パラメータの欠落／順番不一致／表記間違い"));
+    EXPECT_EQ(lines.value(lines.size() - 2), kSeparator);
+    const QString printed = lines.value(lines.size() - 3);
+    EXPECT_TRUE(printed.startsWith(QStringLiteral("pdfpath:") + install->userTmp + QStringLiteral("/pdf"))) << qPrintable(printed);
+    EXPECT_TRUE(pdfText(printed.mid(8)).contains(QStringLiteral("パラメータB（長さ）がありません")));
+}
+
 TEST_F(KeldRunTest, ScriptThatSleepsPastTheTimeOutIsEnded)
 {
     const QString pidFile = install->root + QStringLiteral("php.pid");

@@ -5,12 +5,15 @@
 #include "QuarnAppContext.h"
 #include "QuarnCustomForm.h"
 #include "QuarnMessageDlg.h"
+#include "MruList.h"
 #include "QuarnWork.h"
 #include "TestHome.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QMenu>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -107,6 +110,16 @@ inline void serveEvents(int ms)
         loop.exec();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Serves events until done() holds or timeoutMs pass; a loaded machine may need longer than
+// the timers' nominal times.
+template <typename Pred> inline bool serveEventsUntil(Pred done, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        serveEvents(10);
+    return done();
 }
 
 // A context over QuarnW.ini and Browser.ini in the test's temporary folder, installed for the

@@ -357,3 +357,41 @@ TEST(PartsToPrintData, APartWithoutWeightGetsTheWeightOfItsCode)
     QuarnPaths::setProgramFolder(QString());
     EXPECT_EQ(d.Weight.text(), QStringLiteral("393")); // 10 x 100 x 50 mm of steel at 7.85
 }
+
+TEST_F(KeldEndToEnd, EveryTokenOfAScriptReachesTheUser)
+{
+    install->replaceScript(QStringLiteral("pdf_check.php"),
+                           "<?php file_put_contents('" + install->userTmp.toUtf8()
+                               + "/pdf.msg', \"スクリプトの説明\\n\"); echo getenv('KELD_FAKE_OUTPUT');");
+    const struct
+    {
+        const char *token;
+        int result;
+        const char *text;
+    } cases[] = {
+        {"ERR_PAPRESIZEEMPTY", 12, "SIZEはヌル(Code=12)"},
+        {"ERR_PAPERCOPYEMPTY", 13, "COPYはヌル(Code=13)"},
+        {"ERR_UN_HOLE_PARA_RE", 1, "穴種以外のパラメータが重複エラー(Code=1)"},
+        {"ERR_MATERIAL_RE", 2, "素材コードの重複エラー(Code=2)"},
+        {"ERR_HOLE_RE", 3, "穴種コードの重複エラー(Code=3)"},
+        {"ERR_PARAMETER", 4, "スクリプトの説明(Code=4)"},
+        {"ERR_PARAOUTOFCATALOG", 22, "スクリプトの説明(Code=22)"},
+        {"ERR_INTERVENEUNPASS", 5, "スクリプトの説明(Code=5)"},
+        {"ERR_SINACD_PARA", 6, "形状IDが見当たらない(Code=6)"},
+        {"ERR_SINACDEMPTY", 14, "SINACDはヌル(Code=14)"},
+        {"ERR_VEREMPTY", 15, "VERはヌル(Code=15)"},
+        {"ERR_CATALOGEMPTY", 16, "CATALOGNOがヌル(Code=16)"},
+        {"ERR_DIMFLGEMPTY", 17, "DIMFLGがヌル(Code=17)"},
+        {"ERR_XMLFILEREADFAILED", 20, "該当形状のXMLかPHPファイルの読み込み失敗(Code=20)"},
+        {"ERR_UNFIND_SUBCLASS", 24, "想定外エラーコード(24)"},
+        {"ERR_FILEISUNINIFORMAT", 10, "指定したファイルはINIフォーマットではない(Code=10)"},
+        {"OK", 0, "規格内です(Code=0)"},
+    };
+    for (const auto &c : cases) {
+        qputenv("KELD_FAKE_OUTPUT", c.token);
+        auto keld = bridge();
+        EXPECT_EQ(keld->KeldCheckCode(QStringLiteral("PLA-SS400-T10-A100-B50")), c.result) << c.token;
+        EXPECT_EQ(keld->ResMessage(), QString::fromUtf8(c.text)) << c.token;
+    }
+    qunsetenv("KELD_FAKE_OUTPUT");
+}

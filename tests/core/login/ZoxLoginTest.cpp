@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -159,6 +160,20 @@ TEST_F(ZoxLogin, AutomaticLoginSucceedsAtTheFirstAttempt)
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
 }
 
+TEST_F(ZoxLogin, ARefusedAutomaticCheckDoesNotStartItselfAgain)
+{
+    NewAuthMode = true;
+    auto dlg = shown(QStringLiteral("zox-user"), QStringLiteral("nope"), true);
+    dlg->setDoLoginCheck(true);
+    clock->runUntil(200);
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    dlg->FormActivate(); // back from the message box
+    clock->runUntil(1000);
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_EQ(countContaining(m_records, QStringLiteral("NOLT_AUTH")), 1);
+    EXPECT_TRUE(dlg->isVisible());
+}
+
 TEST_F(ZoxLogin, WithoutAutomaticLoginOrWithAnEmptyFieldNothingStartsByItself)
 {
     for (const auto &[id, autoLogin] : {std::pair{"zox-user", false}, std::pair{"", true}}) {
@@ -306,4 +321,25 @@ TEST_F(ZoxLogin, AFailingServerIsShownWithoutThePassword)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QLatin1String("ORA-06550")));
     EXPECT_FALSE(shown[0].contains(QLatin1String("secret-pw")));
+}
+
+TEST_F(ZoxLogin, TheLinksLeadToTheOrderServiceOfTheSettings)
+{
+    QStringList opened;
+    TfrmZOXLogin::setLinkOpener([&](const QString &url) { opened << url; });
+    ws->QuarnwIni.URLZox_Top = QStringLiteral("https://zox.example:8443/zox/user/zoxlogin.do");
+    ws->QuarnwIni.URLKeldWeb_Top = QStringLiteral("https://web.example/ornix/HP.htm");
+    TfrmZOXLogin dlg;
+    for (const char *name : {"LMDSimpleLabel1", "LMDSimpleLabel2"})
+        emit dlg.findChild<QLabel *>(QString::fromLatin1(name))->linkActivated(QString());
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("https://zox.example:8443/zox/login/regist/index.jsp"),
+                                   QStringLiteral("https://zox.example:8443/zox/common/EC002SingleLoginCmd.do?lang=ja&OK_URL="
+                                                  "https://web.example/ornix/HP.htm")}));
+
+    // Without the order service's address there is nowhere to go.
+    ws->QuarnwIni.URLZox_Top.clear();
+    opened.clear();
+    emit dlg.findChild<QLabel *>(QStringLiteral("LMDSimpleLabel1"))->linkActivated(QString());
+    EXPECT_TRUE(opened.isEmpty());
+    TfrmZOXLogin::setLinkOpener({});
 }

@@ -396,3 +396,22 @@ TEST_F(WebEstimate, AStoredEstimateWithAnImpossibleLineIsNotLoaded)
     EXPECT_TRUE(mes.contains(QLatin1String("CPM26-000500"))) << mes.toStdString();
     EXPECT_TRUE(loaded.isEmpty());
 }
+
+// ---------------------------------------------------------------------------------------
+
+TEST_F(WebPrice, TheLogIsClearedAboveFiveThousandLines)
+{
+    QStringList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    m_memo.setPlainText(lines.join(u'\n'));
+    m_man.AddLog(QStringLiteral("kept"));
+    EXPECT_EQ(m_memo.document()->blockCount(), 5001);
+    m_man.AddLog(QStringLiteral("after"));
+    EXPECT_EQ(m_memo.toPlainText(), QStringLiteral("[26/01/20 10:30:00]after"));
+    m_man.AddLog(QString());
+    EXPECT_EQ(m_memo.toPlainText(), QStringLiteral("[26/01/20 10:30:00]after\n"));
+
+    TZoxDBMan withoutMemo;
+    withoutMemo.AddLog(QStringLiteral("nowhere")); // no memo: nothing happens
+}

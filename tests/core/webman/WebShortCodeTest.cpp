@@ -180,7 +180,7 @@ TEST_F(WebOrder, AConfirmationPageThatDoesNotOpenIsReported)
     struct Case
     {
         const char *name;
-        bool starter, starterOpens, opener;
+        bool starter, starterOpens, windowOpens;
         int result;
     };
     const Case cases[] = {
@@ -196,19 +196,18 @@ TEST_F(WebOrder, AConfirmationPageThatDoesNotOpenIsReported)
         if (c.starter)
             man.setStarter([&](const QString &) { return c.starterOpens; });
         QString windowUrl;
-        if (c.opener)
-            man.setOrderWindowOpener([&](const QString &url) {
-                windowUrl = url;
-                return true;
-            });
+        man.setOrderWindowOpener([&](const QString &url) {
+            windowUrl = url;
+            return c.windowOpens;
+        });
         TOrderFILERec orders{order(QStringLiteral("SFJ10-100"), 3)};
         QString mes;
         EXPECT_EQ(man.ZOXOrder(0, orders, mes), c.result);
         const QString url = man.OrderConfirmUrl(orders[0].PartsRec[0].SEQ);
-        if (c.result == 0)
-            EXPECT_EQ(windowUrl, url);
-        else
+        EXPECT_EQ(windowUrl, c.starter ? QString() : url);
+        if (c.result != 0) {
             EXPECT_TRUE(mes.endsWith(url)) << mes.toStdString();
+        }
     }
 }
 
