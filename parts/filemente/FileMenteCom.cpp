@@ -238,6 +238,7 @@ void TfrmFileMenteComm::buildUi()
     connect(sbtnDelete, &QPushButton::clicked, this, &TfrmFileMenteComm::sbtnDeleteClick);
     connect(sbtnSelAll, &QPushButton::clicked, this, &TfrmFileMenteComm::sbtnSelAllClick);
     connect(sbtnFlow, &QPushButton::clicked, this, &TfrmFileMenteComm::sbtnFlowClick);
+    connect(sbtnErrVask, &QPushButton::clicked, this, [this] { sbtnErrVaskClick(); });
     connect(sbtnClose, &QPushButton::clicked, this, [this] { WorkWindowLink::closeForm(this); });
     connect(sbtnRefresh, &QPushButton::clicked, this, [this] {
         const QString folder = CurrentFolder();

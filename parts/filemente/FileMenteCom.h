@@ -10,6 +10,7 @@
 
 #include "QuarnCustomForm.h"
 #include "Quarn_FileMan.h"
+#include "KeldInterface.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -93,6 +94,31 @@ public:
     void CancelPending();
     void ColumnClick(int column);
     void FavoriteClick(QAction *item);
+
+    // Drawing, DXF and price services on the current row's part (FMyVaskFILE).
+    // kind "DRAW" (sender: the clicking control) makes and shows the drawing; "DXF" makes
+    // the DXF and offers to save it.
+    void MakeDrawingOrDxf(QObject *sender, const QString &kind);
+    // Shows the drawing bytes stored in the current part.
+    void ShowStoredDrawing();
+    // Writes bytes[0..highIndex] to a temporary PDF (drawKind "3") or TIFF and shows it.
+    bool ShowDrawingBytes(const QByteArray &bytes, qsizetype highIndex, char16_t drawKind);
+    static void MakePriceText(const TVaskFILE &file, QString &text);
+    // The web price calculation of the selected rows (mode of the web manager).
+    bool CalcPricesOfChecked(int mode);
+    // The price records of the selected rows as the web manager takes them.
+    TVaskFILERec PriceRecordsOfChecked() const;
+    void ReadMaterialInfo(const QString &code, QString &material, QString &mark, QString &netuCaption,
+                          QString &faceCaption, QString &netu, QString &face);
+    // The error report: the web form online, the fax form offline (FCOMMAND_Kind set first).
+    virtual void sbtnErrVaskClick();
+    void FillPrintData(TUserPrintData &data, const TVaskFILE &file);
+
+    // The drawing programs' run: job, DXF or drawing; answers the bridge's result, its
+    // message and the produced file.
+    using KeldRunner = std::function<int(const TUserPrintData &job, bool dxf, QString &resMessage, QString &resultPath)>;
+    // Test seam: replaces the bridge run; an empty function brings the real bridge back.
+    static void setKeldRunner(KeldRunner runner);
 
     TFileProcessMode FileProcessMode() const { return FFileProcessMode; }
     QStringList PendingFiles() const { return FQmfList; }
