@@ -1,12 +1,14 @@
 #include "ImageScrollBox.h"
 
 #include "DisplayScaler.h"
+#include "MonoReduction.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 
+#include <climits>
 #include <cmath>
 
 ImageScrollBox::ImageScrollBox(QWidget *parent) : QAbstractScrollArea(parent)
@@ -16,10 +18,15 @@ ImageScrollBox::ImageScrollBox(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
 }
 
+ImageScrollBox::~ImageScrollBox() = default;
+
 void ImageScrollBox::setImage(const QImage &image)
 {
     m_image = image;
     m_reduced = QImage();
+    if (m_monoReduction)
+        m_spareTarget = m_monoReduction->takeImage();
+    m_monoReduction.reset();
     m_reducedZoom = 0;
     clearSelection();
     applyZoomMode();
@@ -135,14 +142,26 @@ QPoint ImageScrollBox::toImage(QPoint viewportPos) const
     return {int(std::floor(p.x() / m_zoom)), int(std::floor(p.y() / m_zoom))};
 }
 
-const QImage &ImageScrollBox::reducedImage()
+const QImage &ImageScrollBox::reduction(int fromRow, int toRow)
 {
-    if (m_image.isNull() || m_zoom >= 1.0) {
-        static const QImage none;
+    static const QImage none;
+    if (m_image.isNull() || m_zoom >= 1.0)
         return none;
+    const QSize size(std::max(1, qRound(m_image.width() * m_zoom)), std::max(1, qRound(m_image.height() * m_zoom)));
+    const bool current = m_reducedZoom == m_zoom && m_reducedAntiAlias == m_antiAlias;
+    if (m_image.format() == QImage::Format_Mono && size.width() <= m_image.width() && size.height() <= m_image.height()) {
+        if (!current || !m_monoReduction) {
+            if (m_monoReduction)
+                m_spareTarget = m_monoReduction->takeImage();
+            m_monoReduction = std::make_unique<MonoReduction>(m_image, size, m_antiAlias, std::move(m_spareTarget));
+            m_spareTarget = QImage();
+            m_reducedZoom = m_zoom;
+            m_reducedAntiAlias = m_antiAlias;
+        }
+        m_monoReduction->makeRows(fromRow, toRow);
+        return m_monoReduction->image();
     }
-    if (m_reduced.isNull() || m_reducedZoom != m_zoom || m_reducedAntiAlias != m_antiAlias) {
-        const QSize size(std::max(1, qRound(m_image.width() * m_zoom)), std::max(1, qRound(m_image.height() * m_zoom)));
+    if (!current || m_reduced.isNull()) {
         m_reduced = DisplayScaler::scaled(m_image, size, m_antiAlias);
         m_reducedZoom = m_zoom;
         m_reducedAntiAlias = m_antiAlias;
@@ -150,14 +169,22 @@ const QImage &ImageScrollBox::reducedImage()
     return m_reduced;
 }
 
-void ImageScrollBox::paintEvent(QPaintEvent *)
+const QImage &ImageScrollBox::reducedImage()
+{
+    return reduction(0, INT_MAX);
+}
+
+void ImageScrollBox::paintEvent(QPaintEvent *event)
 {
     if (m_image.isNull())
         return;
     QPainter p(viewport());
     const QPoint o = origin();
     if (m_zoom < 1.0) {
-        p.drawImage(o, reducedImage());
+        // Only the rows in the window are reduced now; the rest when scrolled to.
+        const QRect exposed = event->rect();
+        const QImage &shown = reduction(exposed.top() - o.y(), exposed.bottom() + 1 - o.y());
+        p.drawImage(exposed.topLeft(), shown, exposed.translated(-o));
     } else {
         // Only the visible part of the page is scaled up.
         const QRect visibleInImage = QRect(toImage(QPoint(0, 0)), toImage(QPoint(viewport()->width(), viewport()->height())))

@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QRect>
 
+#include <memory>
+
+class MonoReduction;
+
 class ImageScrollBox : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -15,6 +19,7 @@ public:
     enum class MouseMode { Drag, RubberBand, Select };
 
     explicit ImageScrollBox(QWidget *parent = nullptr);
+    ~ImageScrollBox() override;
 
     void setImage(const QImage &image);
     const QImage &image() const { return m_image; }
@@ -37,8 +42,9 @@ public:
     QRect selection() const { return m_selection; }
     void clearSelection();
 
-    // The page as painted at the current zoom when that is a reduction (made once per
-    // zoom); a null image at 100 % and above, where the visible part is painted directly.
+    // The page as painted at the current zoom when that is a reduction, made whole (the
+    // window itself makes only the rows it shows); a null image at 100 % and above, where
+    // the visible part is painted directly.
     const QImage &reducedImage();
 
 signals:
@@ -62,7 +68,13 @@ private:
     QPoint origin() const; // where image pixel (0,0) is painted in the viewport
     QPoint toImage(QPoint viewportPos) const;
 
+    // The reduction for the current zoom, rows made when painted (1-bit pages), or the
+    // whole reduced image (other pages).
+    const QImage &reduction(int fromRow, int toRow);
+
     QImage m_image;
+    std::unique_ptr<MonoReduction> m_monoReduction;
+    QImage m_spareTarget; // the memory of the last reduction, for the next one
     QImage m_reduced;
     double m_reducedZoom = 0;
     bool m_reducedAntiAlias = false;

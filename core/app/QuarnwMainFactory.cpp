@@ -23,7 +23,6 @@ class TCommDataMContext : public TQuarnAppContext
 public:
     TCommDataMContext()
     {
-        setIniFiles(&CommDataM->IniCtrl, &CommDataM->BrowserIniCtrl);
         deleteTmpFilesAll = [] { CommDataM->DeleteTmpFilesAll(); };
         initTamsel = [](const QString &iniPath, int level) { return InitTamsel(iniPath, level); };
         openDocument = [](const QString &fileOrUrl) {
@@ -40,6 +39,7 @@ public:
     void refresh() override
     {
         TCommDataM &dm = *CommDataM;
+        setIniFiles(&dm.IniCtrl, &dm.BrowserIniCtrl);
         programFolder = QDir(dm.ExePath()).path() + u'/';
         OFFLine = dm.OFFLine();
         DebugMode = dm.DebugMode();
@@ -111,6 +111,8 @@ QWidget *CreateQuarnwMainWindow()
         context = new TCommDataMContext;
         TQuarnAppContext::setInstance(context);
         SetDrawingViewer([](const QString &sinacd, const QString &pdfPath) { TfrmDispDraw::ShowDrawing(sinacd, pdfPath); });
+    } else if (context && CommDataM) {
+        context->refresh(); // a data module made anew
     }
     auto *main = new TfrmQuarnwMain(QCoreApplication::arguments());
     QuarnApplication::setExceptionHandler([](const std::exception &e) {

@@ -95,15 +95,18 @@ TfrmQuarnTop::TfrmQuarnTop(QWidget *owner) : QWidget(owner)
     priceRow->addWidget(edtKakakuPage);
     sbtnGoKakakuPage = toolButton(plCenterTop, QStringLiteral("sbtnGoKakakuPage"), QStringLiteral("価格表表示"));
     priceRow->addWidget(sbtnGoKakakuPage);
+    priceRow->addStretch(1);
+    tools->addLayout(priceRow);
+    auto *toolRow = new QHBoxLayout;
     auto *j8 = new QPushButton(QStringLiteral("設計済み型式確認\n（J8・W9型式確認）"), plCenterTop);
     j8->setObjectName(QStringLiteral("sbtnJ8W9Check"));
-    priceRow->addWidget(j8);
+    toolRow->addWidget(j8);
     auto *conv = new QPushButton(QStringLiteral("標準部品型式から検索"), plCenterTop);
     conv->setObjectName(QStringLiteral("sbtnConvStd"));
     conv->setStatusTip(QStringLiteral("標準部品の型式を加工部品の型式に置き換えて設計や、類似検索ができます"));
-    priceRow->addWidget(conv);
-    priceRow->addStretch(1);
-    tools->addLayout(priceRow);
+    toolRow->addWidget(conv);
+    toolRow->addStretch(1);
+    tools->addLayout(toolRow);
     auto *adminRow = new QHBoxLayout;
     lbErno = new QLabel(QStringLiteral("見積書表示（管理者用）"), plCenterTop);
     lbErno->setObjectName(QStringLiteral("lbErno"));
@@ -115,19 +118,22 @@ TfrmQuarnTop::TfrmQuarnTop(QWidget *owner) : QWidget(owner)
     adminRow->addWidget(lbErno);
     adminRow->addWidget(edtErno);
     adminRow->addWidget(sbtnErDisp);
-    TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    const MemIniFile &browser = ctx->browserIni();
-    adminRow->addWidget(linkLabel(plCenterTop, QStringLiteral("lbWebCatalog"), QStringLiteral("Webカタログ"),
-                                  browser.readString(kUrls, QStringLiteral("URL_WEB_CATALOG"),
-                                                     QStringLiteral("https://www.quarn.example.jp/catalog/"))));
-    adminRow->addWidget(linkLabel(plCenterTop, QStringLiteral("lbSQService"), QStringLiteral("カタログ規格外サービス"),
-                                  browser.readString(kUrls, QStringLiteral("URL_SQ_SERVICE"),
-                                                     QStringLiteral("https://www.quarn.example.jp/sqservice/"))));
-    adminRow->addWidget(linkLabel(plCenterTop, QStringLiteral("lbWebQuarn"), QStringLiteral("Web版Quarn"),
-                                  browser.readString(kUrls, QStringLiteral("URL_WEB_QUARN"),
-                                                     QStringLiteral("https://www.quarn.example.jp/web/"))));
     adminRow->addStretch(1);
     tools->addLayout(adminRow);
+    auto *linkRow = new QHBoxLayout;
+    TQuarnAppContext *ctx = TQuarnAppContext::instance();
+    const MemIniFile &browser = ctx->browserIni();
+    linkRow->addWidget(linkLabel(plCenterTop, QStringLiteral("lbWebCatalog"), QStringLiteral("Webカタログ"),
+                                  browser.readString(kUrls, QStringLiteral("URL_WEB_CATALOG"),
+                                                     QStringLiteral("https://www.quarn.example.jp/catalog/"))));
+    linkRow->addWidget(linkLabel(plCenterTop, QStringLiteral("lbSQService"), QStringLiteral("カタログ規格外サービス"),
+                                  browser.readString(kUrls, QStringLiteral("URL_SQ_SERVICE"),
+                                                     QStringLiteral("https://www.quarn.example.jp/sqservice/"))));
+    linkRow->addWidget(linkLabel(plCenterTop, QStringLiteral("lbWebQuarn"), QStringLiteral("Web版Quarn"),
+                                  browser.readString(kUrls, QStringLiteral("URL_WEB_QUARN"),
+                                                     QStringLiteral("https://www.quarn.example.jp/web/"))));
+    linkRow->addStretch(1);
+    tools->addLayout(linkRow);
     cmbTuikaPrice = new QComboBox(plCenterTop);
     cmbTuikaPrice->setObjectName(QStringLiteral("cmbTuikaPrice"));
     cmbTuikaPrice->addItem(QStringLiteral("追加版の価格表はこちらから選択"));
@@ -220,6 +226,9 @@ TfrmQuarnTop::TfrmQuarnTop(QWidget *owner) : QWidget(owner)
 
 TfrmQuarnTop::~TfrmQuarnTop()
 {
+    // Only a width the page was laid out with is worth keeping.
+    if (FShowFirst || FResizeFirst)
+        return;
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
     ctx->quarnwIni().writeInteger(kSection, QStringLiteral("WIDTH"), plLeft->width());
     ctx->saveQuarnwIni();
@@ -258,14 +267,19 @@ void TfrmQuarnTop::showEvent(QShowEvent *event)
 bool TfrmQuarnTop::event(QEvent *event)
 {
     // The first activation after the first show sets the left column's stored width.
-    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && FResizeFirst && isVisible()) {
-        FResizeFirst = false;
-        plLeft->resize(TQuarnAppContext::instance()->quarnwIni().readInteger(kSection, QStringLiteral("WIDTH"), 410),
-                       plLeft->height());
-        if (auto *splitter = findChild<QSplitter *>(QStringLiteral("Splitter1")))
-            splitter->setSizes({plLeft->width(), qMax(1, width() - plLeft->width())});
-    }
+    if (event->type() == QEvent::WindowActivate)
+        applyStoredWidth();
     return QWidget::event(event);
+}
+
+void TfrmQuarnTop::applyStoredWidth()
+{
+    if (!FResizeFirst || !isVisible())
+        return;
+    FResizeFirst = false;
+    const int stored = TQuarnAppContext::instance()->quarnwIni().readInteger(kSection, QStringLiteral("WIDTH"), 410);
+    if (auto *splitter = findChild<QSplitter *>(QStringLiteral("Splitter1")))
+        splitter->setSizes({stored, qMax(1, splitter->width() - stored)});
 }
 
 void TfrmQuarnTop::FormShow()
@@ -278,6 +292,7 @@ void TfrmQuarnTop::FormShow()
             FResizeFirst = true;
             // The pages load once the window is on screen, so the engine starts after it.
             QTimer::singleShot(0, this, [this] {
+                applyStoredWidth(); // the page is laid out now, active or not
                 loadPartsList();
                 loadNews(true);
             });

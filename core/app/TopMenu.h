@@ -45,6 +45,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void applyStoredWidth();
     void loadPartsList();
     void loadNews(bool withDefault);
     void openGuide(int index);

@@ -80,11 +80,10 @@ TfrmDispDraw::TfrmDispDraw(QWidget *, bool stayOnTop) : QWidget(nullptr)
     connect(btnPrint, &QPushButton::clicked, this, &TfrmDispDraw::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(lbChageDisp, &QLabel::linkActivated, this, &TfrmDispDraw::lbChageDispClick);
-    if (WebBrowser)
-        connect(WebBrowser, &QuarnWebView::loadFinished, this, [this](bool ok) {
-            if (!ok && !FUrl.isEmpty() && isVisible() && FUrl != QLatin1String("about:blank"))
-                ShowErrMsg(QStringLiteral("図面を表示できませんでした\r\n") + FUrl);
-        });
+    connect(WebBrowser, &QuarnWebView::loadFinished, this, [this](bool ok) {
+        if (!ok && !FUrl.isEmpty() && isVisible() && FUrl != QLatin1String("about:blank"))
+            ShowErrMsg(QStringLiteral("図面を表示できませんでした\r\n") + FUrl);
+    });
     frmDispDraw = this;
 }
 

@@ -2,6 +2,8 @@
 // main window, then the message loop until the main window closes.
 
 #include "QuarnApplication.h"
+#include "Quarn_FileMan.h"
+#include "Quarn_Setting.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWebEngine.h"
 #include "QuarnwMainWindowFactory.h"
@@ -45,6 +47,13 @@ int main(int argc, char **argv)
     try {
         CommDataM = new TCommDataM;
         RegisterZoxLoginDialog();
+        // The part-file dialogs start in the folders of the settings.
+        TQuarnRWFile::setDefaultFolderProvider([] {
+            if (!WorkStatus)
+                return TQuarnDefaultFolders{};
+            const TQuarnwIni &ini = WorkStatus->QuarnwIni;
+            return TQuarnDefaultFolders{ini.DxfPath, ini.QmfPath, ini.BktPath};
+        });
         std::unique_ptr<QWidget> mainWindow(CreateQuarnwMainWindow());
         mainWindow->show();
         rc = app.exec();

@@ -29,14 +29,24 @@ std::string convert(const char *to, const char *from, const std::string &in)
     return out;
 }
 
+bool isAscii(const std::string &s)
+{
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
+// ASCII is the same in both: most lines never need the converter loaded.
 std::string utf8ToCp932(const std::string &utf8)
 {
-    return convert("CP932", "UTF-8", utf8);
+    return isAscii(utf8) ? utf8 : convert("CP932", "UTF-8", utf8);
 }
 
 std::string cp932ToUtf8(const std::string &cp932)
 {
-    return convert("UTF-8", "CP932", cp932);
+    return isAscii(cp932) ? cp932 : convert("UTF-8", "CP932", cp932);
 }

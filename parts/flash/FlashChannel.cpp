@@ -118,6 +118,27 @@ void TFlashChannel::handleMessage(const QString &text)
     }
     if (data->FXMLNodeKind != TXMLNodeKind::tRequ || data->FRequestType != TRequestType::tVask)
         return;
-    if (onRequest)
-        onRequest(*data);
+    m_held.append(data.release());
+    dispatchHeld();
+}
+
+// The held requests are answered from the event loop, never from inside the wait of a
+// program request: a wait nested in a wait would keep the page's later messages out.
+void TFlashChannel::dispatchHeld()
+{
+    if (FQStack && FQStack != m_watched) {
+        m_watched = FQStack;
+        QObject::connect(FQStack, &TQStack::released, &m_context,
+                         [this] { QTimer::singleShot(0, &m_context, [this] { dispatchHeld(); }); });
+    }
+    while (!m_held.isEmpty() && !(FQStack && FQStack->isBusy())) {
+        std::unique_ptr<TFlashData> data(m_held.takeFirst());
+        if (onRequest)
+            onRequest(*data);
+    }
+}
+
+TFlashChannel::~TFlashChannel()
+{
+    qDeleteAll(m_held);
 }

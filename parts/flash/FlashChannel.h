@@ -48,14 +48,22 @@ public:
     // For a navigation about to start in the page that shows document; true: cancel it.
     bool navigationStarting(const QUrl &target, const QUrl &document);
 
-    // A message text as the page sent it.
+    // A message text as the page sent it. A page request that arrives while a program
+    // request is open waits until the guard is free; held requests keep their order.
     void handleMessage(const QString &text);
+    int heldRequests() const { return int(m_held.size()); }
 
 private:
     bool fromDesignPage(const QUrl &document) const;
+    void dispatchHeld();
 
     QUrl m_page;
     QString m_exePath, m_partsDir;
     TFlashPacketJoiner m_joiner;
+    QList<TFlashData *> m_held;
+    TQStack *m_watched = nullptr;
     QObject m_context; // queued messages die with the channel
+
+public:
+    ~TFlashChannel();
 };

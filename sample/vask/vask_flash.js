@@ -1,6 +1,6 @@
 // The design page's side of the message protocol with the program.
 //
-// Page to program: a navigation whose address carries "$FLASH:" + the URL-encoded message
+// Page to program: a navigation (of a hidden frame) whose address carries "$FLASH:" + the URL-encoded message
 // XML; a message longer than VaskFlash.packetSize characters (encoded) goes as packets
 // "$FLASH,<n>,<count>:" + a piece, one navigation each. The program cancels these
 // navigations, so the page stays where it is.
@@ -13,7 +13,6 @@
   var VaskFlash = {
     packetSize: 1800,   // encoded characters per navigation
     timeoutMs: 10000,   // how long a page request waits for its answer
-    sendGapMs: 5,       // pause between two navigations
     log: [],            // the last messages both ways, for the page's own display and tests
   };
 
@@ -47,14 +46,15 @@
   }
   VaskFlash.documentText = documentText;
 
-  // The navigations go out one after the other.
-  var outbox = [];
-  var sending = false;
-  function pump() {
-    if (!outbox.length) { sending = false; return; }
-    sending = true;
-    window.location.href = outbox.shift();
-    setTimeout(pump, VaskFlash.sendGapMs);
+  // Each navigation goes out in a hidden frame of its own, at once: a second navigation of
+  // one frame would replace the first before the program has seen it, and timers of a page
+  // that is not shown may run only once a second.
+  function navigate(address) {
+    var frame = document.createElement("iframe");
+    frame.style.display = "none";
+    frame.src = address;
+    (document.body || document.documentElement).appendChild(frame);
+    setTimeout(function () { frame.remove(); }, 2000);
   }
 
   function baseAddress() {
@@ -67,16 +67,15 @@
     var base = baseAddress();
     var size = Math.max(1, VaskFlash.packetSize);
     if (encoded.length <= size) {
-      outbox.push(base + "?$FLASH:" + encoded);
+      navigate(base + "?$FLASH:" + encoded);
     } else {
       var pieces = [];
       for (var i = 0; i < encoded.length; i += size)
         pieces.push(encoded.substring(i, i + size));
       pieces.forEach(function (piece, n) {
-        outbox.push(base + "?$FLASH," + (n + 1) + "," + pieces.length + ":" + piece);
+        navigate(base + "?$FLASH," + (n + 1) + "," + pieces.length + ":" + piece);
       });
     }
-    if (!sending) pump();
     return Math.ceil(encoded.length / size);
   };
 

@@ -112,6 +112,16 @@ inline void serveEvents(int ms)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Serves events until done() holds or timeoutMs pass; a loaded machine may need longer than
+// the timers' nominal times.
+template <typename Pred> inline bool serveEventsUntil(Pred done, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        serveEvents(10);
+    return done();
+}
+
 // A context over QuarnW.ini and Browser.ini in the test's temporary folder, installed for the
 // test; message boxes answer from the queue and record their texts.
 template <typename Base = TempDirTest> class AppTestOn : public Base

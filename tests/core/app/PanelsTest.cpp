@@ -132,7 +132,7 @@ TEST_F(AppTest, TopMenuPriceListsAdminControlsAndFullScreen)
     EXPECT_TRUE(top.findChild<QWidget *>(QStringLiteral("plLeft"))->isHidden());
     auto *blink = top.findChild<QTimer *>(QStringLiteral("BlinkTimer"));
     blink->setInterval(5);
-    serveEvents(200);
+    EXPECT_TRUE(serveEventsUntil([&] { return !blink->isActive(); }));
     EXPECT_EQ(top.blinkCount(), 5);
     EXPECT_FALSE(blink->isActive());
     EXPECT_TRUE(top.isFullScreen()); // it stops blinking but stays in full-screen view

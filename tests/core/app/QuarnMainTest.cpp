@@ -7,7 +7,9 @@
 #include "UnitPopWinBase.h"
 #include "VersionCheck.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -179,8 +181,7 @@ TEST_F(MainWindowTest, StartUpUpdateHandsOverAndCloses)
                                         QStringLiteral("proxy.example.jp"), QStringLiteral("8080")}));
     EXPECT_FALSE(updaterArgs.contains(QStringLiteral("secret"))); // the password never stands on a command line
     EXPECT_TRUE(main->startedUpdater());
-    serveEvents(400);
-    EXPECT_FALSE(main->isVisible()); // closed 300 ms later for the updater
+    EXPECT_TRUE(serveEventsUntil([&] { return !main->isVisible(); })); // closed 300 ms later for the updater
 }
 
 TEST_F(MainWindowTest, StartUpUpdateRefusals)
@@ -388,7 +389,7 @@ TEST_F(MainWindowTest, StartUpStepOpensAPartFileAndPromptsNewMembers)
     ctx.MemberType = tFirstLogin;
     ctx.OFFLine = true; // no switch table
     start({QStringLiteral("QuarnW"), tempPath(QStringLiteral("a b.qmf"))});
-    serveEvents(400);
+    serveEventsUntil([&] { return !signUpPages.isEmpty() && TfrmQuarnWork::Instance(QStringLiteral("TfrmReDesignOrnix")); });
     EXPECT_EQ(ctx.MemberType, tNohaveID);
     EXPECT_EQ(signUpPages, QList<int>{3}); // offline: the wizard's offline page
     QTabBar *tabs = frmQuarnWork ? frmQuarnWork->findChild<QTabBar *>(QStringLiteral("tabSet")) : nullptr;
@@ -412,7 +413,10 @@ TEST_F(MainWindowTest, CatalogueNoticeOnlyForANewCatalogue)
         RegistryStore::currentUser().writeString(QStringLiteral("Software\\KORVEL CORP\\QuarnW"), QStringLiteral("PDF_Catalog_Ver"), c.seen);
         ctx.quarnwIni().writeBool(QStringLiteral("SETTING"), QStringLiteral("PDF_CATALOG_MES_DISP_VER"), c.display);
         start();
-        serveEvents(300);
+        if (c.notices > 0)
+            serveEventsUntil([&] { return notices >= c.notices; });
+        else
+            serveEvents(300);
         EXPECT_EQ(notices, c.notices) << c.seen.toStdString();
         delete main;
         main = nullptr;
@@ -432,6 +436,18 @@ TEST_F(MainWindowTest, SwitchingBetweenTheWindows)
     ctx.Work_TopGamen = true;
     frmQuarnWork->findChild<QToolButton *>(QStringLiteral("sbtnGotoTop"))->click();
     EXPECT_FALSE(ctx.Work_TopGamen);
+
+    // Ctrl+Tab works in the program's own windows only: from the main window it shows the work
+    // window, from the work window it goes back.
+    frmQuarnWork->hide();
+    QApplication::setActiveWindow(main);
+    QTest::keyClick(main, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(frmQuarnWork->isVisible());
+    ctx.Work_TopGamen = true;
+    QApplication::setActiveWindow(frmQuarnWork);
+    QTest::keyClick(frmQuarnWork, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(ctx.Work_TopGamen); // went to the main window
+
     frmQuarnWork->close();
     EXPECT_FALSE(gotoSub->isEnabled());
 }

@@ -148,8 +148,7 @@ TEST_F(WorkWindowTest, BusyAndEditedTabsAndTheLastTab)
     EXPECT_FALSE(binder->TabClose(101));
 
     EXPECT_TRUE(binder->TabClose(0));
-    serveEvents(50);
-    EXPECT_EQ(frmQuarnWork, nullptr);
+    EXPECT_TRUE(serveEventsUntil([] { return frmQuarnWork == nullptr; }));
     EXPECT_FALSE(main.sbtnGotoSub->isEnabled());
     EXPECT_NE(main.plGoToDe->palette().color(QPalette::Window), QColor(Qt::yellow));
     EXPECT_TRUE(ctx.quarnwIni().valueExists(QStringLiteral("frmQuarnWork"), QStringLiteral("MaxMized")));
@@ -163,8 +162,7 @@ TEST_F(WorkWindowTest, DeferredCloseRunsAfterTheFormsHandler)
     EXPECT_EQ(tabs()->count(), 2);
     frmQuarnWork->VaskCloseMyForm(guide);
     EXPECT_EQ(tabs()->count(), 2); // not from inside the caller's handler
-    serveEvents(200);
-    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_TRUE(serveEventsUntil([&] { return tabs()->count() == 1; }));
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("標準部品型式からQuarn類似商品を検索"));
 
     // A form that is no longer in the tab list: nothing happens.

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QWebEngineView>
 
 namespace {
@@ -71,7 +72,9 @@ protected:
 
 TEST_F(ScreenTest, MainWindowWithTheTopMenuPageAndACategoryLink)
 {
-    TfrmQuarnwMain main({QStringLiteral("QuarnW")});
+    ctx.quarnwIni().writeInteger(QStringLiteral("frmTopMenu"), QStringLiteral("WIDTH"), 300);
+    auto mainWindow = std::make_unique<TfrmQuarnwMain>(QStringList{QStringLiteral("QuarnW")});
+    TfrmQuarnwMain &main = *mainWindow;
     main.show();
     TfrmQuarnTop *top = main.topMenu();
     ASSERT_NE(top, nullptr);
@@ -92,6 +95,12 @@ TEST_F(ScreenTest, MainWindowWithTheTopMenuPageAndACategoryLink)
     EXPECT_EQ(top->categoryIndex(), 3);
     EXPECT_TRUE(top->PartsListBrowser->url().toString().endsWith(QLatin1String("index.html")));
     delete frmQuarnWork;
+
+    // The left column keeps its width across starts.
+    EXPECT_EQ(top->findChild<QWidget *>(QStringLiteral("plLeft"))->width(), 300);
+    top->findChild<QSplitter *>(QStringLiteral("Splitter1"))->setSizes({350, 550});
+    mainWindow.reset();
+    EXPECT_EQ(ctx.quarnwIni().readInteger(QStringLiteral("frmTopMenu"), QStringLiteral("WIDTH"), 0), 350);
 }
 
 TEST_F(ScreenTest, DrawingViewerShowsAPdfAndIsReused)

@@ -276,3 +276,27 @@ TEST(FlashAnswers, TheAnswerIsOneEscapedScriptLine)
     EXPECT_FALSE(SendWebResponse(noPage, QStringLiteral("<a/>")));
     EXPECT_FALSE(noPage.FResMes.isEmpty());
 }
+
+TEST(FlashChannel, PageRequestsWaitForTheOpenProgramRequest)
+{
+    TQStack guard;
+    QString response;
+    TFlashChannel channel;
+    channel.setFolders(Sample, Sample);
+    channel.FQStack = &guard;
+    channel.FResPonseXML = &response;
+    QStringList order;
+    channel.onRequest = [&](TFlashData &d) { order << d.param(QStringLiteral("n")); };
+    TFlashData open;
+    guard.StackSet(&open);
+    for (const char *n : { "1", "2" })
+        channel.handleMessage(QStringLiteral("$FLASH:<request><fname>VASK_CalcWeight</fname><n>%1</n></request>").arg(QLatin1String(n)));
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_EQ(channel.heldRequests(), 2);
+    // The page's response releases the guard; the held requests follow in their order.
+    channel.handleMessage(QStringLiteral("$FLASH:<response><fname>VASK_FlashReset</fname><status>0</status></response>"));
+    EXPECT_FALSE(guard.isBusy());
+    EXPECT_TRUE(response.contains(QStringLiteral("VASK_FlashReset")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, QStringList({ QStringLiteral("1"), QStringLiteral("2") }));
+}
