@@ -466,6 +466,10 @@ void TfrmFileMenteComm::TreeContextMenu(const QPoint &pos)
         else
             OpenFolder(parent);
     });
+    popTree->addAction(QStringLiteral("フォルダーコピー"), this, [this] { FolderCopy(false); });
+    popTree->addAction(QStringLiteral("フォルダー切り取り"), this, [this] { FolderCopy(true); });
+    popTree->addAction(QStringLiteral("フォルダー貼付"), this, [this] { FolderPaste(); })
+        ->setEnabled(!FFolderPending.isEmpty());
     del->setShortcut(QKeySequence::Delete);
     popTree->addSeparator();
     popTree->addAction(QStringLiteral("更新(&V)"), this, [this, folder] { OpenFolder(folder); });
@@ -484,6 +488,33 @@ void TfrmFileMenteComm::TreeContextMenu(const QPoint &pos)
     popTree->addAction(QStringLiteral("データ出力系画面へ"), this, [this] { OpenOtherScreen(2); });
     popTree->addAction(QStringLiteral("見積・発注系画面へ"), this, [this] { OpenOtherScreen(3); });
     popTree->popup(PTShellTree->viewport()->mapToGlobal(pos) + QPoint(0, 4));
+}
+
+void TfrmFileMenteComm::FolderCopy(bool cut)
+{
+    FFolderPending = CurrentFolder();
+    FFolderCut = cut;
+}
+
+void TfrmFileMenteComm::FolderPaste()
+{
+    if (FFolderPending.isEmpty())
+        return;
+    const QString target = CurrentFolder();
+    QString error;
+    const QString made = FileMenteOps::copyFolderInto(FFolderPending, target, &error);
+    if (made.isEmpty()) {
+        ShowErrMsg(error);
+        return;
+    }
+    if (FFolderCut) {
+        // The source goes only once its copy is whole.
+        if (!FileMenteOps::moveToTrash(FFolderPending, &error))
+            ShowErrMsg(error);
+        FFolderPending.clear();
+        FFolderCut = false;
+    }
+    OpenFolder(target);
 }
 
 void TfrmFileMenteComm::OpenOtherScreen(int which)

@@ -92,6 +92,9 @@ public:
     void sbtnSelAllClick();
     void sbtnFlowClick();
     void CancelPending();
+    // Folder actions of the tree on the current folder.
+    void FolderCopy(bool cut);
+    void FolderPaste();
     void ColumnClick(int column);
     void FavoriteClick(QAction *item);
 
@@ -169,6 +172,8 @@ private:
     QTreeWidgetItem *fillRow(QTreeWidgetItem *item, const QString &path, const TVaskFILE &file);
     TVaskFILE firstPartFile() const;
 
+    QString FFolderPending;
+    bool FFolderCut = false;
     QStringList FQmfList;
     TFileProcessMode FFileProcessMode = tmNone;
     QList<int> FListViewColOrder;

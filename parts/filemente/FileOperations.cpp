@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QTreeView>
+#include <QDirIterator>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 namespace FileMenteOps {
@@ -92,6 +94,66 @@ QString moveInto(const QString &source, const QString &folder, QString *error)
         return {};
     }
     return copied;
+}
+
+namespace {
+bool copyTree(const QString &from, const QString &to, QString *error)
+{
+    const QDir src(from);
+    const QFileInfoList entries =
+        src.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isSymLink()) {
+            // A link is copied as a link, never followed out of the folder.
+            if (!QFile::link(entry.symLinkTarget(), target)) {
+                if (error)
+                    *error = entry.filePath();
+                return false;
+            }
+        } else if (entry.isDir()) {
+            if (!QDir().mkdir(target) || !copyTree(entry.filePath(), target, error))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            if (error)
+                *error = entry.filePath() + QStringLiteral("\r\n") + QStringLiteral("コピーできませんでした");
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+QString copyFolderInto(const QString &source, const QString &parent, QString *error)
+{
+    const QString from = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
+    const QString into = QDir::cleanPath(QFileInfo(parent).absoluteFilePath());
+    if (!QFileInfo(from).isDir() || !QFileInfo(into).isDir()) {
+        if (error)
+            *error = (QFileInfo(from).isDir() ? into : from) + QStringLiteral("\r\n") + QStringLiteral("フォルダーが見つかりませんでした");
+        return {};
+    }
+    if (into == from || into.startsWith(from + u'/')) {
+        if (error)
+            *error = QStringLiteral("同じ場所にはコピーできません");
+        return {};
+    }
+    QTemporaryDir tmp(QDir(into).filePath(QStringLiteral(".copy_XXXXXX")));
+    if (!tmp.isValid()) {
+        if (error)
+            *error = into + QStringLiteral("\r\n") + tmp.errorString();
+        return {};
+    }
+    if (!copyTree(from, tmp.path(), error))
+        return {}; // the temporary folder goes with everything copied so far
+    const QString target = freeTargetPath(into, QFileInfo(from).fileName());
+    if (!QDir().rename(tmp.path(), target)) {
+        if (error)
+            *error = target + QStringLiteral("\r\n") + QStringLiteral("コピーできませんでした");
+        return {};
+    }
+    tmp.setAutoRemove(false);
+    return target;
 }
 
 bool moveToTrash(const QString &path, QString *error)

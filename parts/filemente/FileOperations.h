@@ -25,6 +25,11 @@ QString copyInto(const QString &source, const QString &folder, QString *error);
 // or empty with error set (the source is then untouched).
 QString moveInto(const QString &source, const QString &folder, QString *error);
 
+// Copies the folder source with everything in it into parent (under a free name): written
+// below a temporary name and renamed when whole. A folder is never copied into itself or
+// below itself. The new path, or empty with error set.
+QString copyFolderInto(const QString &source, const QString &parent, QString *error);
+
 // Moves a file or folder to the desktop's trash; false (and the file left in place) when the
 // trash cannot take it.
 bool moveToTrash(const QString &path, QString *error);

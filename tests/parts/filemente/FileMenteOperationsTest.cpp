@@ -125,4 +125,15 @@ TEST_F(FileMenteOpsTest, PartFilesReadAndWriteOnlyWithTheirExtension)
     EXPECT_EQ(form->SubItem(1, 0), QStringLiteral("Z"));
 }
 
+TEST_F(FileMenteOpsTest, FolderCutAndPasteMovesTheWholeFolder)
+{
+    form->FolderCopy(true);
+    form->OpenFolder(otherDir);
+    serve(50);
+    form->FolderPaste();
+    EXPECT_EQ(filesIn(otherDir + QStringLiteral("/parts")), (QStringList{QStringLiteral("1.qmf"), QStringLiteral("2.qmf")}));
+    EXPECT_FALSE(QFileInfo::exists(partsDir));
+    EXPECT_EQ(form->CurrentFolder(), otherDir);
+}
+
 } // namespace
