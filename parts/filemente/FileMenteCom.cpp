@@ -20,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -196,10 +198,10 @@ void TfrmFileMenteComm::buildUi()
     lvPartsList->setRootIsDecorated(false);
     lvPartsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvPartsList->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvPartsList->setDragEnabled(true);
     lvPartsList->header()->setSectionsMovable(true);
     lvPartsList->header()->setSectionsClickable(true);
     lvPartsList->installEventFilter(this);
+    lvPartsList->viewport()->installEventFilter(this);
     rightLayout->addWidget(lvPartsList, 3);
 
     pcDetail = new QStackedWidget(right);
@@ -752,8 +754,40 @@ void TfrmFileMenteComm::sbtnSelAllClick()
     lvPartsList->setFocus();
 }
 
+QTreeWidgetItem *TfrmFileMenteComm::checkBoxAt(const QPoint &pos) const
+{
+    QTreeWidgetItem *item = lvPartsList->itemAt(pos);
+    if (!item)
+        return nullptr;
+    QStyleOptionViewItem option;
+    option.initFrom(lvPartsList);
+    option.rect = lvPartsList->visualRect(lvPartsList->model()->index(lvPartsList->indexOfTopLevelItem(item), 0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = item->text(0);
+    const QRect box = lvPartsList->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, lvPartsList);
+    return box.contains(pos) ? item : nullptr;
+}
+
 bool TfrmFileMenteComm::eventFilter(QObject *watched, QEvent *event)
 {
+    // A click on a row's check box toggles only that row's mark (and so its selection); the
+    // other selected rows stay selected.
+    if (watched == lvPartsList->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                if (QTreeWidgetItem *item = checkBoxAt(mouse->position().toPoint())) {
+                    item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                    m_swallowRelease = true;
+                    return true;
+                }
+            }
+        } else if (type == QEvent::MouseButtonRelease && m_swallowRelease) {
+            m_swallowRelease = false;
+            return true;
+        }
+    }
     if (watched == lvPartsList && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;

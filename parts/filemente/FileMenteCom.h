@@ -157,6 +157,7 @@ private:
     void writeFavorites();
     void SyncChecksToSelection();
     void ItemChanged(QTreeWidgetItem *item, int column);
+    QTreeWidgetItem *checkBoxAt(const QPoint &pos) const;
     void ApplyRowColour(QTreeWidgetItem *item);
     void SortList();
     void UpdateSortMarks();
@@ -187,6 +188,7 @@ private:
     bool FTreeChange = false;
     bool FClosing = false;
     bool FSyncing = false;
+    bool m_swallowRelease = false;
     bool FStop = false;
     TZoxDBMan *FZoxDBMan = nullptr;
     int m_favoriteFixedCount = 3;

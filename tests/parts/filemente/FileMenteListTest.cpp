@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 namespace {
@@ -138,6 +139,29 @@ TEST_F(FileMenteTest, CheckMarksFollowTheSelection)
     EXPECT_EQ(second->checkState(0), Qt::Unchecked);
     QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(form->SelectedRows(), (QList<int>{0, 1}));
+}
+
+TEST_F(FileMenteTest, ClickingCheckBoxesAddsRowsToTheSelection)
+{
+    writePart(partsDir + QStringLiteral("/1.qmf"), QStringLiteral("A"));
+    writePart(partsDir + QStringLiteral("/2.qmf"), QStringLiteral("B"));
+    writePart(partsDir + QStringLiteral("/3.qmf"), QStringLiteral("C"));
+    open();
+    auto boxOf = [this](int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(list());
+        option.rect = list()->visualRect(list()->model()->index(row, 0));
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        return list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list()).center();
+    };
+    const QPoint box0 = boxOf(0);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box0);
+    EXPECT_EQ(form->SelectedRows(), QList<int>{0});
+    const QPoint box2 = boxOf(2);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box2);
+    EXPECT_EQ(form->SelectedRows(), (QList<int>{0, 2}));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box0);
+    EXPECT_EQ(form->SelectedRows(), QList<int>{2});
 }
 
 TEST_F(FileMenteTest, DefaultFileIsSelectedFirstAndFlowPanelToggles)
