@@ -171,7 +171,7 @@ TEST_F(FileMenteTest, DefaultFileIsSelectedFirstAndFlowPanelToggles)
     form = std::make_unique<TfrmFileMenteComm>(nullptr, quint8(2));
     form->setDefaultFile(otherDir + QStringLiteral("/2.qmf"));
     form->show();
-    serve(250);
+    waitListed();
     EXPECT_EQ(form->CurrentFolder(), otherDir);
     EXPECT_EQ(form->SubItem(form->CurrentRow(), 11), QStringLiteral("2.qmf"));
     EXPECT_EQ(form->FMyVaskFILE.PartsRec.value(0).SinaCD.toString(), QStringLiteral("B"));

@@ -202,7 +202,7 @@ TEST_F(FileMenteServicesTest, PriceRecordsOfTheSelectedRows)
     writePart(partsDir + QStringLiteral("/2.qmf"), QStringLiteral("B-2"), u'1', QStringLiteral("J8-2"));
     ctx.REG_SysVer = 1520;
     form->show();
-    serve(250);
+    waitListed();
     ASSERT_EQ(form->RowCount(), 2);
     selectRows({1});
     const TVaskFILERec records = form->PriceRecordsOfChecked();

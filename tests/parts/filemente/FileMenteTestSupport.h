@@ -83,7 +83,14 @@ protected:
             form->setDefaultDir(dir);
         form->resize(900, 600);
         form->show();
-        serve(250);
+        waitListed();
+    }
+    // Waits (at most 5 s) until the first folder is listed.
+    void waitListed()
+    {
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && control<QLabel>("lbPartsCount")->text().isEmpty())
+            serve(10);
     }
 
     template <class T> T *control(const char *name)
