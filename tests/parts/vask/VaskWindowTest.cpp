@@ -16,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,9 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
 
     w->edtUSinanm->setText(QStringLiteral("取付プレート"));
     w->edtSuryo->setText(QStringLiteral("12"));
+    // The window as the user sees it (kept with the build, not in the sources).
+    QDir().mkpath(QStringLiteral(QUARN_BINARY_DIR "/artefacts"));
+    work->grab().save(QStringLiteral(QUARN_BINARY_DIR "/artefacts/vask-window.png"));
     w->btnSaveNewClick();
     const QString path = tempPath(QStringLiteral("saved.qmf"));
     ASSERT_TRUE(QFile::exists(path)) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
