@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         RemoteDbTest::SetUp();
-        WorkWindow::installContext(VaskTest::ProgramDir, tempPath(QStringLiteral("QuarnW.ini")), nullptr);
+        WorkWindow::installContext(VaskTest::ProgramDir, tempPath(QStringLiteral("QuarnW.ini")), &opened);
         QuarnPaths::setProgramFolder(VaskTest::ProgramDir);
         TQuarnMessageDlg::clearShownTexts();
         TQuarnMessageDlg::setDefaultAnswer(cmrOK);
@@ -74,6 +74,7 @@ protected:
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<TWorkStatus> status;
     std::unique_ptr<TfrmVask> window;
+    QStringList opened;
 };
 
 TEST_F(VaskPriceTest, CheckedDesignGetsItsPriceSheet)
@@ -111,6 +112,36 @@ TEST_F(VaskPriceTest, UncheckedDesignCallsNoService)
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("先に「チェック実行」ボタンをクリックしてください")});
     EXPECT_EQ(int(m_records.size()), before);
     EXPECT_EQ(sheets().size(), written);
+}
+
+TEST_F(VaskPriceTest, DebugPanelOnlyForTheDebugCustomerCodes)
+{
+    TfrmVask w(nullptr, QString());
+    status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("100001");
+    EXPECT_FALSE(w.ToggleDebugPanel());
+    EXPECT_FALSE(w.DebugFlg());
+    status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("905261");
+    ASSERT_TRUE(w.ToggleDebugPanel());
+    EXPECT_TRUE(w.DebugFlg());
+    EXPECT_TRUE(w.btnKikakugai->isEnabled());
+    EXPECT_FALSE(w.btnKikakugai->isHidden());
+    ASSERT_TRUE(w.ToggleDebugPanel());
+    EXPECT_FALSE(w.DebugFlg());
+    EXPECT_TRUE(w.btnKikakugai->isHidden());
+    EXPECT_TRUE(w.sbtnWeightCalc->isHidden());
+}
+
+TEST_F(VaskPriceTest, ErrorReportCarriesTheCodeEncoded)
+{
+    TfrmVask w(nullptr, QStringLiteral("AB-1&C=2 #3"));
+    w.sbtnErrVaskClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/ornix/mailform/errform.php?page=3&CATALOGCODE=AB-1%26C%3D2%20%233")))
+        << opened[0].toStdString();
+    host->offline = true;
+    w.sbtnErrVaskClick();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf")));
 }
 
 TEST_F(VaskPriceTest, OfflineTooLongCodeIsQueuedAndNotSaved)

@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 // Reaches the window's private steps.
@@ -298,6 +300,25 @@ TEST_F(VaskWindowTest, TitleBlockClipsToTheRecordAndPrintsWhole)
     TUserPrintData job;
     w.FillPrintData(job);
     EXPECT_EQ(job.User_sinanm.text(), name);
+}
+
+TEST_F(VaskWindowTest, QuantityTakesOnlyWhatItsFieldHolds)
+{
+    TfrmVask w(nullptr, QString());
+    w.show();
+    w.edtSuryo->setFocus();
+    QTest::keyClicks(w.edtSuryo, QStringLiteral("6x5536"));
+    EXPECT_EQ(w.edtSuryo->text(), QStringLiteral("6553")); // the letter and the sixth digit refused
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+}
+
+TEST_F(VaskWindowTest, MaterialsOfTheTypeInFileOrder)
+{
+    MemIniFile ini(tempPath(QStringLiteral("TB_NAME_MATERIAL_M.ini")));
+    ini.setText(QStringLiteral("[DATA]\r\nXYZ-SS-x=1\r\nABC-SS-x=1\r\nABC-AL-x=1\r\nABD-SS-x=1\r\nABC-CU-x=1\r\n"));
+    ASSERT_TRUE(ini.updateFile());
+    EXPECT_EQ(TfrmVask::MaterialsOfType(QStringLiteral("ABC-SS-10"), tempPath() + u'/'),
+              (QStringList{QStringLiteral("SS"), QStringLiteral("AL")}));
 }
 
 } // namespace
