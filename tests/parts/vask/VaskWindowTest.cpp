@@ -160,6 +160,9 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     WorkWindow::closeForm(work, w);
     ASSERT_TRUE(VaskTest::waitFor([&] { return first.isNull(); }, 5000));
     TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+    MemIniFile settings(tempPath(QStringLiteral("QuarnW.ini")));
+    EXPECT_TRUE(settings.readBool(QStringLiteral("frmVASK"), QStringLiteral("FSaveClick"), false));
+    EXPECT_DOUBLE_EQ(settings.readFloat(QStringLiteral("frmVASK"), QStringLiteral("ZoomFactor"), 0), 1.0);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->SaveDone());
     EXPECT_EQ(again->edtUSinanm->text(), QStringLiteral("取付プレート"));
@@ -171,6 +174,30 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     ASSERT_EQ(TfrmVaskAccess::askPage(*again, page, 4), 0);
     EXPECT_EQ(page.SinaCD.toString(), code);
     EXPECT_EQ(page.InputParts.toString(), saved.InputParts.toString());
+
+    // Read again through the recent-files list: the page gets the catalogue code as its
+    // order code, and the window forgets its own code.
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    again->MRUList1Click(path);
+    EXPECT_TRUE(again->SaveDone()) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(again->FCode.isEmpty());
+    EXPECT_EQ(again->VaskParts().SinaCD.toString(), code);
+    EXPECT_EQ(again->lbFilePath->text(), path);
+}
+
+TEST_F(VaskWindowTest, ARecentFileThatIsGoneIsReportedAndForgotten)
+{
+    TfrmVask w(nullptr, QString());
+    const QString gone = tempPath(QStringLiteral("gone.qmf"));
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    w.MRUList1Click(gone);
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(1), QStringLiteral("部品ファイルが見つかりません\n") + gone);
+    EXPECT_TRUE(proposed.isEmpty());
+    // The next read asks for a file again.
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    w.sbtnReadPartsClick();
+    EXPECT_EQ(proposed.size(), 1);
+    EXPECT_FALSE(w.SaveDone());
 }
 
 TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
