@@ -43,17 +43,18 @@ namespace {
 class FixedRunner : public TVaskDrawingRunner
 {
 public:
-    explicit FixedRunner(int result) : m_result(result) {}
+    explicit FixedRunner(int result, QString dxf = {}) : m_result(result), m_dxf(std::move(dxf)) {}
     int KeldCheckCode(const QString &) override { return m_result; }
     int KeldLumisk(const QString &, const QString &) override { return m_result; }
     int KeldMakeDXF(const QString &, const QString &) override { return m_result; }
     QString ResMessage() const override { return m_result ? QStringLiteral("規格外です") : QString(); }
     QString Sinacd() const override { return QStringLiteral("PLA-SS400-T10-A100-B50"); }
     QString GetKeldPDFPath() override { return {}; }
-    QString GetKeldDXFPath() override { return {}; }
+    QString GetKeldDXFPath() override { return m_dxf; }
 
 private:
     int m_result;
+    QString m_dxf;
 };
 
 class VaskWindowTest : public TempDirTest
@@ -234,6 +235,37 @@ TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
         EXPECT_EQ(special != TfrmVask::baseColour(), c.special);
         EXPECT_EQ(w->shint->isVisible(), c.result == 0);
     }
+}
+
+TEST_F(VaskWindowTest, DxfOfACheckedPartIsSavedUnderItsCode)
+{
+    const QString made = tempPath(QStringLiteral("made.dxf"));
+    QFile f(made);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0\nEOF\n");
+    f.close();
+    QString dxf;
+    TfrmVask::setDrawingRunnerFactory([&dxf](const TUserPrintData &) { return std::make_unique<FixedRunner>(0, dxf); });
+    TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
+    TfrmVask *w = openDesign(work.data());
+    ASSERT_NE(w, nullptr);
+    VaskTest::design(w);
+    VaskTest::pressPageDrawing(w);
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnDXF->isEnabled(); }, 20000));
+    VaskTest::serve(300);
+    TQuarnMessageDlg::clearShownTexts();
+    // No DXF from the drawing program: said so.
+    w->btnDXFClick();
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("DXFを作成できませんでした。")))
+        << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    dxf = made;
+    TQuarnMessageDlg::clearShownTexts();
+    w->btnDXFClick();
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(proposed.value(0), w->VaskParts().SinaCD.toString() + QStringLiteral(".dxf"));
+    EXPECT_TRUE(QFile::exists(tempPath(QStringLiteral("saved.qmf"))));
+    EXPECT_TRUE(w->btnDXF->isEnabled());
+    EXPECT_FALSE(w->FWaiting);
 }
 
 TEST_F(VaskWindowTest, PacketsAreJoinedAndHandledOnce)
