@@ -240,10 +240,7 @@ TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
 TEST_F(VaskWindowTest, DxfOfACheckedPartIsSavedUnderItsCode)
 {
     const QString made = tempPath(QStringLiteral("made.dxf"));
-    QFile f(made);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("0\nEOF\n");
-    f.close();
+    ASSERT_TRUE(VaskTest::writeFile(made, "0\nEOF\n"));
     QString dxf;
     TfrmVask::setDrawingRunnerFactory([&dxf](const TUserPrintData &) { return std::make_unique<FixedRunner>(0, dxf); });
     TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
@@ -334,10 +331,7 @@ TEST_F(VaskWindowTest, CatalogPdfMenuKeepsTenEntriesInsideTheProgramFolder)
 TEST_F(VaskWindowTest, OpeningAFileThatIsNoPartFileSaysSo)
 {
     const QString path = tempPath(QStringLiteral("note.txt"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    f.close();
+    ASSERT_TRUE(VaskTest::writeFile(path, "x"));
     TfrmVask w(nullptr, QString());
     w.setOpenFilePath(path);
     TfrmVaskAccess::formShow(w);
