@@ -86,6 +86,10 @@ TEST_F(SettingDialog, EcMemberChangesTheCustomerCodeOnlyAsSixCharacters)
     auto d = shown();
     retype(d.get(), "edtTokucd", "12345");
     ASSERT_TRUE(child(d.get(), "sbtnApply")->isEnabled());
+    // Enter in a profile edit runs no button of the dialog (the ID check, for one).
+    QTest::keyClick(edit(d.get(), "edtTokucd"), Qt::Key_Return);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_TRUE(d->isVisible());
     click(d.get(), "sbtnApply");
     EXPECT_EQ(texts(), QStringList{QString::fromUtf8("お客様コードは数字6桁です")});
     EXPECT_EQ(ws().NowUserInfo.UserInfo.TokuCD.toString(), "900001");
