@@ -141,6 +141,9 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     EXPECT_EQ(w->shint->property("hintText").toString(), QStringLiteral("部品をこの場所に保存しました"));
     EXPECT_TRUE(w->btnOpenOrder->isEnabled());
     EXPECT_FALSE(w->Timer1->isActive());
+    WorkWindow::registerEsteOrder();
+    w->btnOpenOrderClick();
+    EXPECT_EQ(WorkWindow::esteOrderFile(), path);
 
     TVaskFILE file;
     ASSERT_TRUE(TfrmVask::LoadPartFile(file, path));
