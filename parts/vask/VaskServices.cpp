@@ -1,6 +1,8 @@
 // The part-design window's view of the work status and the data module.
 #include "VaskServices.h"
 
+#include "MemIniFile.h"
+#include "QuarnPaths.h"
 #include "Quarn_Setting.h"
 #include "Quarn_WebMan.h"
 #include "ShortCodeQueue.h"
@@ -91,11 +93,14 @@ void choosePdfViewer()
 
 bool queueShortCode(const TVaskParts &parts, QString &error)
 {
-    if (!CommDataM) {
-        error = QStringLiteral("仮保存ファイルを開けませんでした");
-        return false;
-    }
-    return QueueShortCodeRequest(parts, CommDataM->MirvTanIniCtrl, error) == 1;
+    if (CommDataM)
+        return QueueShortCodeRequest(parts, CommDataM->MirvTanIniCtrl, error) == 1;
+    // Without the data module (screens on their own) the queue file of the user folder.
+    QString folder = QuarnPaths::userFolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    MemIniFile queue(folder + QStringLiteral("MirvTan_Data.ini"));
+    return QueueShortCodeRequest(parts, queue, error) == 1;
 }
 
 QString errorFormHost()

@@ -144,13 +144,14 @@ bool TfrmVask::ToggleDebugPanel()
     if (toku.isEmpty() || !DebugCustomerCodes().contains(toku))
         return false;
     QTabBar *tabs = PageControl->tabBar();
-    tabs->setVisible(!tabs->isVisible());
-    FDebugFlg = tabs->isVisible();
+    // Hidden states, not visibility: the window itself may not be on the screen.
+    tabs->setHidden(!tabs->isHidden());
+    FDebugFlg = !tabs->isHidden();
     if (!FDebugFlg) {
         Memo1->clear();
         PageControl->setCurrentWidget(shtBrowser);
     }
-    const bool show = !sbtnWeightCalc->isVisible();
+    const bool show = sbtnWeightCalc->isHidden();
     btnDebugInput->setVisible(show);
     sbtnWeightCalc->setVisible(show);
     sbtnCalcPrice->setVisible(show);

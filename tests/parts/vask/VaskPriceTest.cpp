@@ -5,12 +5,15 @@
 
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
+#include "Quarn_FileMan.h"
+#include "MemIniFile.h"
 #include "Quarn_Setting.h"
 #include "RemoteDbTest.h"
 #include "WorkStatusFixture.h"
 #include "WorkWindowSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -23,7 +26,7 @@ protected:
     void SetUp() override
     {
         RemoteDbTest::SetUp();
-        WorkWindow::installContext(VaskTest::ProgramDir, tempPath(QStringLiteral("QuarnW.ini")), nullptr);
+        WorkWindow::installContext(VaskTest::ProgramDir, tempPath(QStringLiteral("QuarnW.ini")), &opened);
         QuarnPaths::setProgramFolder(VaskTest::ProgramDir);
         TQuarnMessageDlg::clearShownTexts();
         TQuarnMessageDlg::setDefaultAnswer(cmrOK);
@@ -71,6 +74,7 @@ protected:
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<TWorkStatus> status;
     std::unique_ptr<TfrmVask> window;
+    QStringList opened;
 };
 
 TEST_F(VaskPriceTest, CheckedDesignGetsItsPriceSheet)
@@ -108,6 +112,71 @@ TEST_F(VaskPriceTest, UncheckedDesignCallsNoService)
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("先に「チェック実行」ボタンをクリックしてください")});
     EXPECT_EQ(int(m_records.size()), before);
     EXPECT_EQ(sheets().size(), written);
+}
+
+TEST_F(VaskPriceTest, DebugPanelOnlyForTheDebugCustomerCodes)
+{
+    TfrmVask w(nullptr, QString());
+    status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("100001");
+    EXPECT_FALSE(w.ToggleDebugPanel());
+    EXPECT_FALSE(w.DebugFlg());
+    status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("905261");
+    ASSERT_TRUE(w.ToggleDebugPanel());
+    EXPECT_TRUE(w.DebugFlg());
+    EXPECT_TRUE(w.btnKikakugai->isEnabled());
+    EXPECT_FALSE(w.btnKikakugai->isHidden());
+    ASSERT_TRUE(w.ToggleDebugPanel());
+    EXPECT_FALSE(w.DebugFlg());
+    EXPECT_TRUE(w.btnKikakugai->isHidden());
+    EXPECT_TRUE(w.sbtnWeightCalc->isHidden());
+}
+
+TEST_F(VaskPriceTest, ErrorReportCarriesTheCodeEncoded)
+{
+    TfrmVask w(nullptr, QStringLiteral("AB-1&C=2 #3"));
+    w.sbtnErrVaskClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/ornix/mailform/errform.php?page=3&CATALOGCODE=AB-1%26C%3D2%20%233")))
+        << opened[0].toStdString();
+    host->offline = true;
+    w.sbtnErrVaskClick();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf")));
+}
+
+TEST_F(VaskPriceTest, OfflineTooLongCodeIsQueuedAndNotSaved)
+{
+    status->QuarnSetInfo.MirvTanKeta = 10; // the sample code is longer
+    TQuarnRWFile::setFileDialog([this](const TQuarnFileDialogRequest &) { return tempPath(QStringLiteral("p.qmf")); });
+    TfrmVask *w = open();
+    VaskTest::design(w);
+    TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
+    VaskTest::pressPageDrawing(w);
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000));
+    TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+    TQuarnMessageDlg::clearShownTexts();
+    host->offline = true;
+    // Without a usable queue the part is not reported as kept; with one, it is queued.
+    const QString queuePath = QuarnPaths::userFolder() + QStringLiteral("/MirvTan_Data.ini");
+    QFile::remove(queuePath);
+    w->btnSaveNewClick();
+    ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].startsWith(QStringLiteral("Mirv短コードの依頼を仮保存できませんでした。")));
+    TQuarnMessageDlg::clearShownTexts();
+    {
+        MemIniFile fresh(queuePath);
+        fresh.setText(QStringLiteral("[SETTING]\r\nSEQ=0\r\n[DATA]\r\nCNT=0\r\nMISHORI=0\r\n"));
+        ASSERT_TRUE(fresh.updateFile());
+    }
+    w->btnSaveNewClick();
+    TQuarnRWFile::setFileDialog({});
+    ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains(QStringLiteral("この部品はシステム内に仮保存されました")));
+    EXPECT_FALSE(QFile::exists(tempPath(QStringLiteral("p.qmf"))));
+    EXPECT_FALSE(w->SaveDone());
+    MemIniFile queue(queuePath);
+    ASSERT_EQ(queue.readInteger(QStringLiteral("DATA"), QStringLiteral("CNT"), 0), 1);
+    EXPECT_TRUE(queue.readString(QStringLiteral("DATA"), QStringLiteral("1"), {}).contains(w->VaskParts().SinaCD.toString()));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -33,6 +34,12 @@ inline bool waitFor(const std::function<bool()> &done, int ms)
 inline void serve(int ms)
 {
     waitFor([] { return false; }, ms);
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 inline int count(const TfrmVask *w, const QString &text)

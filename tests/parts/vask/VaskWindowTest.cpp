@@ -16,12 +16,15 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,17 +43,18 @@ namespace {
 class FixedRunner : public TVaskDrawingRunner
 {
 public:
-    explicit FixedRunner(int result) : m_result(result) {}
+    explicit FixedRunner(int result, QString dxf = {}) : m_result(result), m_dxf(std::move(dxf)) {}
     int KeldCheckCode(const QString &) override { return m_result; }
     int KeldLumisk(const QString &, const QString &) override { return m_result; }
     int KeldMakeDXF(const QString &, const QString &) override { return m_result; }
     QString ResMessage() const override { return m_result ? QStringLiteral("規格外です") : QString(); }
     QString Sinacd() const override { return QStringLiteral("PLA-SS400-T10-A100-B50"); }
     QString GetKeldPDFPath() override { return {}; }
-    QString GetKeldDXFPath() override { return {}; }
+    QString GetKeldDXFPath() override { return m_dxf; }
 
 private:
     int m_result;
+    QString m_dxf;
 };
 
 class VaskWindowTest : public TempDirTest
@@ -124,6 +128,9 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
 
     w->edtUSinanm->setText(QStringLiteral("取付プレート"));
     w->edtSuryo->setText(QStringLiteral("12"));
+    // The window as the user sees it (kept with the build, not in the sources).
+    QDir().mkpath(QStringLiteral(QUARN_BINARY_DIR "/artefacts"));
+    work->grab().save(QStringLiteral(QUARN_BINARY_DIR "/artefacts/vask-window.png"));
     w->btnSaveNewClick();
     const QString path = tempPath(QStringLiteral("saved.qmf"));
     ASSERT_TRUE(QFile::exists(path)) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
@@ -134,6 +141,9 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     EXPECT_EQ(w->shint->property("hintText").toString(), QStringLiteral("部品をこの場所に保存しました"));
     EXPECT_TRUE(w->btnOpenOrder->isEnabled());
     EXPECT_FALSE(w->Timer1->isActive());
+    WorkWindow::registerEsteOrder();
+    w->btnOpenOrderClick();
+    EXPECT_EQ(WorkWindow::esteOrderFile(), path);
 
     TVaskFILE file;
     ASSERT_TRUE(TfrmVask::LoadPartFile(file, path));
@@ -154,6 +164,9 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     WorkWindow::closeForm(work, w);
     ASSERT_TRUE(VaskTest::waitFor([&] { return first.isNull(); }, 5000));
     TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+    MemIniFile settings(tempPath(QStringLiteral("QuarnW.ini")));
+    EXPECT_TRUE(settings.readBool(QStringLiteral("frmVASK"), QStringLiteral("FSaveClick"), false));
+    EXPECT_DOUBLE_EQ(settings.readFloat(QStringLiteral("frmVASK"), QStringLiteral("ZoomFactor"), 0), 1.0);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->SaveDone());
     EXPECT_EQ(again->edtUSinanm->text(), QStringLiteral("取付プレート"));
@@ -165,6 +178,30 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     ASSERT_EQ(TfrmVaskAccess::askPage(*again, page, 4), 0);
     EXPECT_EQ(page.SinaCD.toString(), code);
     EXPECT_EQ(page.InputParts.toString(), saved.InputParts.toString());
+
+    // Read again through the recent-files list: the page gets the catalogue code as its
+    // order code, and the window forgets its own code.
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    again->MRUList1Click(path);
+    EXPECT_TRUE(again->SaveDone()) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(again->FCode.isEmpty());
+    EXPECT_EQ(again->VaskParts().SinaCD.toString(), code);
+    EXPECT_EQ(again->lbFilePath->text(), path);
+}
+
+TEST_F(VaskWindowTest, ARecentFileThatIsGoneIsReportedAndForgotten)
+{
+    TfrmVask w(nullptr, QString());
+    const QString gone = tempPath(QStringLiteral("gone.qmf"));
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    w.MRUList1Click(gone);
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(1), QStringLiteral("部品ファイルが見つかりません\n") + gone);
+    EXPECT_TRUE(proposed.isEmpty());
+    // The next read asks for a file again.
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    w.sbtnReadPartsClick();
+    EXPECT_EQ(proposed.size(), 1);
+    EXPECT_FALSE(w.SaveDone());
 }
 
 TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
@@ -201,6 +238,34 @@ TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
         EXPECT_EQ(special != TfrmVask::baseColour(), c.special);
         EXPECT_EQ(w->shint->isVisible(), c.result == 0);
     }
+}
+
+TEST_F(VaskWindowTest, DxfOfACheckedPartIsSavedUnderItsCode)
+{
+    const QString made = tempPath(QStringLiteral("made.dxf"));
+    ASSERT_TRUE(VaskTest::writeFile(made, "0\nEOF\n"));
+    QString dxf;
+    TfrmVask::setDrawingRunnerFactory([&dxf](const TUserPrintData &) { return std::make_unique<FixedRunner>(0, dxf); });
+    TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
+    TfrmVask *w = openDesign(work.data());
+    ASSERT_NE(w, nullptr);
+    VaskTest::design(w);
+    VaskTest::pressPageDrawing(w);
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnDXF->isEnabled(); }, 20000));
+    VaskTest::serve(300);
+    TQuarnMessageDlg::clearShownTexts();
+    // No DXF from the drawing program: said so.
+    w->btnDXFClick();
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("DXFを作成できませんでした。")))
+        << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    dxf = made;
+    TQuarnMessageDlg::clearShownTexts();
+    w->btnDXFClick();
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(proposed.value(0), w->VaskParts().SinaCD.toString() + QStringLiteral(".dxf"));
+    EXPECT_TRUE(QFile::exists(tempPath(QStringLiteral("saved.qmf"))));
+    EXPECT_TRUE(w->btnDXF->isEnabled());
+    EXPECT_FALSE(w->FWaiting);
 }
 
 TEST_F(VaskWindowTest, PacketsAreJoinedAndHandledOnce)
@@ -269,10 +334,7 @@ TEST_F(VaskWindowTest, CatalogPdfMenuKeepsTenEntriesInsideTheProgramFolder)
 TEST_F(VaskWindowTest, OpeningAFileThatIsNoPartFileSaysSo)
 {
     const QString path = tempPath(QStringLiteral("note.txt"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-    f.close();
+    ASSERT_TRUE(VaskTest::writeFile(path, "x"));
     TfrmVask w(nullptr, QString());
     w.setOpenFilePath(path);
     TfrmVaskAccess::formShow(w);
@@ -294,6 +356,25 @@ TEST_F(VaskWindowTest, TitleBlockClipsToTheRecordAndPrintsWhole)
     TUserPrintData job;
     w.FillPrintData(job);
     EXPECT_EQ(job.User_sinanm.text(), name);
+}
+
+TEST_F(VaskWindowTest, QuantityTakesOnlyWhatItsFieldHolds)
+{
+    TfrmVask w(nullptr, QString());
+    w.show();
+    w.edtSuryo->setFocus();
+    QTest::keyClicks(w.edtSuryo, QStringLiteral("6x5536"));
+    EXPECT_EQ(w.edtSuryo->text(), QStringLiteral("6553")); // the letter and the sixth digit refused
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+}
+
+TEST_F(VaskWindowTest, MaterialsOfTheTypeInFileOrder)
+{
+    MemIniFile ini(tempPath(QStringLiteral("TB_NAME_MATERIAL_M.ini")));
+    ini.setText(QStringLiteral("[DATA]\r\nXYZ-SS-x=1\r\nABC-SS-x=1\r\nABC-AL-x=1\r\nABD-SS-x=1\r\nABC-CU-x=1\r\n"));
+    ASSERT_TRUE(ini.updateFile());
+    EXPECT_EQ(TfrmVask::MaterialsOfType(QStringLiteral("ABC-SS-10"), tempPath() + u'/'),
+              (QStringList{QStringLiteral("SS"), QStringLiteral("AL")}));
 }
 
 } // namespace

@@ -51,6 +51,23 @@ void closeForm(QWidget *work, TQuarnCustomForm *form)
     static_cast<TfrmQuarnWork *>(work)->VaskCloseMyForm(form);
 }
 
+void registerEsteOrder()
+{
+    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmEsteOrder"), [](TfrmQuarnWork *owner, const QStringList &) {
+        auto *form = new TQuarnCustomForm(owner);
+        form->setObjectName(QStringLiteral("frmEsteOrder"));
+        return form;
+    });
+}
+
+QString esteOrderFile()
+{
+    TQuarnCustomForm *form = TfrmQuarnWork::Instance(QStringLiteral("TfrmEsteOrder"));
+    if (!form)
+        return {};
+    return form->property("DefaultDir").toString() + u'/' + form->property("DefaultFile").toString();
+}
+
 void unregister()
 {
     TfrmQuarnWork::UnregisterTaskForms();

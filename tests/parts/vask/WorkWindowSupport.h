@@ -20,4 +20,8 @@ TQuarnCustomForm *openVask(QWidget *work, bool fromFile, const QString &code, co
 void setOpenFilePath(QWidget *work, const QString &path);
 void closeForm(QWidget *work, TQuarnCustomForm *form);
 void unregister();
+// Registers a stand-in for the estimate and order screen; the folder and file it was opened
+// with (empty when it was not opened).
+void registerEsteOrder();
+QString esteOrderFile();
 } // namespace WorkWindow
