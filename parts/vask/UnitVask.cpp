@@ -209,6 +209,7 @@ TQuarnCustomForm *CreateVaskForm(QWidget *owner, const QStringList &args)
 TfrmVask::~TfrmVask()
 {
     FClosing = true;
+    VaskServices::releaseWorkBrowser(CalcBrowser);
     if (frmVask == this)
         frmVask = nullptr;
 }

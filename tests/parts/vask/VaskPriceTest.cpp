@@ -107,6 +107,9 @@ TEST_F(VaskPriceTest, CheckedDesignGetsItsPriceSheet)
     EXPECT_FALSE(p.ERNO.isEmpty());
     EXPECT_TRUE(w->memLog->toPlainText().contains(QStringLiteral("KakakuSho:処理終了！！")));
     EXPECT_TRUE(w->btnSaveNew->isEnabled());
+    EXPECT_EQ(status->WebBrowser(), w->CalcBrowser);
+    window.reset();
+    EXPECT_EQ(status->WebBrowser(), nullptr); // no browser of a closed window is left behind
 }
 
 TEST_F(VaskPriceTest, UncheckedDesignCallsNoService)
