@@ -10,6 +10,7 @@
 #include "QuarnWebView.h"
 #include "Quarn_FileMan.h"
 #include "UnitDispDraw.h"
+#include "UnitLogView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -208,6 +209,7 @@ TQuarnCustomForm *CreateVaskForm(QWidget *owner, const QStringList &args)
 TfrmVask::~TfrmVask()
 {
     FClosing = true;
+    VaskServices::releaseWorkBrowser(CalcBrowser);
     if (frmVask == this)
         frmVask = nullptr;
 }
@@ -450,7 +452,9 @@ void TfrmVask::buildControls()
                 main->close();
     });
     connect(sbtnLog, &QPushButton::clicked, this, [this] {
-        askUser(this, memLog->toPlainText(), cmtInformation, cmbOK, {cmbOK});
+        TfrmLogView view(this);
+        view.setMemLog(memLog->toPlainText().split(u'\n'));
+        view.exec();
     });
 }
 

@@ -79,6 +79,12 @@ void setWorkBrowser(QObject *browser)
         WorkStatus->setWebBrowser(browser);
 }
 
+void releaseWorkBrowser(QObject *browser)
+{
+    if (WorkStatus && WorkStatus->WebBrowser() == browser)
+        WorkStatus->setWebBrowser(nullptr);
+}
+
 void prepareBrowser(QuarnWebView *browser)
 {
     if (CommDataM)

@@ -33,6 +33,8 @@ bool userWithoutId();
 QString userCustNo();
 bool loginCheck();
 void setWorkBrowser(QObject *browser);
+// Clears the work status's browser when it is this one (its window is going away).
+void releaseWorkBrowser(QObject *browser);
 void prepareBrowser(QuarnWebView *browser);
 void choosePdfViewer();
 // Queues the short-code request of an offline part: true when stored.

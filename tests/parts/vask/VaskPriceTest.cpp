@@ -13,6 +13,7 @@
 #include "WorkWindowSupport.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
 
@@ -66,6 +67,18 @@ protected:
         return w;
     }
 
+    // The page's design is within specification once its drawing check has passed.
+    static void checked(TfrmVask *w)
+    {
+        VaskTest::design(w);
+        TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
+        VaskTest::pressPageDrawing(w);
+        ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000))
+            << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+        TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+        TQuarnMessageDlg::clearShownTexts();
+    }
+
     static QStringList sheets()
     {
         return QDir(QuarnPaths::userSubfolder(QStringLiteral("pdfs"))).entryList({QStringLiteral("PLA_*.pdf")}, QDir::Files);
@@ -80,14 +93,7 @@ protected:
 TEST_F(VaskPriceTest, CheckedDesignGetsItsPriceSheet)
 {
     TfrmVask *w = open();
-    VaskTest::design(w);
-    // The page's design is within specification once its drawing check has passed.
-    TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
-    VaskTest::pressPageDrawing(w);
-    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000))
-        << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
-    TQuarnMessageDlg::setDefaultAnswer(cmrOK);
-    TQuarnMessageDlg::clearShownTexts();
+    ASSERT_NO_FATAL_FAILURE(checked(w));
     const int before = int(m_records.size());
     const qsizetype written = sheets().size();
     const QString code = w->VaskParts().SinaCD.toString();
@@ -101,6 +107,9 @@ TEST_F(VaskPriceTest, CheckedDesignGetsItsPriceSheet)
     EXPECT_FALSE(p.ERNO.isEmpty());
     EXPECT_TRUE(w->memLog->toPlainText().contains(QStringLiteral("KakakuSho:処理終了！！")));
     EXPECT_TRUE(w->btnSaveNew->isEnabled());
+    EXPECT_EQ(status->WebBrowser(), w->CalcBrowser);
+    window.reset();
+    EXPECT_EQ(status->WebBrowser(), nullptr); // no browser of a closed window is left behind
 }
 
 TEST_F(VaskPriceTest, UncheckedDesignCallsNoService)
@@ -144,17 +153,37 @@ TEST_F(VaskPriceTest, ErrorReportCarriesTheCodeEncoded)
     EXPECT_TRUE(opened[1].endsWith(QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf")));
 }
 
+// Waits for the short-code service to issue a code for a part that has no part file yet (the
+// service now insists on writing the code into the record's part file).
+TEST_F(VaskPriceTest, DISABLED_OnlineTooLongCodeGetsAShortCodeAndIsSavedUnderIt)
+{
+    status->QuarnSetInfo.MirvTanKeta = 10;
+    TWorkStatus::setLoginDialog([](const QString &) { return 1; });
+    QStringList names;
+    TQuarnRWFile::setFileDialog([this, &names](const TQuarnFileDialogRequest &r) {
+        names << r.proposedName;
+        return tempPath(QStringLiteral("short.qmf"));
+    });
+    TfrmVask *w = open();
+    ASSERT_NO_FATAL_FAILURE(checked(w));
+    w->btnSaveNewClick();
+    TQuarnRWFile::setFileDialog({});
+    TWorkStatus::setLoginDialog({});
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    const QString shortCode = w->edtMirvTanCode->text();
+    ASSERT_FALSE(shortCode.isEmpty());
+    EXPECT_FALSE(w->plMirvtan->isHidden());
+    EXPECT_EQ(w->VaskParts().MirvTanCode.toString(), shortCode);
+    EXPECT_EQ(names.value(0), shortCode + QStringLiteral(".qmf"));
+    EXPECT_TRUE(w->SaveDone());
+}
+
 TEST_F(VaskPriceTest, OfflineTooLongCodeIsQueuedAndNotSaved)
 {
     status->QuarnSetInfo.MirvTanKeta = 10; // the sample code is longer
     TQuarnRWFile::setFileDialog([this](const TQuarnFileDialogRequest &) { return tempPath(QStringLiteral("p.qmf")); });
     TfrmVask *w = open();
-    VaskTest::design(w);
-    TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
-    VaskTest::pressPageDrawing(w);
-    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000));
-    TQuarnMessageDlg::setDefaultAnswer(cmrOK);
-    TQuarnMessageDlg::clearShownTexts();
+    ASSERT_NO_FATAL_FAILURE(checked(w));
     host->offline = true;
     // Without a usable queue the part is not reported as kept; with one, it is queued.
     const QString queuePath = QuarnPaths::userFolder() + QStringLiteral("/MirvTan_Data.ini");

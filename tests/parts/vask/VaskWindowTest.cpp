@@ -69,6 +69,7 @@ protected:
         TQuarnMessageDlg::setDefaultAnswer(cmrOK);
         TQuarnRWFile::setFileDialog([this](const TQuarnFileDialogRequest &r) {
             proposed << r.proposedName;
+            busyAtDialog << (frmVask && frmVask->FWaiting);
             return r.save ? tempPath(QStringLiteral("saved.qmf")) : QString();
         });
         RegisterVaskTaskForm();
@@ -103,6 +104,7 @@ protected:
 
     
     QStringList opened, proposed;
+    QList<bool> busyAtDialog; // the window was busy while the dialog was open
     QPointer<QWidget> work;
 };
 
@@ -135,6 +137,8 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     const QString path = tempPath(QStringLiteral("saved.qmf"));
     ASSERT_TRUE(QFile::exists(path)) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
     EXPECT_EQ(proposed.value(0), code + QStringLiteral(".qmf"));
+    // The page's answers were handled inside the save: the window stayed busy all along.
+    EXPECT_EQ(busyAtDialog.value(0), true);
     EXPECT_TRUE(w->SaveDone());
     EXPECT_FALSE(w->FEdited);
     EXPECT_EQ(w->lbFilePath->text(), path);
