@@ -11,6 +11,7 @@
 // invokable "doShow" (run once it is shown) and the property "lbFilePath"/"MRUList1" handling
 // through the invokable "setOpenFilePath(QString)".
 
+#include "PartRecords.h"
 #include "QuarnCustomForm.h"
 #include "UnitCommDataM.h"
 
@@ -27,7 +28,6 @@ class QTabBar;
 class QTimer;
 class QToolButton;
 class TQuarnTabSet;
-struct TVaskParts;
 
 
 class TfrmQuarnWork;

@@ -10,6 +10,8 @@
 #include "Tamsel.h"
 #include "UnitCommDataM.h"
 #include "UnitDispDraw.h"
+#include "UnitKaiinTouroku.h"
+#include "UnitSetting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +33,18 @@ public:
             starter.Execute();
         };
         chechPDFDispChenge = [] { CommDataM->ChechPDFDispChenge(); };
+        // Both dialogs change the work status and the settings: the screens' copies are read
+        // anew afterwards.
+        showSettings = [this](QWidget *owner, int page) {
+            const bool done = ShowSettingDialog(owner, page);
+            refresh();
+            return done;
+        };
+        showSignUp = [this](QWidget *owner, int page, const QString &id, const QString &pw) {
+            const bool done = ShowKaiinTouroku(owner, page, id, pw);
+            refresh();
+            return done;
+        };
         refresh();
     }
 

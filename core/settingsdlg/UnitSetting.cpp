@@ -103,6 +103,7 @@ TfrmSetting::TfrmSetting(QWidget *owner, TCommDataM &dm, TWorkStatus &ws) : QDia
     connect(PageCtl, &QTabWidget::currentChanged, this, [this](int index) { btnReset->setVisible(index == KidouPage); });
     connect(btnReset, &QPushButton::clicked, this, &TfrmSetting::btnResetClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmSetting::btnCloseClick);
+    noDefaultButtons(this);
     PageCtl->setCurrentIndex(ProfilePage);
     ShowSettings();
 }

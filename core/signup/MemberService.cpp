@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 #include <memory>
@@ -46,6 +47,14 @@ void openDocument(const QString &fileOrUrl)
     TStarter starter;
     starter.Command = fileOrUrl;
     starter.Execute();
+}
+
+void noDefaultButtons(QWidget *dialog)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 }
 
 void ShowInfo(QWidget *owner, const QString &text)

@@ -38,6 +38,9 @@ void digitsOnly(QLineEdit *edit);
 // Opens a file or address with its associated program (the program's starter).
 void openDocument(const QString &fileOrUrl);
 
+// No button of the dialog answers Enter: Enter in an edit never runs a check or a step.
+void noDefaultButtons(QWidget *dialog);
+
 // An information box with OK.
 void ShowInfo(QWidget *owner, const QString &text);
 // A Yes/No question of the kind given; answers the choice.

@@ -76,6 +76,7 @@ TfrmKaiinTouroku::TfrmKaiinTouroku(QWidget *owner, TCommDataM &dm, TWorkStatus &
     buildOfflinePage(pages[3]);
     for (QLineEdit *e : {edtLoginID, edtPW, edtTOKUCD, edtTantouName, edtBushoName})
         enter->watch(e);
+    noDefaultButtons(this);
     PageControl->setCurrentIndex(FirstPage);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

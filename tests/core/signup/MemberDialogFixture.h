@@ -109,12 +109,14 @@ protected:
         return rows;
     }
 
-    // Runs `step` on the next modal dialog once it is shown (the wizard a button opens).
-    static void onNextModal(std::function<void(QWidget *)> step)
+    // Runs `step` on the modal dialog named `name` once it is shown (a dialog that a button
+    // or an entry point opens and waits for).
+    static void onModal(const QString &name, std::function<void(QWidget *)> step)
     {
         auto *timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, step, name] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == name) {
                 timer->stop();
                 timer->deleteLater();
                 step(modal);

@@ -211,8 +211,7 @@ TEST_F(SignUpWizard, OfflineStartOffersTheFaxFormFromTheProgramFolder)
     ASSERT_TRUE(form.open(QIODevice::WriteOnly));
     form.close();
     bool accepted = true;
-    onNextModal([](QWidget *modal) {
-        EXPECT_EQ(modal->objectName(), "frmKaiinTouroku");
+    onModal("frmKaiinTouroku", [](QWidget *modal) {
         EXPECT_EQ(modal->windowTitle(), QString::fromUtf8("Quarnクラブ会員登録"));
         EXPECT_EQ(page(modal), TfrmKaiinTouroku::OfflinePage);
         EXPECT_EQ(child<QLineEdit>(modal, "edtLoginID")->text(), "zox-user");

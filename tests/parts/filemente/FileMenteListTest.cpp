@@ -1,0 +1,189 @@
+#include "FileMenteTestSupport.h"
+
+#include "PartsRow.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+namespace {
+
+TEST_F(FileMenteTest, ListsOnlyReadablePartFilesAndCountsEveryFileFound)
+{
+    writePart(partsDir + QStringLiteral("/b.qmf"), QStringLiteral("BBB-10"), u'0');
+    writePart(partsDir + QStringLiteral("/a.QMF"),
+              QStringLiteral("AAA-20-30"), u'2', QStringLiteral("J8-1"), QStringLiteral("E1"));
+    QFile junk(partsDir + QStringLiteral("/junk.qmf"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a part file at all");
+    junk.close();
+    QFile other(partsDir + QStringLiteral("/note.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    QDir(partsDir).mkdir(QStringLiteral("sub"));
+    writePart(partsDir + QStringLiteral("/sub/c.qmf"), QStringLiteral("CCC"));
+
+    open();
+    EXPECT_EQ(control<QLabel>("lbFilePath")->text(), partsDir);
+    EXPECT_EQ(control<QLabel>("lbPartsCount")->text(), QStringLiteral("3点"));
+    ASSERT_EQ(form->RowCount(), 2);
+    // Sorted by the order code, ascending: the short code "J8-1" before "BBB-10".
+    EXPECT_EQ(form->SubItem(0, 0), QStringLiteral("BBB-10"));
+    EXPECT_EQ(form->RowCaption(0), QStringLiteral("未"));
+    EXPECT_EQ(form->SubItem(0, 6), QStringLiteral("未"));
+    EXPECT_EQ(form->SubItem(1, 0), QStringLiteral("J8-1"));
+    EXPECT_EQ(form->SubItem(1, 1), QStringLiteral("4"));
+    EXPECT_EQ(form->RowCaption(1), QStringLiteral("外"));
+    EXPECT_EQ(form->SubItem(1, 6), QStringLiteral("済"));
+    EXPECT_EQ(form->SubItem(1, 7), QStringLiteral("2024/01/02 03:04:05"));
+    EXPECT_EQ(form->SubItem(1, 8), QStringLiteral("2025/06/07 08:09:10"));
+    EXPECT_EQ(form->SubItem(1, 9), QStringLiteral("CAT-AAA-20-30"));
+    EXPECT_EQ(form->SubItem(1, 11), QStringLiteral("a.QMF"));
+    EXPECT_EQ(form->SubItem(1, 55), partsDir + QStringLiteral("/a.QMF"));
+    EXPECT_EQ(form->SubItem(1, 57), QStringLiteral("2"));
+    EXPECT_EQ(form->SubItem(1, 58), QStringLiteral("J8-1"));
+    EXPECT_EQ(list()->topLevelItem(1)->background(0).color(), QColor(Qt::yellow));
+    EXPECT_EQ(list()->topLevelItem(0)->background(0).color(), QColor(Qt::red));
+}
+
+TEST_F(FileMenteTest, EmptyFolderShowsZeroAndSelectAllDoesNothing)
+{
+    open();
+    EXPECT_EQ(control<QLabel>("lbPartsCount")->text(), QStringLiteral("0点"));
+    EXPECT_EQ(form->RowCount(), 0);
+    click("sbtnSelAll");
+    EXPECT_EQ(form->RowCount(), 0);
+}
+
+TEST_F(FileMenteTest, KindCaptions)
+{
+    const std::pair<char16_t, const char *> cases[] = {
+        {u'0', "未"}, {u'1', "内"}, {u'3', "内"}, {u'2', "外"}, {u'4', "外"}, {u'5', "？"}, {0, "？"}};
+    for (const auto &[kind, caption] : cases)
+        EXPECT_EQ(PartsRow::KindCaption(kind), QString::fromUtf8(caption)) << int(kind);
+}
+
+TEST_F(FileMenteTest, PriceTextListsUsedRangesOnly)
+{
+    TVaskFILE f;
+    f.PartsRec << TVaskParts();
+    EXPECT_EQ(PartsRow::MakePriceText(f), QString());
+    TPriceRange &r = f.PartsRec[0].PriceRange[1];
+    r.NUMMIN = 1;
+    r.NUMMAX = 9;
+    r.Uri = 12345;
+    r.Nouki = 3;
+    EXPECT_EQ(PartsRow::MakePriceText(f).toStdString(),
+              std::string("■単価及び実働出荷日：表示金額は消費税含まず\r\n[    1～    9個]  単価 12,345 　(実働 3日目出荷)"));
+}
+
+TEST_F(FileMenteTest, SortingTheSameColumnTwiceReversesAndMovesTheMark)
+{
+    writePart(partsDir + QStringLiteral("/1.qmf"), QStringLiteral("b-code"));
+    writePart(partsDir + QStringLiteral("/2.qmf"), QStringLiteral("A-code"));
+    writePart(partsDir + QStringLiteral("/3.qmf"), QStringLiteral("c-code"));
+    open();
+    QHeaderView *header = list()->header();
+    const QString caption = QStringLiteral("Korvel商品名");
+    header->sectionClicked(4);
+    EXPECT_EQ(list()->headerItem()->text(4), QStringLiteral("▲") + caption);
+    EXPECT_FALSE(list()->headerItem()->text(1).startsWith(QStringLiteral("▲")));
+    form->ColumnClick(1);
+    EXPECT_EQ(form->SubItem(0, 0), QStringLiteral("A-code"));
+    EXPECT_EQ(form->SubItem(2, 0), QStringLiteral("c-code"));
+    form->ColumnClick(1);
+    EXPECT_TRUE(list()->headerItem()->text(1).startsWith(QStringLiteral("▼")));
+    EXPECT_EQ(list()->headerItem()->text(4), caption);
+    EXPECT_EQ(form->SubItem(0, 0), QStringLiteral("c-code"));
+    EXPECT_EQ(form->SubItem(2, 0), QStringLiteral("A-code"));
+
+    form->close();
+    EXPECT_EQ(ctx.quarnwIni().readInteger(QStringLiteral("PartsList"), QStringLiteral("FClickColumn1"), -1), 1);
+    EXPECT_FALSE(ctx.quarnwIni().readBool(QStringLiteral("PartsList"), QStringLiteral("FSortjun1"), true));
+}
+
+TEST_F(FileMenteTest, StoredColumnLayoutIsAppliedAndWrittenBack)
+{
+    ctx.quarnwIni().writeString(QStringLiteral("PartsList"), QStringLiteral("ListViewColInfo1A"),
+                                QStringLiteral("1,80;0,40;2,38"));
+    open();
+    QHeaderView *header = list()->header();
+    EXPECT_EQ(header->logicalIndex(0), 1);
+    EXPECT_EQ(header->logicalIndex(1), 0);
+    EXPECT_EQ(header->sectionSize(1), 80);
+    EXPECT_EQ(header->sectionSize(0), 40);
+    form->IniWrite();
+    EXPECT_TRUE(ctx.quarnwIni()
+                    .readString(QStringLiteral("PartsList"), QStringLiteral("ListViewColInfo1A"))
+                    .startsWith(QStringLiteral("1,80;0,40;2,38;")));
+    // Another kind keeps its own settings.
+    EXPECT_FALSE(ctx.quarnwIni().valueExists(QStringLiteral("PartsList"), QStringLiteral("ListViewColInfo2A")));
+}
+
+TEST_F(FileMenteTest, CheckMarksFollowTheSelection)
+{
+    writePart(partsDir + QStringLiteral("/1.qmf"), QStringLiteral("A"));
+    writePart(partsDir + QStringLiteral("/2.qmf"), QStringLiteral("B"));
+    open();
+    QTreeWidgetItem *first = list()->topLevelItem(0);
+    QTreeWidgetItem *second = list()->topLevelItem(1);
+    second->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(second->isSelected());
+    click("sbtnSelAll");
+    EXPECT_TRUE(first->isSelected());
+    EXPECT_EQ(first->checkState(0), Qt::Checked);
+    QTest::keyClick(list(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(form->SelectedRows(), QList<int>());
+    EXPECT_EQ(second->checkState(0), Qt::Unchecked);
+    QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(form->SelectedRows(), (QList<int>{0, 1}));
+}
+
+TEST_F(FileMenteTest, ClickingCheckBoxesAddsRowsToTheSelection)
+{
+    writePart(partsDir + QStringLiteral("/1.qmf"), QStringLiteral("A"));
+    writePart(partsDir + QStringLiteral("/2.qmf"), QStringLiteral("B"));
+    writePart(partsDir + QStringLiteral("/3.qmf"), QStringLiteral("C"));
+    open();
+    auto boxOf = [this](int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(list());
+        option.rect = list()->visualRect(list()->model()->index(row, 0));
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        return list()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list()).center();
+    };
+    const QPoint box0 = boxOf(0);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box0);
+    EXPECT_EQ(form->SelectedRows(), QList<int>{0});
+    const QPoint box2 = boxOf(2);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box2);
+    EXPECT_EQ(form->SelectedRows(), (QList<int>{0, 2}));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box0);
+    EXPECT_EQ(form->SelectedRows(), QList<int>{2});
+}
+
+TEST_F(FileMenteTest, DefaultFileIsSelectedFirstAndFlowPanelToggles)
+{
+    writePart(otherDir + QStringLiteral("/1.qmf"), QStringLiteral("A"));
+    writePart(otherDir + QStringLiteral("/2.qmf"), QStringLiteral("B"));
+    form = std::make_unique<TfrmFileMenteComm>(nullptr, quint8(2));
+    form->setDefaultFile(otherDir + QStringLiteral("/2.qmf"));
+    form->show();
+    waitListed();
+    EXPECT_EQ(form->CurrentFolder(), otherDir);
+    EXPECT_EQ(form->SubItem(form->CurrentRow(), 11), QStringLiteral("2.qmf"));
+    EXPECT_EQ(form->FMyVaskFILE.PartsRec.value(0).SinaCD.toString(), QStringLiteral("B"));
+
+    QWidget *guide = control<QWidget>("plGuide");
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_EQ(control<QPushButton>("sbtnFlow")->text(), QStringLiteral("操作ﾌﾛｰ\n非表示"));
+    click("sbtnFlow");
+    EXPECT_FALSE(guide->isVisible());
+    EXPECT_EQ(control<QPushButton>("sbtnFlow")->text(), QStringLiteral("操作ﾌﾛｰ\n表示"));
+    form->close();
+    EXPECT_FALSE(ctx.quarnwIni().readBool(QStringLiteral("PartsList"), QStringLiteral("DispGuide2"), true));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// The price check of the part-design window against a fresh sample remote database, with the
+// real web engine and the sample design page: the price sheet PDF is written, and an unchecked
+// design calls no web service.
+#include "VaskTestSupport.h"
+
+#include "QuarnMessageDlg.h"
+#include "QuarnPaths.h"
+#include "Quarn_FileMan.h"
+#include "MemIniFile.h"
+#include "Quarn_Setting.h"
+#include "RemoteDbTest.h"
+#include "WorkStatusFixture.h"
+#include "WorkWindowSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VaskPriceTest : public RemoteDbTest
+{
+protected:
+    void SetUp() override
+    {
+        RemoteDbTest::SetUp();
+        WorkWindow::installContext(VaskTest::ProgramDir, tempPath(QStringLiteral("QuarnW.ini")), &opened);
+        QuarnPaths::setProgramFolder(VaskTest::ProgramDir);
+        TQuarnMessageDlg::clearShownTexts();
+        TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+        host = std::make_unique<FakeHost>(tempPath(QStringLiteral("status")));
+        host->onlineCheck = false; // online without probing
+        host->machineWriter.writeString(QuarnRegKey, QStringLiteral("SYS_Version"), QStringLiteral("1.52"));
+        host->machineWriter.writeString(QuarnRegKey, QStringLiteral("EXE_Version"), QStringLiteral("2.10"));
+        host->machineWriter.writeString(QuarnRegKey, QStringLiteral("InstallPath"), VaskTest::ProgramDir);
+        status = std::make_unique<TWorkStatus>(*host);
+        TQuarnMessageDlg::clearShownTexts();
+        host->onlineCheck = false;
+        TWorkStatus::setOnlineProbe([](const QUrl &, const QNetworkProxy &) { return true; });
+        status->NowUserInfo.CUST_NO = QStringLiteral("10000001");
+        status->NowUserInfo.TANTOUID = QStringLiteral("10000001");
+        status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("100001");
+        WorkStatus = status.get();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        VaskTest::serve(0);
+        WorkStatus = nullptr;
+        status.reset();
+        TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
+        WorkWindow::removeContext();
+        RemoteDbTest::TearDown();
+    }
+
+    TfrmVask *open()
+    {
+        window = std::make_unique<TfrmVask>(nullptr, QString());
+        window->show();
+        window->doShow();
+        TfrmVask *w = window.get();
+        EXPECT_TRUE(VaskTest::waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
+        VaskTest::serve(800);
+        return w;
+    }
+
+    static QStringList sheets()
+    {
+        return QDir(QuarnPaths::userSubfolder(QStringLiteral("pdfs"))).entryList({QStringLiteral("PLA_*.pdf")}, QDir::Files);
+    }
+
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<TWorkStatus> status;
+    std::unique_ptr<TfrmVask> window;
+    QStringList opened;
+};
+
+TEST_F(VaskPriceTest, CheckedDesignGetsItsPriceSheet)
+{
+    TfrmVask *w = open();
+    VaskTest::design(w);
+    // The page's design is within specification once its drawing check has passed.
+    TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
+    VaskTest::pressPageDrawing(w);
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000))
+        << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+    TQuarnMessageDlg::clearShownTexts();
+    const int before = int(m_records.size());
+    const qsizetype written = sheets().size();
+    const QString code = w->VaskParts().SinaCD.toString();
+    w->btnCalcPriceClick();
+    EXPECT_EQ(w->VaskParts().SinaCD.toString(), code); // the window keeps its own order code
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    EXPECT_GT(int(m_records.size()), before);
+    EXPECT_EQ(sheets().size(), written + 1);
+    const TVaskParts &p = w->VaskParts();
+    EXPECT_GT(p.PriceRange[0].Uri, 0);
+    EXPECT_FALSE(p.ERNO.isEmpty());
+    EXPECT_TRUE(w->memLog->toPlainText().contains(QStringLiteral("KakakuSho:処理終了！！")));
+    EXPECT_TRUE(w->btnSaveNew->isEnabled());
+}
+
+TEST_F(VaskPriceTest, UncheckedDesignCallsNoService)
+{
+    TfrmVask *w = open();
+    const int before = int(m_records.size());
+    const qsizetype written = sheets().size();
+    w->btnCalcPriceClick();
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("先に「チェック実行」ボタンをクリックしてください")});
+    EXPECT_EQ(int(m_records.size()), before);
+    EXPECT_EQ(sheets().size(), written);
+}
+
+TEST_F(VaskPriceTest, DebugPanelOnlyForTheDebugCustomerCodes)
+{
+    TfrmVask w(nullptr, QString());
+    status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("100001");
+    EXPECT_FALSE(w.ToggleDebugPanel());
+    EXPECT_FALSE(w.DebugFlg());
+    status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("905261");
+    ASSERT_TRUE(w.ToggleDebugPanel());
+    EXPECT_TRUE(w.DebugFlg());
+    EXPECT_TRUE(w.btnKikakugai->isEnabled());
+    EXPECT_FALSE(w.btnKikakugai->isHidden());
+    ASSERT_TRUE(w.ToggleDebugPanel());
+    EXPECT_FALSE(w.DebugFlg());
+    EXPECT_TRUE(w.btnKikakugai->isHidden());
+    EXPECT_TRUE(w.sbtnWeightCalc->isHidden());
+}
+
+TEST_F(VaskPriceTest, ErrorReportCarriesTheCodeEncoded)
+{
+    TfrmVask w(nullptr, QStringLiteral("AB-1&C=2 #3"));
+    w.sbtnErrVaskClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/ornix/mailform/errform.php?page=3&CATALOGCODE=AB-1%26C%3D2%20%233")))
+        << opened[0].toStdString();
+    host->offline = true;
+    w.sbtnErrVaskClick();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf")));
+}
+
+TEST_F(VaskPriceTest, OfflineTooLongCodeIsQueuedAndNotSaved)
+{
+    status->QuarnSetInfo.MirvTanKeta = 10; // the sample code is longer
+    TQuarnRWFile::setFileDialog([this](const TQuarnFileDialogRequest &) { return tempPath(QStringLiteral("p.qmf")); });
+    TfrmVask *w = open();
+    VaskTest::design(w);
+    TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
+    VaskTest::pressPageDrawing(w);
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000));
+    TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+    TQuarnMessageDlg::clearShownTexts();
+    host->offline = true;
+    // Without a usable queue the part is not reported as kept; with one, it is queued.
+    const QString queuePath = QuarnPaths::userFolder() + QStringLiteral("/MirvTan_Data.ini");
+    QFile::remove(queuePath);
+    w->btnSaveNewClick();
+    ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].startsWith(QStringLiteral("Mirv短コードの依頼を仮保存できませんでした。")));
+    TQuarnMessageDlg::clearShownTexts();
+    {
+        MemIniFile fresh(queuePath);
+        fresh.setText(QStringLiteral("[SETTING]\r\nSEQ=0\r\n[DATA]\r\nCNT=0\r\nMISHORI=0\r\n"));
+        ASSERT_TRUE(fresh.updateFile());
+    }
+    w->btnSaveNewClick();
+    TQuarnRWFile::setFileDialog({});
+    ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains(QStringLiteral("この部品はシステム内に仮保存されました")));
+    EXPECT_FALSE(QFile::exists(tempPath(QStringLiteral("p.qmf"))));
+    EXPECT_FALSE(w->SaveDone());
+    MemIniFile queue(queuePath);
+    ASSERT_EQ(queue.readInteger(QStringLiteral("DATA"), QStringLiteral("CNT"), 0), 1);
+    EXPECT_TRUE(queue.readString(QStringLiteral("DATA"), QStringLiteral("1"), {}).contains(w->VaskParts().SinaCD.toString()));
+}
+
+} // namespace
