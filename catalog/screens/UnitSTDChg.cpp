@@ -241,6 +241,8 @@ void TfrmSTDChg::sbtnIkkatuSTDClick()
 
 void TfrmSTDChg::RunBatch(bool tenStd)
 {
+    if (FWaiting) // a batch is running: its loop serves the clicks
+        return;
     const QString path = ChooseCsvFile ? ChooseCsvFile(this) : QString();
     if (path.isEmpty())
         return;

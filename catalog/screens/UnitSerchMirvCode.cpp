@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 TfrmSerchMirvCode *frmSerchMirvCode = nullptr;
 

@@ -3,6 +3,7 @@
 #include "QuarnConvert.h"
 #include "ScreenFixture.h"
 #include "UnitSTDChg.h"
+#include "UnitSerchMirvCode.h"
 
 #include <QFile>
 #include <QLabel>
@@ -112,6 +113,22 @@ TEST_F(STDChgTest, ConversionOpensTheDesignOrShowsTheReason)
     edit->setText(QStringLiteral(" \r\n"));
     f->sbtnConvClick();
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
+}
+
+TEST_F(STDChgTest, SimilarProductButtonsOpenTheGuideAndTheOneSearchWindow)
+{
+    TfrmSTDChg *f = form();
+    ASSERT_TRUE(f);
+    child<QPushButton>(f, "sbtnOpenRuiji1")->click();
+    TfrmSerchMirvCode *first = frmSerchMirvCode;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide")));
+    first->hide();
+    child<QPushButton>(f, "sbtnOpenRuiji2")->click();
+    EXPECT_EQ(frmSerchMirvCode, first);
+    EXPECT_TRUE(first->isVisible());
+    delete first;
 }
 
 TEST_F(STDChgTest, HiddenBatchButtonsNeedShiftCtrlAltAndTheLeftButton)

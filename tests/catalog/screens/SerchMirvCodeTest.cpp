@@ -21,7 +21,7 @@ protected:
         ScreenTest::SetUp();
         QFile::remove(quarndb() + "QUARN_NEARLY_CODE.ini");
         // caption, then index, page, name, product code, category code, local page, spare
-        addRows("QUARN_NEARLY_CODE.ini", {{"DATA", "NPA", "idx2,0102,b-name,PLA,PLA-SS400,1,,"},
+        addRows("QUARN_NEARLY_CODE.ini", {{"DATA", "NPA", "idx2,0102,b-name,PLA,PLA-SS400,1,p0.html,"},
                                           {"DATA", "NPB", "Idx1,0101,a-name,PLB,PLB-SS400,,p1.html,"},
                                           {"DATA", "NPC", "idx3,0103,c-name,PLC,PLC-SS400,,,"}});
         guide = qobject_cast<TfrmQuarnGuide *>(work()->OpenShohinKensaku(nullptr));
@@ -104,8 +104,9 @@ TEST_F(SerchMirvCodeTest, SendingToTheGuide)
         QStringList calls;
         bool error;
     };
+    const QString online = QuarnPaths::programFolder() + QStringLiteral("doc/products/p0.html");
     const Case cases[] = {
-        {0, {"1"}, {"bunrui:1"}, false},              // category node found
+        {0, {"1"}, {"bunrui:1", "online:" + online}, false}, // category node found, its page shown
         {0, {}, {"bunrui:1"}, true},                  // no such node
         {1, {}, {"page:p1.html"}, false},             // only a local page: the page search
         {2, {}, {}, true},                            // neither
