@@ -9,6 +9,8 @@
 #include "QuarnwMainWindowFactory.h"
 #include "SingleInstance.h"
 #include "UnitCommDataM.h"
+#include "UnitImpExp.h"
+#include "VaskWork.h"
 #include "ZoxLogin.h"
 
 #include <QWidget>
@@ -47,6 +49,9 @@ int main(int argc, char **argv)
     try {
         CommDataM = new TCommDataM;
         RegisterZoxLoginDialog();
+        // The task screens the work window opens.
+        RegisterVaskTaskForm();
+        RegisterImpExpTaskForm();
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
             if (!WorkStatus)
