@@ -3,7 +3,7 @@
 #include "QuarnWork.h"
 #include "UnitSTDChg.h"
 
-void RegisterCatalogScreens()
+void RegisterStdChgTaskForm()
 {
     TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmSTDChg"),
                                     [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmSTDChg(owner); });

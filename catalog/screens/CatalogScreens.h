@@ -2,4 +2,4 @@
 // Registers the code-tool screens of the catalogue with the work window's open operations.
 
 // Makes "TfrmSTDChg" known to TfrmQuarnWork (OpenStdChg). Called once at program start.
-void RegisterCatalogScreens();
+void RegisterStdChgTaskForm();

@@ -59,7 +59,7 @@ protected:
         TQuarnAppContext::setInstance(&ctx);
         TQuarnMessageDlg::clearShownTexts();
         TQuarnMessageDlg::setDefaultAnswer(cmrOK);
-        RegisterCatalogScreens();
+        RegisterStdChgTaskForm();
         TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmVask"), [](TfrmQuarnWork *owner, const QStringList &args) {
             auto *form = new TfrmVask(owner);
             form->args = args;
