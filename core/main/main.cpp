@@ -9,6 +9,7 @@
 #include "QuarnwMainWindowFactory.h"
 #include "SingleInstance.h"
 #include "UnitCommDataM.h"
+#include "CatalogScreens.h"
 #include "UnitImpExp.h"
 #include "VaskWork.h"
 #include "ZoxLogin.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
         // The task screens the work window opens.
         RegisterVaskTaskForm();
         RegisterImpExpTaskForm();
+        RegisterStdChgTaskForm();
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
             if (!WorkStatus)

@@ -238,7 +238,14 @@ int TZoxDBMan::MirvTanSetToFile(TVaskFILE &record, const QString &code, QString 
     const QString path = record.Prop.Memo.toString();
     AddLog(prefix + QStringLiteral("更新中→ファイル：") + path);
     try {
-        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (path.isEmpty()) {
+            // A part not saved yet (the design window asks before its first save): the code
+            // stays in the caller's record and is saved with the part.
+            AddLog(prefix + QStringLiteral("部品ファイル未保存のため、Mirv短コードは部品データにのみ設定しました"));
+            AddLog(prefix + QStringLiteral("該当するファイルの更新が終了しました"));
+            return 0;
+        }
+        if (!QFileInfo(path).isFile()) {
             message = QStringLiteral("ファイルが見つかりませんでした:") + path;
             AddLog(prefix + QStringLiteral("エラー発生！：") + message);
             AddLog(prefix + QStringLiteral("該当するファイルの更新が終了しました"));

@@ -153,9 +153,8 @@ TEST_F(VaskPriceTest, ErrorReportCarriesTheCodeEncoded)
     EXPECT_TRUE(opened[1].endsWith(QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf")));
 }
 
-// Waits for the short-code service to issue a code for a part that has no part file yet (the
-// service now insists on writing the code into the record's part file).
-TEST_F(VaskPriceTest, DISABLED_OnlineTooLongCodeGetsAShortCodeAndIsSavedUnderIt)
+// A code too long for the order system gets a short code before the part's first save.
+TEST_F(VaskPriceTest, OnlineTooLongCodeGetsAShortCodeAndIsSavedUnderIt)
 {
     status->QuarnSetInfo.MirvTanKeta = 10;
     TWorkStatus::setLoginDialog([](const QString &) { return 1; });
