@@ -33,11 +33,11 @@ QString familyOf(Face face)
     return QStringLiteral("IPAPGothic");
 }
 
-QFont qfont(const FontSpec &spec)
+QFont qfont(const FontSpec &fontSpec)
 {
-    QFont f(familyOf(spec.face));
-    f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
+    QFont f(familyOf(fontSpec.face));
+    f.setPointSizeF(fontSpec.size);
+    f.setBold(fontSpec.bold);
     // The same advances when measuring and when drawing into the PDF.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
@@ -71,10 +71,10 @@ struct LaidText
 
 // Lays the text out paragraph by paragraph ("\n" breaks), wrapping at word boundaries or
 // anywhere (Japanese has no blanks) to width.
-LaidText layoutText(const QString &text, const FontSpec &spec, double width, QPaintDevice *device)
+LaidText layoutText(const QString &text, const FontSpec &fontSpec, double width, QPaintDevice *device)
 {
     LaidText out;
-    const QFont font = qfont(spec);
+    const QFont font = qfont(fontSpec);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     double y = 0;

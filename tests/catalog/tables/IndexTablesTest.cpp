@@ -112,7 +112,7 @@ class IndexFixture : public TableFixture
 
 TEST_F(IndexFixture, PageReaderStopsAfterTheFirstRunAndChecksItsRows)
 {
-    const QString row = "%1,0,0,G1,0,M1,%2,1,p,name,spec,0,0,0,c.pdf,p.pdf";
+    const QString row = "%1,0,0,G1,0,M1,%2,1,p,name,size,0,0,0,c.pdf,p.pdf";
     writeTable("PARTS_MIRVCODE_TBL.ini", "[MIRVCODE]\nA=" + row.arg("0001", "1") + "\nB=" + row.arg("0002", "1") +
                                              "\nC=" + row.arg("0001", "2") + "\n");
     writeTable("PARTS_GROUP_TBL.ini", "[GROUP]\nG1=0,1,Group,M1,2,1,1\n");
