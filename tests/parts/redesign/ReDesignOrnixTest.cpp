@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include "QuarnWork.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +166,68 @@ TEST_F(ReDesignTest, OrnixRefusesOfflineAndSpecialSizes)
     EXPECT_TRUE(handed.isEmpty());
     EXPECT_TRUE(enabled("sbtnOrnix"));
     TfrmReDesignOrnix::setOrnixOpener({});
+}
+
+// The work window opens the screen through its registration; a redesign hands the stored
+// design state and the file to the part-design window.
+TEST_F(ReDesignTest, RedesignHandsStoredStateToTheWorkWindow)
+{
+    TVaskFILE f;
+    f.Prop.PrtCount = 1;
+    TVaskParts p;
+    p.SinaCD = QStringLiteral("AB-1-W");
+    p.QuarnCD = QStringLiteral("DULM-AB-1");
+    p.CatalogCD = QStringLiteral("CAT-AB");
+    p.Kind = u'1';
+    p.InputParts = QStringLiteral("IP");
+    p.StackPanel = QStringLiteral("SP");
+    p.Position = QStringLiteral("POS");
+    f.PartsRec << p;
+    ASSERT_EQ(TQuarnQMF().WriteFileQMF(partsDir + "/dulm.qmf", &f), 1);
+    f.PartsRec[0].QuarnCD = QString();
+    f.PartsRec[0].CatalogCD = QString();
+    ASSERT_EQ(TQuarnQMF().WriteFileQMF(partsDir + "/plain.qmf", &f), 1);
+
+    QList<QStringList> opened;
+    RegisterReDesignTaskForm();
+    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmVask"), [&](TfrmQuarnWork *, const QStringList &args) {
+        opened << args;
+        return static_cast<TQuarnCustomForm *>(nullptr);
+    });
+    auto *work = new TfrmQuarnWork(nullptr);
+    work->show();
+    TQuarnCustomForm *screen = work->OpenReDesignOrnix(nullptr, partsDir, {});
+    ASSERT_NE(qobject_cast<TfrmReDesignOrnix *>(screen), nullptr);
+    auto *redesign = static_cast<TfrmReDesignOrnix *>(screen);
+    auto *rows = redesign->findChild<QTreeWidget *>(QStringLiteral("lvPartsList"));
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && redesign->RowCount() < 2)
+        serve(10);
+    ASSERT_EQ(redesign->RowCount(), 2);
+
+    const struct
+    {
+        const char *file, *code;
+        TVASK_QueryMode mode;
+        bool nocheck;
+    } cases[] = {
+        {"dulm.qmf", "DULM-AB-1", tCatalogcd, false}, // a "DULM-" design code is always checked
+        {"plain.qmf", "AB-1-W", tSinacd, true},
+    };
+    for (const auto &c : cases) {
+        for (int i = 0; i < redesign->RowCount(); ++i)
+            if (redesign->SubItem(i, PartsRow::FileName) == QLatin1String(c.file))
+                rows->setCurrentItem(rows->topLevelItem(i));
+        serve(20);
+        opened.clear();
+        redesign->findChild<QPushButton *>(QStringLiteral("sbtnReDesign"))->click();
+        ASSERT_EQ(opened.size(), 1) << c.file;
+        EXPECT_EQ(opened[0], (QStringList{QString::fromLatin1(c.code), "IP", "SP", "POS"}));
+        EXPECT_EQ(work->VASK_QueryMode(), c.mode) << c.file;
+        EXPECT_EQ(work->Nocheck(), c.nocheck) << c.file;
+        EXPECT_EQ(work->OpenFilePath(), partsDir + u'/' + QLatin1String(c.file));
+    }
+    delete work;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TfrmQuarnWork::UnregisterTaskForms();
 }
