@@ -1,0 +1,233 @@
+#include "UnitReDesignOrnix.h"
+
+#include "FileMenteTestSupport.h"
+#include "PartsRow.h"
+
+#include <QTest>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include "QuarnWork.h"
+
+#include <gtest/gtest.h>
+
+TEST(CleanOrnixCode, RemovesGroupsMarksAndPrefix)
+{
+    const struct
+    {
+        const char *in, *out;
+    } cases[] = {
+        {"DULM-AB-(X1)-C-[Y]@$", "AB-C"},
+        {"  AB-(1)-(2)-C  ", "AB-C"},
+        {"AB-[1]-[2]", "AB-[2]"},          // only the first bracket group goes
+        {"AB-{1}-C-{2}", "AB-C-{2}"},      // and only the first brace group
+        {"AB-(1-C", "AB-(1-C"},            // an unclosed group stays
+        {"AB-]x-[", "AB-]x-["},            // closing mark before the opening one
+        {"X-DULM-DULM-Y", "X-DULM-Y"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CleanOrnixCode(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+class ReDesignTest : public FileMenteTest
+{
+protected:
+    TfrmReDesignOrnix *openRedesign()
+    {
+        auto f = std::make_unique<TfrmReDesignOrnix>();
+        TfrmReDesignOrnix *raw = f.get();
+        form = std::move(f);
+        form->resize(1000, 800);
+        form->show();
+        waitListed();
+        return raw;
+    }
+    void selectFile(const QString &name)
+    {
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            if (form->SubItem(i, PartsRow::FileName) == name)
+                list()->setCurrentItem(list()->topLevelItem(i));
+        serve(20);
+    }
+    bool enabled(const char *name) { return control<QPushButton>(name)->isEnabled(); }
+    bool actionEnabled(const char *name)
+    {
+        QAction *a = form->findChild<QAction *>(QLatin1String(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a && a->isEnabled();
+    }
+};
+
+TEST_F(ReDesignTest, ButtonsFollowKindAndCode)
+{
+    writePart(partsDir + "/a_special.qmf", "SP-1", u'4');
+    writePart(partsDir + "/b_unchecked.qmf", "UN-1", u'0');
+    writePart(partsDir + "/c_addmach.qmf", "W9-ABC", u'1');
+    writePart(partsDir + "/d_plain.qmf", "PL-1", u'1');
+    openRedesign();
+
+    const struct
+    {
+        const char *file;
+        bool redesign, ornix, preview;
+    } cases[] = {
+        {"a_special.qmf", false, false, true},
+        {"b_unchecked.qmf", true, false, false},
+        {"c_addmach.qmf", false, true, true},
+        {"d_plain.qmf", true, false, true},
+    };
+    for (const auto &c : cases) {
+        selectFile(QString::fromUtf8(c.file));
+        EXPECT_EQ(enabled("sbtnReDesign"), c.redesign) << c.file;
+        EXPECT_EQ(actionEnabled("N25"), c.redesign) << c.file;
+        EXPECT_EQ(enabled("sbtnOrnix"), c.ornix) << c.file;
+        EXPECT_EQ(actionEnabled("N26"), c.ornix) << c.file;
+        EXPECT_EQ(enabled("sbtnPreview"), c.preview) << c.file;
+        EXPECT_FALSE(enabled("sbtnZuKousin")) << c.file;
+        EXPECT_EQ(control<QLabel>("lbFileName")->text(), QString::fromUtf8(c.file));
+    }
+
+    selectFile("a_special.qmf");
+    EXPECT_EQ(control<QLabel>("lbDrawInfo")->text(), QStringLiteral("図面情報（編集不可）：特注部品は編集できません"));
+    EXPECT_TRUE(control<QLineEdit>("edtUserSinaname")->isReadOnly());
+    EXPECT_EQ(control<QPushButton>("sbtnPreview")->property("tag").toInt(), 100);
+    selectFile("d_plain.qmf");
+    EXPECT_EQ(control<QLabel>("lbDrawInfo")->text(), QStringLiteral("選択部品の図面情報（編集可）："));
+    EXPECT_FALSE(control<QLineEdit>("edtUserSinaname")->isReadOnly());
+    EXPECT_EQ(control<QPushButton>("sbtnPreview")->property("tag").toInt(), 0);
+    EXPECT_EQ(control<QLineEdit>("edtSinacd")->text(), QStringLiteral("PL-1"));
+    EXPECT_EQ(control<QLabel>("lbSinaKeta")->text(), QStringLiteral("4"));
+    EXPECT_EQ(control<QLabel>("lbOrnix")->text(), QStringLiteral("対象外"));
+}
+
+TEST_F(ReDesignTest, TitleBlockUpdateWritesFileAndRefusesOversizedNumbers)
+{
+    const QString path = partsDir + "/part.qmf";
+    writePart(path, "PL-1", u'1');
+    openRedesign();
+    selectFile("part.qmf");
+
+    auto *suryo = control<QLineEdit>("edtSuryo");
+    auto *name = control<QLineEdit>("edtUserSinaname");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "BRACKET");
+    EXPECT_TRUE(enabled("sbtnZuKousin"));
+
+    suryo->setText("70000");
+    click("sbtnZuKousin");
+    ASSERT_FALSE(TQuarnMessageDlg::shownTexts().isEmpty());
+    TVaskFILE f;
+    ASSERT_EQ(TQuarnQMF().ReadFileQMF(path, f), 1);
+    EXPECT_TRUE(f.PartsRec.first().UserSinaNm.toString().isEmpty()); // nothing written
+
+    suryo->setText("12");
+    control<QLineEdit>("edtWeight")->setText("abc"); // no number: 0
+    click("sbtnZuKousin");
+    serve(50);
+    ASSERT_EQ(TQuarnQMF().ReadFileQMF(path, f), 1);
+    const TVaskParts &p = f.PartsRec.first();
+    EXPECT_EQ(p.UserSinaNm.toString(), QStringLiteral("BRACKET"));
+    EXPECT_EQ(quint16(p.Suryo), 12);
+    EXPECT_EQ(quint16(p.Weight), 0);
+    EXPECT_EQ(p.Kousinday.toString().size(), 12);
+    EXPECT_NE(p.Kousinday.toString(), QStringLiteral("250607080910"));
+}
+
+TEST_F(ReDesignTest, OpenQmfFileSelectsItsRow)
+{
+    writePart(partsDir + "/first.qmf", "AA-1");
+    writePart(partsDir + "/Second.qmf", "BB-2");
+    TfrmReDesignOrnix *f = openRedesign();
+    f->setProperty("OpenQmfFile", partsDir + "/Second.qmf");
+    ASSERT_GE(form->CurrentRow(), 0);
+    EXPECT_EQ(form->SubItem(form->CurrentRow(), PartsRow::FileName), QStringLiteral("Second.qmf"));
+    EXPECT_EQ(control<QLineEdit>("edtSinacd")->text(), QStringLiteral("BB-2"));
+}
+
+TEST_F(ReDesignTest, OrnixRefusesOfflineAndSpecialSizes)
+{
+    writePart(partsDir + "/size.qmf", "W9-X", u'3');
+    openRedesign();
+    selectFile("size.qmf");
+    QStringList handed;
+    TfrmReDesignOrnix::setOrnixOpener([&](TfrmReDesignOrnix *, const QString &a, const QString &b) { handed << a << b; });
+
+    ctx.OFFLine = true;
+    click("sbtnOrnix");
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(0), QStringLiteral("インターネットに接続できませんでした。"));
+
+    ctx.OFFLine = false;
+    ctx.MemberType = tECUser;
+    ctx.CUST_NO = "C1";
+    TQuarnMessageDlg::clearShownTexts();
+    click("sbtnOrnix");
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("ご指定の寸法ではOrnix")));
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(enabled("sbtnOrnix"));
+    TfrmReDesignOrnix::setOrnixOpener({});
+}
+
+// The work window opens the screen through its registration; a redesign hands the stored
+// design state and the file to the part-design window.
+TEST_F(ReDesignTest, RedesignHandsStoredStateToTheWorkWindow)
+{
+    TVaskFILE f;
+    f.Prop.PrtCount = 1;
+    TVaskParts p;
+    p.SinaCD = QStringLiteral("AB-1-W");
+    p.QuarnCD = QStringLiteral("DULM-AB-1");
+    p.CatalogCD = QStringLiteral("CAT-AB");
+    p.Kind = u'1';
+    p.InputParts = QStringLiteral("IP");
+    p.StackPanel = QStringLiteral("SP");
+    p.Position = QStringLiteral("POS");
+    f.PartsRec << p;
+    ASSERT_EQ(TQuarnQMF().WriteFileQMF(partsDir + "/dulm.qmf", &f), 1);
+    f.PartsRec[0].QuarnCD = QString();
+    f.PartsRec[0].CatalogCD = QString();
+    ASSERT_EQ(TQuarnQMF().WriteFileQMF(partsDir + "/plain.qmf", &f), 1);
+
+    QList<QStringList> opened;
+    RegisterReDesignTaskForm();
+    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmVask"), [&](TfrmQuarnWork *, const QStringList &args) {
+        opened << args;
+        return static_cast<TQuarnCustomForm *>(nullptr);
+    });
+    auto *work = new TfrmQuarnWork(nullptr);
+    work->show();
+    TQuarnCustomForm *screen = work->OpenReDesignOrnix(nullptr, partsDir, {});
+    ASSERT_NE(qobject_cast<TfrmReDesignOrnix *>(screen), nullptr);
+    auto *redesign = static_cast<TfrmReDesignOrnix *>(screen);
+    auto *rows = redesign->findChild<QTreeWidget *>(QStringLiteral("lvPartsList"));
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && redesign->RowCount() < 2)
+        serve(10);
+    ASSERT_EQ(redesign->RowCount(), 2);
+
+    const struct
+    {
+        const char *file, *code;
+        TVASK_QueryMode mode;
+        bool nocheck;
+    } cases[] = {
+        {"dulm.qmf", "DULM-AB-1", tCatalogcd, false}, // a "DULM-" design code is always checked
+        {"plain.qmf", "AB-1-W", tSinacd, true},
+    };
+    for (const auto &c : cases) {
+        for (int i = 0; i < redesign->RowCount(); ++i)
+            if (redesign->SubItem(i, PartsRow::FileName) == QLatin1String(c.file))
+                rows->setCurrentItem(rows->topLevelItem(i));
+        serve(20);
+        opened.clear();
+        redesign->findChild<QPushButton *>(QStringLiteral("sbtnReDesign"))->click();
+        ASSERT_EQ(opened.size(), 1) << c.file;
+        EXPECT_EQ(opened[0], (QStringList{QString::fromLatin1(c.code), "IP", "SP", "POS"}));
+        EXPECT_EQ(work->VASK_QueryMode(), c.mode) << c.file;
+        EXPECT_EQ(work->Nocheck(), c.nocheck) << c.file;
+        EXPECT_EQ(work->OpenFilePath(), partsDir + u'/' + QLatin1String(c.file));
+    }
+    delete work;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TfrmQuarnWork::UnregisterTaskForms();
+}
