@@ -2,6 +2,7 @@
 // database: the order list, the estimate through the web manager and its PDF sheet.
 
 #include "UnitEsteOrder.h"
+#include "QuarnWork.h"
 
 #include "FileMenteTestSupport.h"
 #include "RemoteDbTest.h"
@@ -221,6 +222,40 @@ TEST(EsteOrderStockLetter, TenFieldDataPathGivesTheFirstPairThatIsSet)
     };
     for (const auto &[path, letter] : cases)
         EXPECT_EQ(TfrmEsteOrder::BestStockLetterOf(QLatin1String(path)), QLatin1String(letter)) << path;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EsteOrderTest, CartRefusesAnEcMemberAndACancelledQuestionSendsNothing)
+{
+    oneEstimableRow();
+    status->NowUserInfo.MemberType = tECUser;
+    click("sbtnVEVOrder");
+    ASSERT_EQ(texts().size(), 3) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("ZOXのショッピングカートへ投入します。")));
+    EXPECT_EQ(texts().mid(1), (QStringList{QStringLiteral("ECサービスメンバーの方は、ご利用頂けません。"),
+                                           QStringLiteral("ZOXの注文カートへ投入処理でエラーが発生しました")}));
+    TQuarnMessageDlg::clearShownTexts();
+    TQuarnMessageDlg::setNextAnswer(cmrCancel);
+    EXPECT_EQ(form->ExecuteWebOrder(20), 0);
+    EXPECT_EQ(texts().size(), 1);
+    EXPECT_TRUE(form->OrderGrid()->isEnabled());
+    EXPECT_EQ(form->OrderRowCount(), 1);
+}
+
+TEST_F(EsteOrderTest, WorkWindowOpensTheScreenWithItsFolderAsOneInstance)
+{
+    RegisterEsteOrderTaskForm();
+    auto *work = TfrmQuarnWork::ShowWork(nullptr);
+    TQuarnCustomForm *a = work->OpenEsteOrder(nullptr, partsDir, QStringLiteral("a.qmf"));
+    ASSERT_NE(qobject_cast<TfrmEsteOrder *>(a), nullptr);
+    EXPECT_EQ(a->property("DefaultDir").toString(), partsDir);
+    EXPECT_EQ(work->OpenEsteOrder(nullptr, partsDir, {}), a);
+    EXPECT_EQ(frmEsteOrder, a);
+    delete work;
+    TfrmQuarnWork::UnregisterTaskForms();
 }
 
 } // namespace
