@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QTableWidget>
+#include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,53 @@ TEST_F(EsteOrderTest, WorkWindowOpensTheScreenWithItsFolderAsOneInstance)
     EXPECT_EQ(frmEsteOrder, a);
     delete work;
     TfrmQuarnWork::UnregisterTaskForms();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EsteOrderTest, GridKeysWrapAroundTheRows)
+{
+    writePart(partsDir + QStringLiteral("/a.qmf"), QStringLiteral("ABC-1"));
+    writePart(partsDir + QStringLiteral("/b.qmf"), QStringLiteral("ABC-2"));
+    open();
+    click("sbtnCheckSel");
+    ASSERT_EQ(form->OrderRowCount(), 2);
+    struct Case {
+        int row, col;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int toRow, toCol;
+    };
+    const Case cases[] = {
+        {0, 4, Qt::Key_Return, Qt::NoModifier, 1, 4},    {1, 4, Qt::Key_Return, Qt::NoModifier, 0, 4},
+        {0, 3, Qt::Key_Return, Qt::ShiftModifier, 1, 3}, {1, 5, Qt::Key_Tab, Qt::NoModifier, 0, 3},
+        {0, 5, Qt::Key_Tab, Qt::NoModifier, 1, 3},       {0, 1, Qt::Key_Backtab, Qt::ShiftModifier, 1, 4},
+    };
+    for (const Case &c : cases) {
+        grid()->setCurrentCell(c.row, c.col);
+        QTest::keyClick(grid(), c.key, c.mods);
+        EXPECT_EQ(grid()->currentRow(), c.toRow) << c.row << "," << c.col << " key " << c.key;
+        EXPECT_EQ(grid()->currentColumn(), c.toCol) << c.row << "," << c.col << " key " << c.key;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EsteOrderTest, ItemsPerPageComeFromAndGoBackToTheSettings)
+{
+    ctx.quarnwIni().writeInteger(QStringLiteral("MAKE_PDF"), QStringLiteral("PartsCnt"), 4);
+    open();
+    auto *spin = form->findChild<QSpinBox *>(QStringLiteral("sedtPartsCnt"));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->value(), 4);
+    spin->setValue(5);
+    form.reset();
+    MemIniFile saved(tempPath(QStringLiteral("QuarnW.ini")));
+    EXPECT_EQ(saved.readInteger(QStringLiteral("MAKE_PDF"), QStringLiteral("PartsCnt"), 0), 5);
 }
 
 } // namespace
