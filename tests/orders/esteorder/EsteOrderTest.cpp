@@ -1,0 +1,310 @@
+// The estimate and order screen over part files in a temporary folder and the local remote
+// database: the order list, the estimate through the web manager and its PDF sheet.
+
+#include "UnitEsteOrder.h"
+#include "QuarnWork.h"
+
+#include "FileMenteTestSupport.h"
+#include "RemoteDbTest.h"
+#include "WorkStatusFixture.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EsteOrderTest : public RemoteDbTest
+{
+protected:
+    void SetUp() override
+    {
+        RemoteDbTest::SetUp();
+        ctx.quarnwIni().rename(tempPath(QStringLiteral("QuarnW.ini")), true);
+        ctx.programFolder = tempPath() + u'/';
+        TQuarnAppContext::setInstance(&ctx);
+        TQuarnMessageDlg::clearShownTexts();
+        TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+        QDir(tempPath()).mkpath(QStringLiteral("parts"));
+        partsDir = tempPath(QStringLiteral("parts"));
+        ctx.quarnwIni().writeString(QStringLiteral("SETTING"), QStringLiteral("QmfPath"), partsDir);
+
+        host = std::make_unique<FakeHost>(tempPath(QStringLiteral("status")));
+        host->machineWriter.writeString(QuarnRegKey, QStringLiteral("SYS_Version"), QStringLiteral("1.52"));
+        status = std::make_unique<TWorkStatus>(*host);
+        host->onlineCheck = false; // online without probing
+        TWorkStatus::setLoginDialog([](const QString &) { return 1; });
+        status->NowUserInfo.CUST_NO = QStringLiteral("10000001");
+        status->NowUserInfo.TANTOUID = QStringLiteral("10000001");
+        status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("100001");
+        WorkStatus = status.get();
+
+        TfrmEsteOrder::setPdfWriter([this](const TOrderFILERec &list, QString *error) {
+            sent << list;
+            if (!pdfError.isEmpty())
+                *error = pdfError;
+            return pdfError.isEmpty();
+        });
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TfrmEsteOrder::setPdfWriter({});
+        WorkStatus = nullptr;
+        status.reset();
+        TWorkStatus::setLoginDialog({});
+        TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
+        TQuarnAppContext::setInstance(nullptr);
+        RemoteDbTest::TearDown();
+    }
+
+    void open()
+    {
+        form = std::make_unique<TfrmEsteOrder>();
+        form->setDefaultDir(partsDir);
+        form->resize(1000, 700);
+        form->show();
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && form->findChild<QLabel *>(QStringLiteral("lbPartsCount"))->text().isEmpty())
+            serve(10);
+        opening = texts().join(u'|');
+        TQuarnMessageDlg::clearShownTexts();
+    }
+    void click(const char *name) { form->findChild<QPushButton *>(QLatin1String(name))->click(); }
+    QTableWidget *grid() { return form->findChild<QTableWidget *>(QStringLiteral("sgOrderList")); }
+    void setCell(int row, int col, const QString &text) { grid()->item(row, col)->setText(text); }
+    QStringList texts() { return TQuarnMessageDlg::shownTexts(); }
+
+    // One row of a code the sample database prices, with a valid quantity.
+    void oneEstimableRow()
+    {
+        writePart(partsDir + QStringLiteral("/a.qmf"), QStringLiteral("SFJ10-100"));
+        open();
+        click("sbtnCheckSel");
+        ASSERT_EQ(form->OrderRowCount(), 1);
+        setCell(0, TfrmEsteOrder::colSuryo, QStringLiteral("15"));
+    }
+
+    TQuarnAppContext ctx;
+    QString partsDir;
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<TWorkStatus> status;
+    std::unique_ptr<TfrmEsteOrder> form;
+    QList<TOrderFILERec> sent;
+    QString pdfError;
+    QString opening; // what the screen said while it opened
+};
+
+TEST_F(EsteOrderTest, AddingTakesCheckedAndSpecialOrderPartsOnlyAndDeleteRemovesTickedRows)
+{
+    writePart(partsDir + QStringLiteral("/a.qmf"), QStringLiteral("ABC-1"), u'1');
+    writePart(partsDir + QStringLiteral("/b.qmf"), QStringLiteral("ABC-2"), u'0');
+    writePart(partsDir + QStringLiteral("/c.qmf"), QStringLiteral("T1-9"), u'0');
+    open();
+    ASSERT_EQ(form->RowCount(), 3);
+    click("sbtnCheckSel"); // no selection: every row is taken, the unchecked one passed over
+    ASSERT_EQ(form->OrderRowCount(), 2);
+    QStringList codes;
+    for (int r = 0; r < 2; ++r) {
+        codes << grid()->item(r, TfrmEsteOrder::colCode)->text();
+        EXPECT_TRUE(form->RowChecked(r));
+        EXPECT_EQ(grid()->item(r, TfrmEsteOrder::colNo)->text(), QString::number(r + 1));
+    }
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("ABC-1"), QStringLiteral("T1-9")}));
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lbCount"))->text(), QLatin1String("2"));
+    EXPECT_TRUE(form->FEdited);
+
+    click("sbtnSellAll2");
+    EXPECT_FALSE(form->RowChecked(0) || form->RowChecked(1));
+    click("sbtnOrderDelete");
+    EXPECT_EQ(texts().value(0), QStringLiteral("削除する部品を選択チェックしてください"));
+    form->setRowChecked(0, true);
+    click("sbtnOrderDelete");
+    ASSERT_EQ(form->OrderRowCount(), 1);
+    EXPECT_EQ(grid()->item(0, TfrmEsteOrder::colNo)->text(), QLatin1String("1"));
+}
+
+TEST_F(EsteOrderTest, EstimateWithNoTickFirstTicksAllThenSendsClippedOrderAndWritesTheSheet)
+{
+    oneEstimableRow();
+    form->setRowChecked(0, false);
+    click("sbtnMitumori");
+    EXPECT_TRUE(form->RowChecked(0));
+    EXPECT_TRUE(sent.isEmpty());
+
+    setCell(0, TfrmEsteOrder::colChuNo, QString(60, u'7'));
+    qobject_cast<QComboBox *>(grid()->cellWidget(0, TfrmEsteOrder::colStoke))->addItem(QStringLiteral("A"));
+    qobject_cast<QComboBox *>(grid()->cellWidget(0, TfrmEsteOrder::colStoke))->setCurrentText(QStringLiteral("A"));
+    click("sbtnMitumori");
+    ASSERT_EQ(sent.size(), 1) << texts().join(u'|').toStdString();
+    ASSERT_EQ(sent[0].size(), 1);
+    const TOderParts &p = sent[0][0].PartsRec.value(0);
+    EXPECT_EQ(p.SinaCD.toString(), QLatin1String("SFJ10-100"));
+    EXPECT_EQ(p.ChuNO.toString(), QString(54, u'7'));
+    EXPECT_EQ(int(p.Suryo), 15);
+    EXPECT_EQ(p.Stoke, u'\0');
+    EXPECT_EQ(p.IDX, 6);
+    EXPECT_FALSE(p.ERNO.toString().isEmpty()); // numbered by the web estimate
+    EXPECT_EQ(sent[0][0].UserInfo.CST_CD, 10000001);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+    EXPECT_EQ(form->OrderRowCount(), 1);
+}
+
+TEST_F(EsteOrderTest, AFailedSheetIsReportedWithItsReasonAndTheEstimateIsKept)
+{
+    oneEstimableRow();
+    pdfError = QStringLiteral("書き込めません");
+    click("sbtnMitumori");
+    ASSERT_EQ(sent.size(), 1);
+    const QString erno = sent[0][0].PartsRec.value(0).ERNO.toString();
+    ASSERT_FALSE(erno.isEmpty());
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains(pdfError)) << texts()[0].toStdString();
+    EXPECT_FALSE(firstValue(QStringLiteral("SELECT ERNO FROM QUARN_CALC_PRICE_TBL WHERE ERNO = '") + erno + u'\'',
+                            QStringLiteral("ERNO")).isEmpty());
+}
+
+TEST_F(EsteOrderTest, BadRowsAreRefusedBeforeAnythingIsSent)
+{
+    struct Case {
+        const char *name;
+        int col;
+        QString value;
+        QString message;
+    };
+    const QString range = QStringLiteral("数量は1～65535の整数で入力してください。");
+    const Case cases[] = {
+        {"quantity above the field", TfrmEsteOrder::colSuryo, QStringLiteral("70000"), range},
+        {"blank quantity", TfrmEsteOrder::colSuryo, QString(), range},
+        {"full-width order number", TfrmEsteOrder::colChuNo, QStringLiteral("PO１２"),
+         QStringLiteral("お客様注文番号に全角文字が含まれています。（半角英数・ｶﾅのみ）")},
+    };
+    oneEstimableRow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setCell(0, TfrmEsteOrder::colSuryo, QStringLiteral("15"));
+        setCell(0, c.col, c.value);
+        grid()->setCurrentCell(0, 0);
+        TQuarnMessageDlg::clearShownTexts();
+        click("sbtnMitumori");
+        EXPECT_TRUE(sent.isEmpty());
+        EXPECT_EQ(texts(), QStringList{c.message});
+        EXPECT_EQ(grid()->currentColumn(), c.col);
+        setCell(0, c.col, {});
+    }
+}
+
+TEST_F(EsteOrderTest, SpecialOrderRowsAreUntickedAndNeverEstimated)
+{
+    writePart(partsDir + QStringLiteral("/c.qmf"), QStringLiteral("T1-9"), u'0');
+    open();
+    click("sbtnCheckSel");
+    ASSERT_EQ(form->OrderRowCount(), 1);
+    click("sbtnMitumori");
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("特注部品（T1-****）の見積書は作成できません。選択を解除しました。")});
+    EXPECT_FALSE(form->RowChecked(0));
+    EXPECT_TRUE(sent.isEmpty());
+
+    form.reset();
+    open();
+    TQuarnMessageDlg::clearShownTexts();
+    click("sbtnMitumori");
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("発注リストが空です。部品を追加してください。")});
+}
+
+TEST(EsteOrderStockLetter, TenFieldDataPathGivesTheFirstPairThatIsSet)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"0,0,0,0,1,1,1,1,1,1", "B"}, {"0,0,0,0,1,1,0,1,1,1", "C"}, {"0,0,0,0,0,0,0,0,1,1", "A"},
+        {"0,0,0,0,0,0,0,0,0,1", ""},  {"1,1,1", ""},
+    };
+    for (const auto &[path, letter] : cases)
+        EXPECT_EQ(TfrmEsteOrder::BestStockLetterOf(QLatin1String(path)), QLatin1String(letter)) << path;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EsteOrderTest, CartRefusesAnEcMemberAndACancelledQuestionSendsNothing)
+{
+    oneEstimableRow();
+    status->NowUserInfo.MemberType = tECUser;
+    click("sbtnVEVOrder");
+    ASSERT_EQ(texts().size(), 3) << texts().join(u'|').toStdString();
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("ZOXのショッピングカートへ投入します。")));
+    EXPECT_EQ(texts().mid(1), (QStringList{QStringLiteral("ECサービスメンバーの方は、ご利用頂けません。"),
+                                           QStringLiteral("ZOXの注文カートへ投入処理でエラーが発生しました")}));
+    TQuarnMessageDlg::clearShownTexts();
+    TQuarnMessageDlg::setNextAnswer(cmrCancel);
+    EXPECT_EQ(form->ExecuteWebOrder(20), 0);
+    EXPECT_EQ(texts().size(), 1);
+    EXPECT_TRUE(form->OrderGrid()->isEnabled());
+    EXPECT_EQ(form->OrderRowCount(), 1);
+}
+
+TEST_F(EsteOrderTest, WorkWindowOpensTheScreenWithItsFolderAsOneInstance)
+{
+    RegisterEsteOrderTaskForm();
+    auto *work = TfrmQuarnWork::ShowWork(nullptr);
+    TQuarnCustomForm *a = work->OpenEsteOrder(nullptr, partsDir, QStringLiteral("a.qmf"));
+    ASSERT_NE(qobject_cast<TfrmEsteOrder *>(a), nullptr);
+    EXPECT_EQ(a->property("DefaultDir").toString(), partsDir);
+    EXPECT_EQ(work->OpenEsteOrder(nullptr, partsDir, {}), a);
+    EXPECT_EQ(frmEsteOrder, a);
+    delete work;
+    TfrmQuarnWork::UnregisterTaskForms();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EsteOrderTest, GridKeysWrapAroundTheRows)
+{
+    writePart(partsDir + QStringLiteral("/a.qmf"), QStringLiteral("ABC-1"));
+    writePart(partsDir + QStringLiteral("/b.qmf"), QStringLiteral("ABC-2"));
+    open();
+    click("sbtnCheckSel");
+    ASSERT_EQ(form->OrderRowCount(), 2);
+    struct Case {
+        int row, col;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int toRow, toCol;
+    };
+    const Case cases[] = {
+        {0, 4, Qt::Key_Return, Qt::NoModifier, 1, 4},    {1, 4, Qt::Key_Return, Qt::NoModifier, 0, 4},
+        {0, 3, Qt::Key_Return, Qt::ShiftModifier, 1, 3}, {1, 5, Qt::Key_Tab, Qt::NoModifier, 0, 3},
+        {0, 5, Qt::Key_Tab, Qt::NoModifier, 1, 3},       {0, 1, Qt::Key_Backtab, Qt::ShiftModifier, 1, 4},
+    };
+    for (const Case &c : cases) {
+        grid()->setCurrentCell(c.row, c.col);
+        QTest::keyClick(grid(), c.key, c.mods);
+        EXPECT_EQ(grid()->currentRow(), c.toRow) << c.row << "," << c.col << " key " << c.key;
+        EXPECT_EQ(grid()->currentColumn(), c.toCol) << c.row << "," << c.col << " key " << c.key;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EsteOrderTest, ItemsPerPageComeFromAndGoBackToTheSettings)
+{
+    ctx.quarnwIni().writeInteger(QStringLiteral("MAKE_PDF"), QStringLiteral("PartsCnt"), 4);
+    open();
+    auto *spin = form->findChild<QSpinBox *>(QStringLiteral("sedtPartsCnt"));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->value(), 4);
+    spin->setValue(5);
+    form.reset();
+    MemIniFile saved(tempPath(QStringLiteral("QuarnW.ini")));
+    EXPECT_EQ(saved.readInteger(QStringLiteral("MAKE_PDF"), QStringLiteral("PartsCnt"), 0), 5);
+}
+
+} // namespace
