@@ -10,6 +10,11 @@
 #include "SingleInstance.h"
 #include "UnitCommDataM.h"
 #include "CatalogScreens.h"
+#include "QuarnAppContext.h"
+#include "QuarnWork.h"
+#include "J8W9Check.h"
+#include "UnitEsteOrder.h"
+#include "UnitReDesignOrnix.h"
 #include "UnitImpExp.h"
 #include "VaskWork.h"
 #include "ZoxLogin.h"
@@ -54,6 +59,14 @@ int main(int argc, char **argv)
         RegisterVaskTaskForm();
         RegisterImpExpTaskForm();
         RegisterStdChgTaskForm();
+        RegisterReDesignTaskForm();
+        // The redesign screen's "register as a member" answer opens the sign-up wizard.
+        TfrmReDesignOrnix::setMemberRegistration([] {
+            if (TQuarnAppContext *ctx = TQuarnAppContext::instance(); ctx && ctx->showSignUp)
+                ctx->showSignUp(frmQuarnWork, 0, ctx->LOGINID, ctx->PW);
+        });
+        RegisterEsteOrderTaskForm();
+        RegisterJ8W9CheckTaskForm();
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
             if (!WorkStatus)
