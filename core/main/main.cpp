@@ -16,6 +16,7 @@
 #include "UnitEsteOrder.h"
 #include "UnitReDesignOrnix.h"
 #include "UnitImpExp.h"
+#include "UnitMirvCalcExp.h"
 #include "VaskWork.h"
 #include "ZoxLogin.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
                 ctx->showSignUp(frmQuarnWork, 0, ctx->LOGINID, ctx->PW);
         });
         RegisterEsteOrderTaskForm();
+        RegisterMirvCalcExpTaskForm();
         RegisterJ8W9CheckTaskForm();
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
