@@ -165,6 +165,16 @@ TEST_F(J8W9CheckTest, BatchCheckRunsEverySlotWithACode)
     EXPECT_FALSE(form->FRunning);
 }
 
+TEST_F(J8W9CheckTest, UnreachableDesignTableShowsTheErrorAndChecksTheTypedCode)
+{
+    runBatch({QStringLiteral("DROP TABLE ORNIXDRAW")});
+    check(4, QStringLiteral("J8-PLA-26000013"));
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_EQ(checked, QStringList{QStringLiteral("J8-PLA-26000013")});
+    EXPECT_EQ(text("edtResult", 4), QStringLiteral("検索完了！！"));
+    EXPECT_FALSE(form->FRunning);
+}
+
 TEST_F(J8W9CheckTest, W9CodeKeepsItsCodeAsShortCodeAndAFailedCheckShowsTheBridgeMessage)
 {
     addDesign(QStringLiteral("W9-PLA-26000003"), QStringLiteral("PLA-100-50-MKA2"));
