@@ -440,6 +440,7 @@ QString TfrmJ8W9Check::LookupDesign(int slot, const QString &code)
         SqlAppendSQL(QStringLiteral("Select * from ornixdraw where KBN = '942' and ERRKBN = '0' and mukou = '0' and sinacd = ")
                      + SqlQuote(trimmed) + QStringLiteral(" Order by Kousintime Desc"));
         SqlExecute();
+        SqlCheckError();
         if (SqlGetRecordCount(0) <= 0)
             return {};
         const QString sinacd = SqlGetValueAsString(0, QStringLiteral("SINACD"));

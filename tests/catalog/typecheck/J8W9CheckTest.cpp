@@ -149,6 +149,32 @@ TEST_F(J8W9CheckTest, J8CodeShowsProductCheckAndCatalogueCodeBeforeShortening)
     EXPECT_FALSE(actionsEnabled(2));
 }
 
+TEST_F(J8W9CheckTest, BatchCheckRunsEverySlotWithACode)
+{
+    addDesign(QStringLiteral("J8-PLA-26000011"), QStringLiteral("PLA-100-50"));
+    addDesign(QStringLiteral("W9-PLA-26000012"), QStringLiteral("PLA-100-60-HLA2"));
+    at<QLineEdit>("edtSinacd", 1)->setText(QStringLiteral("J8-PLA-26000011"));
+    at<QLineEdit>("edtSinacd", 3)->setText(QStringLiteral("W9-PLA-26000012"));
+    at<QLineEdit>("edtSinacd", 5)->setText(QStringLiteral("X-1"));
+    form->findChild<QPushButton *>(QStringLiteral("sbtnIkkatu"))->click();
+    EXPECT_EQ(checked, (QStringList{QStringLiteral("PLA-100-50"), QStringLiteral("PLA-100-60-HLA2")}));
+    EXPECT_EQ(text("edtResult", 1), QStringLiteral("検索完了！！"));
+    EXPECT_TRUE(text("edtResult", 2).isEmpty());
+    EXPECT_EQ(text("edtResult", 3), QStringLiteral("検索完了！！"));
+    EXPECT_EQ(text("edtResult", 5), QStringLiteral("【エラー】「J8-～」又は「W9-～」で始まる型式を指定してください。"));
+    EXPECT_FALSE(form->FRunning);
+}
+
+TEST_F(J8W9CheckTest, UnreachableDesignTableShowsTheErrorAndChecksTheTypedCode)
+{
+    runBatch({QStringLiteral("DROP TABLE ORNIXDRAW")});
+    check(4, QStringLiteral("J8-PLA-26000013"));
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_EQ(checked, QStringList{QStringLiteral("J8-PLA-26000013")});
+    EXPECT_EQ(text("edtResult", 4), QStringLiteral("検索完了！！"));
+    EXPECT_FALSE(form->FRunning);
+}
+
 TEST_F(J8W9CheckTest, W9CodeKeepsItsCodeAsShortCodeAndAFailedCheckShowsTheBridgeMessage)
 {
     addDesign(QStringLiteral("W9-PLA-26000003"), QStringLiteral("PLA-100-50-MKA2"));
