@@ -1,5 +1,7 @@
 #include "QuarnMainLogic.h"
 
+#include "Quarn_Setting.h"
+
 #include "OstrelInf.h"
 
 #include <QFileInfo>
@@ -20,17 +22,9 @@ TQuarnCommandLine ParseQuarnCommandLine(const QStringList &arguments)
     return c;
 }
 
-QString FormatSysVer(int sysVer)
-{
-    QString text = QString::number(sysVer / 1000.0, 'f', 3);
-    if (text.endsWith(u'0')) // the third decimal is shown only when it is not 0
-        text.chop(1);
-    return text;
-}
-
 QString MainCaption(const QString &caption, int sysVer, bool offline, bool debugMode, bool debugHost)
 {
-    QString text = caption + QStringLiteral(" V") + FormatSysVer(sysVer);
+    QString text = caption + QStringLiteral(" V") + VersionNumberToText(sysVer);
     if (offline)
         text += QStringLiteral(" (ネット非接続モード）");
     if (debugMode)

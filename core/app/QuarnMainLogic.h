@@ -18,8 +18,6 @@ struct TQuarnCommandLine
 // argument, and an older unquoted association splits a path with blanks into several.
 TQuarnCommandLine ParseQuarnCommandLine(const QStringList &arguments);
 
-// The data version as users see it: version / 1000 in the form "0.00#".
-QString FormatSysVer(int sysVer);
 
 // caption + " V" + version, then the offline, debug-mode and debug-host marks.
 QString MainCaption(const QString &caption, int sysVer, bool offline, bool debugMode, bool debugHost);

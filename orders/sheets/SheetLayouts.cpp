@@ -2,6 +2,7 @@
 
 #include "MemIniFile.h"
 #include "QuarnPaths.h"
+#include "Quarn_Setting.h"
 
 #include <QLocale>
 
@@ -98,14 +99,6 @@ QString FormatHashes(double value)
     return c.toString(qint64(r));
 }
 
-QString FormatSysVer(int sysVer)
-{
-    QString s = QString::number(sysVer / 1000.0, 'f', 3);
-    if (s.endsWith(u'0'))
-        s.chop(1);
-    return s;
-}
-
 bool FormatPriceRange(const TPriceSheetData &d, int n, QString &quantity, QString &price, QString &shipment)
 {
     if (n < 1 || n > 7 || n > d.ranges.size())
@@ -188,7 +181,7 @@ Document BuildKakakuDocument(const TPriceSheetData &d, const TSheetSettings &s, 
 
     auto footer = table({W});
     footer->addRow();
-    put(*footer, 0, 0, QStringLiteral("Quarn Ver") + FormatSysVer(d.SysVer), text, Qt::AlignRight);
+    put(*footer, 0, 0, QStringLiteral("Quarn Ver") + VersionNumberToText(d.SysVer), text, Qt::AlignRight);
     doc.footer.push_back({footer, {}});
     return doc;
 }
@@ -252,7 +245,7 @@ Document BuildMitumoriDocument(const TEstimateData &d, const TSheetSettings &s, 
         g08);
     f->addRow();
     put(*f, 1, 0, QStringLiteral("\nKorvelお客様サービス窓口　TEL：") + s.serviceTel, g08, Qt::AlignRight);
-    const QString version = QStringLiteral("Quarn V") + FormatSysVer(d.SysVer);
+    const QString version = QStringLiteral("Quarn V") + VersionNumberToText(d.SysVer);
     if (!d.Mitumori_Mes.isEmpty()) {
         f->addRow();
         put(*f, 2, 0, QString(d.Mitumori_Mes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), g08);

@@ -55,7 +55,6 @@ QString WrapCodeAtHyphen(int limit, const QString &text);
 QString CenterInLine(const QString &text);
 // "###,###,###"-style formats: thousands separators, rounded to whole numbers, nothing for 0.
 QString FormatHashes(double value);
-QString FormatSysVer(int sysVer); // sysVer / 1000 as "0.00#"
 // Range n (1 to 7): quantity, unit price and shipment texts; false when n is out of range or
 // the range is empty.
 bool FormatPriceRange(const TPriceSheetData &d, int n, QString &quantity, QString &price, QString &shipment);

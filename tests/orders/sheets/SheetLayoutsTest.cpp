@@ -47,9 +47,6 @@ TEST(SheetTexts, CenterInLineAndFormats)
     EXPECT_EQ(FormatHashes(1234567), QStringLiteral("1,234,567"));
     EXPECT_EQ(FormatHashes(999.5), QStringLiteral("1,000"));
     EXPECT_EQ(FormatHashes(0), QString());
-    EXPECT_EQ(FormatSysVer(5031), QStringLiteral("5.031"));
-    EXPECT_EQ(FormatSysVer(5030), QStringLiteral("5.03"));
-    EXPECT_EQ(FormatSysVer(5000), QStringLiteral("5.00"));
 }
 
 TEST(SheetTexts, FormatPriceRange)
