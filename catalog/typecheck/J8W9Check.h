@@ -44,7 +44,7 @@ public:
     // The slot's part record (filled by a lookup).
     const TVaskParts &SlotParts(int slot) const { return VaskFILERec[slot - 1].PartsRec[0]; }
 
-    // Seams for tests: the specification check of a catalogue code (result 0 = passed, else
+    // Seams for tests: the rule check of a catalogue code (result 0 = passed, else
     // message set), the drawing/DXF maker and the part-file save.
     using CheckRoutine = std::function<int(const QString &catalogCode, QString &message)>;
     static void SetCheckRoutine(CheckRoutine routine);

@@ -1,5 +1,5 @@
 #pragma once
-// The bridge through which QuarnW makes drawing PDFs, DXFs and specification checks: it
+// The bridge through which QuarnW makes drawing PDFs, DXFs and rule checks: it
 // writes the job file "Print.Dat", starts KeldPrint or KeldCheck, waits for it while the
 // user interface keeps running, and explains the exit code.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The check modes ("/c" specification check, "/n" reorder check) of the console
+// The check modes ("/c" rule check, "/n" reorder check) of the console
 // programs, in plain C++: KeldCheck runs on this alone (no Qt to load before the script
 // starts), and KeldPrint's check modes run through the same code.
 

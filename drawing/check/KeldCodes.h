@@ -42,7 +42,7 @@ enum Code {
 };
 
 // The text the console programs print after "code:" (UTF-8). Code 22 has an empty text
-// when the job switched the specification check off; unknown codes give the undefined text.
+// when the job switched the rule check off; unknown codes give the undefined text.
 const char *consoleTextUtf8(int code, bool kikakuOff = false);
 // QuarnW's fixed text of a code (UTF-8, before "(Code="), "" for the codes that show the
 // script's message instead, nullptr for codes outside QuarnW's table.

@@ -8,7 +8,7 @@
 namespace KeldErrors {
 
 // The text the console programs print after "code:". Code 22 has an empty text when the
-// job switched the specification check off. Unknown codes give the undefined-error text.
+// job switched the rule check off. Unknown codes give the undefined-error text.
 QString consoleText(int code, bool kikakuOff = false);
 
 // The text QuarnW shows for an exit code: the fixed text, "(Code=", the number and ")".

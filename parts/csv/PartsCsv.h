@@ -88,10 +88,10 @@ TPartsCsvResult ExportPartsCsv(const QString &path, const QList<TVaskParts> &par
 struct TPartsCsvSelection
 {
     QList<bool> checked;
-    QStringList outsideCodes; // codes unchecked for being outside the specification
+    QStringList outsideCodes; // codes unchecked for being outside the catalogue rules
     QString warning;          // empty when none were
 };
-// inSpec[i] tells whether row i is within the specification, codes[i] names it. Checked rows
+// inSpec[i] tells whether row i is within the catalogue rules, codes[i] names it. Checked rows
 // outside it are unchecked; when no row was checked at all, every row within it is checked.
 TPartsCsvSelection ApplyExportSelection(const QList<bool> &checked, const QList<bool> &inSpec,
                                         const QStringList &codes);

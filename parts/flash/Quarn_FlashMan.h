@@ -104,7 +104,7 @@ struct TVaskInitParam
     bool querySinacd = false; // the query mode: the code is an order code
 };
 
-// The specification-check and drawing programs as function 52 and 53 use them; the design
+// The rule-check and drawing programs as function 52 and 53 use them; the design
 // window supplies one over the drawing bridge, made with a copy of its drawing job.
 class TVaskDrawingRunner
 {

@@ -669,7 +669,7 @@ void TfrmVask::applyRequest(TFlashData &data)
             btnKikakugai->setEnabled(false);
             for (QPushButton *b : {btnSaveNew, btnCalcPrice, btnDXF, btnOpenOrder, btnOrnix})
                 b->setEnabled(true);
-            // The page's part is within specification from here on.
+            // The page's part is within the catalogue rules from here on.
             FVaskParts.Kind = u'1';
         } else {
             for (QPushButton *b : {btnSaveNew, btnCalcPrice, btnDXF, btnOpenOrder, btnOrnix})
@@ -772,7 +772,7 @@ void TfrmVask::PdfListClick(int n)
 
 void TfrmVask::EnableOutputButtons(bool on)
 {
-    // '3' (no additional machining for these dimensions) is still a part within specification.
+    // '3' (no additional machining for these dimensions) is still a part within the catalogue rules.
     const bool good = FVaskParts.Kind == u'1' || FVaskParts.Kind == u'3';
     btnPrint->setEnabled(on);
     btnDXF->setEnabled(on);

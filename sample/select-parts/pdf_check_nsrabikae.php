@@ -1,5 +1,5 @@
 <?php
-// Reorder check: the specification check, and the series must still be orderable.
+// Reorder check: the rule check, and the series must still be orderable.
 // php pdf_check_nsrabikae.php FLAG=<job file> BARCODE=-
 require __DIR__ . '/keld_lib.php';
 

@@ -107,7 +107,7 @@ TEST_F(ImpExpScreenTest, ExportWritesInSpecRowsAndRefusesOutsideOnes)
     EXPECT_EQ(shown[1], QStringLiteral("エクスポートできるファイルが選択されていません"));
     EXPECT_FALSE(QFileInfo::exists(tempPath("exp/new/list.csv")));
 
-    // Nothing checked: every row within specification goes out; the missing folder is made on Yes.
+    // Nothing checked: every row within the catalogue rules goes out; the missing folder is made on Yes.
     child<QPushButton>("sbtnExp")->click();
     EXPECT_EQ(child<QLabel>("lbSelCount")->text(), "2");
     EXPECT_EQ(child<QLineEdit>("estFileName")->text(), "list.csv");

@@ -84,7 +84,7 @@ TEST_F(FileMenteServicesTest, DrawingQuestionsFollowTheCheckStatus)
     EXPECT_TRUE(jobs.isEmpty());
     EXPECT_TRUE(form->isEnabled());
 
-    // Outside the specification, declined.
+    // Outside the catalogue rules, declined.
     TQuarnMessageDlg::clearShownTexts();
     setPart(QStringLiteral("T1-5"), u'2');
     TQuarnMessageDlg::setNextAnswer(cmrNo);
@@ -119,7 +119,7 @@ TEST_F(FileMenteServicesTest, DxfOfASpecialPartIsSavedWithoutASecondQuestion)
     });
     setPart(QStringLiteral("B-2"), u'4');
     result = 7;
-    TQuarnMessageDlg::setNextAnswer(cmrYes); // the outside-specification question only
+    TQuarnMessageDlg::setNextAnswer(cmrYes); // the outside-the-rules question only
     form->MakeDrawingOrDxf(nullptr, QStringLiteral("DXF"));
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
     EXPECT_EQ(dxfJobs, QList<bool>{true});

@@ -67,7 +67,7 @@ protected:
         return w;
     }
 
-    // The page's design is within specification once its drawing check has passed.
+    // The page's design is within the catalogue rules once its drawing check has passed.
     static void checked(TfrmVask *w)
     {
         VaskTest::design(w);
