@@ -71,3 +71,16 @@ QString TempDirTest::tempPath(const QString &name) const
 {
     return name.isEmpty() ? m_temp.path() : m_temp.filePath(name);
 }
+
+void useHomeBelow(const QString &base)
+{
+    const char *vars[][2] = {{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
+                             {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_DOCUMENTS_DIR", "home/Documents"}};
+    for (const auto &v : vars) {
+        const QString path = base + u'/' + QString::fromLatin1(v[1]);
+        QDir().mkpath(path);
+        qputenv(v[0], path.toLocal8Bit());
+    }
+    for (const char *proxyVar : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(proxyVar);
+}

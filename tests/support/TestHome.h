@@ -19,6 +19,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Points HOME and the XDG data, configuration and documents folders at fresh folders below
+// base (made here), and clears the proxy variables, for a test that needs a home of its own.
+void useHomeBelow(const QString &base);
+
 // Runs the tests inside an already constructed application object.
 int runAllTests();
 

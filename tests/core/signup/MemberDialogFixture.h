@@ -5,6 +5,7 @@
 // answers; documents and addresses the dialogs open are recorded in `opened`.
 
 #include <RemoteDbTest.h>
+#include "TestHome.h"
 
 #include <MemIniFile.h>
 #include <OstrelInf.h>
@@ -29,14 +30,7 @@ protected:
     void SetUp() override
     {
         RemoteDbTest::SetUp();
-        const char *vars[][2] = {{"HOME", "home"}, {"XDG_DATA_HOME", "home/.local/share"},
-                                 {"XDG_CONFIG_HOME", "home/.config"}, {"XDG_DOCUMENTS_DIR", "home/Documents"}};
-        for (const auto &v : vars) {
-            QDir().mkpath(tempPath(v[1]));
-            qputenv(v[0], tempPath(v[1]).toLocal8Bit());
-        }
-        for (const char *proxyVar : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            qunsetenv(proxyVar);
+        useHomeBelow(tempPath());
         program = tempPath("program");
         QDir().mkpath(program + "/pdf");
         for (const char *name : {"Browser.ini", "TAMSEL.INI"})
