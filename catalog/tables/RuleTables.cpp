@@ -204,3 +204,10 @@ int MotorDetailFieldCount(const QString &programFolder)
     const QString ver = open("TB_MOTER_DTL.ini", programFolder).readString(QStringLiteral("CONFIG"), QStringLiteral("VER"));
     return ver.compare(QLatin1String("2.50")) >= 0 ? 23 : 15;
 }
+
+int GetAddOptionPos(const QString &code)
+{
+    if (code.isEmpty())
+        return 0;
+    return AddOptionPosition(code, ReadAddOptionCodes());
+}

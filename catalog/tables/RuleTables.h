@@ -23,6 +23,10 @@ QStringList ReadAddOptionCodes(const QString &programFolder = {});
 // occurs; 0 when none occurs or the code is empty.
 int AddOptionPosition(const QString &code, const QStringList &options);
 
+// The smallest position (from 1) in code at which "-" + a key of [W9_OPT] of
+// quarndb/TB_TYPE_INFO.ini in the program folder occurs; 0 when none or the code is empty.
+int GetAddOptionPos(const QString &code);
+
 // KELD_TYPE_CHECK.ini: the value of a rule (names compare without letter case); empty
 // when not listed.
 QString ReadTypeRule(const QString &section, const QString &key, const QString &programFolder = {});

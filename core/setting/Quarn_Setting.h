@@ -9,6 +9,7 @@
 // The data module creates it and hands itself in as the TWorkStatusHost: the settings file,
 // the two registry stores and the connection settings the work status reads.
 
+#include "CommFunction.h" // the version texts
 #include "FixedText.h" // WideText of the part records
 
 #include <QList>
@@ -130,11 +131,6 @@ inline const QString QuarnRegKey = QStringLiteral("Software\\KORVEL CORP\\QuarnW
 
 // The value of "Admin_Level" that switches the administrator mode on.
 inline const QString AdminLevelValue = QStringLiteral("9");
-
-// A version text as a whole number: "1.52" gives 1520, "2.0" gives 2000, "" gives 0.
-int VersionTextToNumber(const QString &text);
-// A version number as shown: 1520 gives "1.52", 1525 gives "1.525".
-QString VersionNumberToText(int number);
 
 // The install kind of a mount: file-system type, device, and whether the device is removable.
 struct TInstKindResult

@@ -2,7 +2,7 @@
 
 #include "MemIniFile.h"
 #include "QuarnPaths.h"
-#include "Quarn_Setting.h"
+#include "CommFunction.h"
 
 #include <QLocale>
 

@@ -1,6 +1,11 @@
 #include "CatalogFiles.h"
 #include "RuleTables.h"
+#include "QuarnPaths.h"
 #include "TableFixture.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +125,33 @@ TEST_F(MotorVersion, DetailFieldsDependOnTheVersionAsText)
         writeTable("TB_MOTER_DTL.ini", ver.isEmpty() ? "[DATA]\n" : "[CONFIG]\nVER=" + ver + "\n");
         EXPECT_EQ(MotorDetailFieldCount(folder()), fields) << qPrintable(ver);
     }
+}
+
+class AddOptionTest : public TempDirTest
+{
+protected:
+    void TearDown() override
+    {
+        QuarnPaths::setProgramFolder({});
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(AddOptionTest, SmallestPositionOfAnOptionKeyInTheProgramFoldersTable)
+{
+    QuarnPaths::setProgramFolder(tempPath());
+    EXPECT_EQ(GetAddOptionPos(QStringLiteral("W9-ABC-TC5")), 0); // no table: no option
+    QDir().mkpath(tempPath(QStringLiteral("QuarnDB")));
+    QFile f(tempPath(QStringLiteral("QuarnDB/TB_TYPE_INFO.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[DATA]\r\nW9=1,x,name\r\n[W9_OPT]\r\nTC=\r\nKC\r\n[OTHER]\r\nAB=\r\n");
+    f.close();
+    struct Row { QString code; int pos; } rows[] = {
+        {QStringLiteral("W9-10-KC5-TC3"), 6}, {QStringLiteral("W9-10-TC3"), 6}, {QStringLiteral("W9-AB"), 0},
+        {QStringLiteral("TC5"), 0},           {QString(), 0},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(GetAddOptionPos(r.code), r.pos) << qPrintable(r.code);
 }
 
 } // namespace
