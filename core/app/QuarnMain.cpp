@@ -13,6 +13,7 @@
 #include "UnitPopWinBase.h"
 #include "UpdaterHandOver.h"
 #include "VersionCheck.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -355,12 +356,11 @@ void TfrmQuarnwMain::buildHelpMenu()
     assoc->menuAction()->setObjectName(QStringLiteral("mnuAssociation"));
     assoc->menuAction()->setVisible(false);
     auto mente = [](const QString &option) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitCursor wait;
         if (ctx()->runProgram)
             ctx()->runProgram(ctx()->programFile(QStringLiteral("QuarnMente")), {option});
         else
             RunProgram(ctx()->programFile(QStringLiteral("QuarnMente")), {option});
-        QApplication::restoreOverrideCursor();
     };
     assoc->addAction(QStringLiteral("拡張子qmfをQuarnに関連付けします"), this, [mente] { mente(QStringLiteral("/SET_EXT")); });
     assoc->addAction(QStringLiteral("拡張子qmfのQuarnへの関連付けを解除します"), this, [mente] { mente(QStringLiteral("/DEL_EXT")); });

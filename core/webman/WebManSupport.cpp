@@ -11,20 +11,6 @@
 
 namespace WebMan {
 
-WaitCursor::WaitCursor()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        m_set = true;
-    }
-}
-
-WaitCursor::~WaitCursor()
-{
-    if (m_set)
-        QGuiApplication::restoreOverrideCursor();
-}
-
 QString q(const QString &value)
 {
     return SqlQuote(value);

@@ -4,6 +4,7 @@
 
 #include <PartRecords.h>
 #include <QuarnError.h>
+#include <WaitCursor.h>
 
 #include <QString>
 #include <QStringList>
@@ -14,19 +15,6 @@ namespace WebMan {
 
 // The log and message text of a stop by the user.
 inline const QString CancelText = QStringLiteral("ユーザにより処理がキャンセルされました");
-
-// The hourglass while an operation runs, restored on every path.
-class WaitCursor
-{
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_set = false;
-};
 
 // The message of any exception of the program (what() is UTF-8 throughout).
 QString exceptionText(const std::exception &e);

@@ -11,6 +11,16 @@
 namespace {
 
 thread_local std::string g_lastError;
+LumiskPresenter g_present = nullptr;
+void *g_presentContext = nullptr;
+
+void present(const QString &path)
+{
+    if (g_present)
+        g_present(path.toUtf8().constData(), g_presentContext);
+    else
+        QuarnSheets::openFile(path);
+}
 
 int fail(const QString &why)
 {
@@ -35,7 +45,7 @@ extern "C" int AnsiKakakuPDF(const char *partsA, size_t partsASize, const char *
         QString error;
         if (!WritePriceSheet(d, path, &error) || !QFile::exists(path))
             return fail(error);
-        QuarnSheets::openFile(path);
+        present(path);
         return 0;
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
@@ -63,11 +73,17 @@ extern "C" int AnsiMitumoriPDF(const LumiskOrderA *orders, size_t count)
         QString error;
         if (!WriteEstimate(d, path, &error))
             return fail(error);
-        QuarnSheets::openFile(path);
+        present(path);
         return 0;
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }
+}
+
+extern "C" void Lumisk_SetPresenter(LumiskPresenter presentFile, void *context)
+{
+    g_present = presentFile;
+    g_presentContext = context;
 }
 
 extern "C" const char *Lumisk_LastErrorMessage(void)

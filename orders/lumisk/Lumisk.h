@@ -28,6 +28,12 @@ typedef struct LumiskOrderA
 
 LUMISK_EXPORT int AnsiMitumoriPDF(const LumiskOrderA *orders, size_t count);
 
+/* How a written PDF is shown: present(pathUtf8, context) is called with the file's path.
+   Without one (or with NULL) the library hands the file to the desktop. The program passes
+   its own opener, so that a PDF is shown as the program shows every other document. */
+typedef int (*LumiskPresenter)(const char *pathUtf8, void *context);
+LUMISK_EXPORT void Lumisk_SetPresenter(LumiskPresenter present, void *context);
+
 /* The reason of the last failed call in UTF-8; valid until the next call of this thread. */
 LUMISK_EXPORT const char *Lumisk_LastErrorMessage(void);
 

@@ -3,11 +3,18 @@
 #include "AnsiConversion.h"
 #include "Cp932.h"
 #include "Lumisk.h"
+#include "Quarn_Lumisk.h"
 #include "RecordImage.h"
 
 #include <vector>
 
 namespace {
+// The library shows its PDFs through the program's own opener (the sheets' openFile).
+int presentThroughProgram(const char *pathUtf8, void *)
+{
+    return QuarnSheets::openFile(QString::fromUtf8(pathUtf8)) ? 1 : 0;
+}
+
 bool result(int rc, QString *error)
 {
     if (rc != 0 && error)
@@ -22,6 +29,7 @@ bool CallAnsiKakakuPDF(const TVaskParts &parts, const QString &remark, bool clip
     ConvertPartsToAnsi(parts, partsA);
     const QByteArray image = RecordImage::toBytes(partsA);
     const QByteArray text = clip ? Cp932::encodeClipped(remark, 512) : Cp932::encode(remark);
+    Lumisk_SetPresenter(&presentThroughProgram, nullptr);
     return result(AnsiKakakuPDF(image.constData(), size_t(image.size()), text.constData()), error);
 }
 
@@ -45,5 +53,6 @@ bool CallAnsiMitumoriPDF(const TOrderFILERec &list, QString *error)
         }
         orders.push_back({heads[i].constData(), size_t(heads[i].size()), linePtrs[i].data(), lineSizes[i].data(), linePtrs[i].size()});
     }
+    Lumisk_SetPresenter(&presentThroughProgram, nullptr);
     return result(AnsiMitumoriPDF(orders.data(), orders.size()), error);
 }

@@ -22,6 +22,7 @@
 #include "Quarn_Setting.h"
 #include "UnitCommDataM.h"
 #include "UnitDirDlg.h"
+#include "WaitCursor.h"
 
 TfrmImpExp *frmImpExp = nullptr;
 
@@ -370,9 +371,10 @@ void TfrmImpExp::sbtnExpClick()
 
     FEdited = true;
     TQuarnWaitingGuard busy(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TPartsCsvResult result = ExportPartsCsv(path, parts, [this](const QString &line) { logExp(line); });
-    QApplication::restoreOverrideCursor();
+    const TPartsCsvResult result = [&] {
+        WaitCursor wait;
+        return ExportPartsCsv(path, parts, [this](const QString &line) { logExp(line); });
+    }();
     if (result.ok)
         showInfo(this, result.message);
     else

@@ -2,7 +2,9 @@
 
 #include <CommFunction.h>
 #include <OstrelInf.h>
+#include "WaitCursor.h"
 #include <QuarnMessageDlg.h>
+#include "NamedControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,22 +60,6 @@ QString withoutPassword(QString message, const QString &password)
         message.replace(password, QStringLiteral("****"));
     }
     return message;
-}
-
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
-template <class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QTimer *namedTimer(QObject *owner, const char *name, int ms)
@@ -295,7 +281,7 @@ void TfrmZOXLogin::Timer1Timer()
 {
     Timer1->stop();
     {
-        BusyCursor busy;
+        WaitCursor busy;
         try {
             FLoginOK = WorkStatus && WorkStatus->GetTokuInfo(edtID->text().trimmed(), edtPW->text());
         } catch (const std::exception &e) {

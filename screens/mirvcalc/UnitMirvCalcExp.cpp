@@ -12,6 +12,8 @@
 #include "Quarn_WebMan.h"
 #include "StockText.h"
 #include "WorkWindowLink.h"
+#include "WaitCursor.h"
+#include "NamedControls.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -41,12 +43,6 @@ const QString NotConnected = QStringLiteral("インターネットに接続で�
 
 TfrmMirvCalcExp::SaveAsker g_saveAsker;
 std::function<bool()> g_loginCheck;
-
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // OK/Cancel confirmation; true on OK.
 bool confirm(QWidget *owner, const QString &text)
@@ -83,13 +79,6 @@ QString csvField(const QString &value)
     QString v = value;
     v.replace(u'"', QStringLiteral("\"\""));
     return u'"' + v + u'"';
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 } // namespace
@@ -144,11 +133,11 @@ void TfrmMirvCalcExp::buildPanel()
     auto *layout = new QHBoxLayout(shtMirvCalc);
 
     auto *partBox = new QVBoxLayout;
-    sbtnPreview = makeButton(shtMirvCalc, "sbtnPreview", QStringLiteral("図面表示"));
-    sbtnDxf = makeButton(shtMirvCalc, "sbtnDxf", QStringLiteral("DXF出力"));
-    sbntGetMirvtan = makeButton(shtMirvCalc, "sbntGetMirvtan", QStringLiteral("Mirv短コード\n発行"));
-    sbtnKakakuPrev = makeButton(shtMirvCalc, "sbtnKakakuPrev", QStringLiteral("価格計算書\n表示"));
-    sbtnResetMirvTan = makeButton(shtMirvCalc, "sbtnResetMirvTan", QStringLiteral("Mirv短コード\n発行前に戻す"));
+    sbtnPreview = MakeButton(shtMirvCalc, "sbtnPreview", QStringLiteral("図面表示"));
+    sbtnDxf = MakeButton(shtMirvCalc, "sbtnDxf", QStringLiteral("DXF出力"));
+    sbntGetMirvtan = MakeButton(shtMirvCalc, "sbntGetMirvtan", QStringLiteral("Mirv短コード\n発行"));
+    sbtnKakakuPrev = MakeButton(shtMirvCalc, "sbtnKakakuPrev", QStringLiteral("価格計算書\n表示"));
+    sbtnResetMirvTan = MakeButton(shtMirvCalc, "sbtnResetMirvTan", QStringLiteral("Mirv短コード\n発行前に戻す"));
     for (QPushButton *b : {sbtnPreview, sbtnDxf, sbntGetMirvtan, sbtnKakakuPrev, sbtnResetMirvTan})
         partBox->addWidget(b);
     layout->addLayout(partBox);
@@ -176,7 +165,7 @@ void TfrmMirvCalcExp::buildPanel()
     lbIndex = new QLabel(gbxPriceInfo);
     lbIndex->setObjectName(QStringLiteral("lbIndex"));
     lbIndex->hide();
-    tbtnQuiz = makeButton(gbxPriceInfo, "tbtnQuiz", QString());
+    tbtnQuiz = MakeButton(gbxPriceInfo, "tbtnQuiz", QString());
     tbtnQuiz->hide();
     for (QWidget *w : std::initializer_list<QWidget *>{edtSinacd, edtCatalogCode, memSlideKakaku, lbNebiki, memStok,
                                                        cmbStok})
@@ -184,9 +173,9 @@ void TfrmMirvCalcExp::buildPanel()
     layout->addWidget(gbxPriceInfo, 1);
 
     auto *batchBox = new QVBoxLayout;
-    sbtnMirvTan = makeButton(shtMirvCalc, "sbtnMirvTan", QStringLiteral("一括Mirv短コード発行"));
-    sbtnCalcPrice = makeButton(shtMirvCalc, "sbtnCalcPrice", QStringLiteral("一括価格算出"));
-    sbtnListExp = makeButton(shtMirvCalc, "sbtnListExp", QStringLiteral("部品リスト(CSV出力)"));
+    sbtnMirvTan = MakeButton(shtMirvCalc, "sbtnMirvTan", QStringLiteral("一括Mirv短コード発行"));
+    sbtnCalcPrice = MakeButton(shtMirvCalc, "sbtnCalcPrice", QStringLiteral("一括価格算出"));
+    sbtnListExp = MakeButton(shtMirvCalc, "sbtnListExp", QStringLiteral("部品リスト(CSV出力)"));
     for (QPushButton *b : {sbtnMirvTan, sbtnCalcPrice, sbtnListExp})
         batchBox->addWidget(b);
     batchBox->addStretch();

@@ -35,14 +35,6 @@ namespace {
 // The company the drawings name when the field is empty.
 const QString DefaultCompany = QStringLiteral("株式会社Korvel");
 
-QLineEdit *edit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = named(new QLineEdit(parent), name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
-}
-
 // The main window, found by its name (this dialog may be opened from any window).
 QWidget *mainWindow()
 {
@@ -133,10 +125,10 @@ QWidget *TfrmSetting::buildProfile()
     plCheck = named(new QWidget(idArea), "plCheck");
     auto *grid = new QGridLayout(plCheck);
     grid->addWidget(new QLabel(QStringLiteral("ログインID"), plCheck), 0, 0);
-    edtLoginID = edit(plCheck, "edtLoginID", 50);
+    edtLoginID = MakeEdit(plCheck, "edtLoginID", 50);
     grid->addWidget(edtLoginID, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("パスワード"), plCheck), 1, 0);
-    edtPW = edit(plCheck, "edtPW", 15);
+    edtPW = MakeEdit(plCheck, "edtPW", 15);
     edtPW->setEchoMode(QLineEdit::Password);
     grid->addWidget(edtPW, 1, 1);
     sbtnCheck = named(new QPushButton(QStringLiteral("　 認証\nチェック！"), plCheck), "sbtnCheck");
@@ -152,7 +144,7 @@ QWidget *TfrmSetting::buildProfile()
     auto *box = named(new QGroupBox(QStringLiteral("登録内容（表示されている項目は編集できません）"), page), "gboxProfile");
     auto *form = new QFormLayout(box);
     auto *codeRow = new QHBoxLayout;
-    edtTokucd = edit(box, "edtTokucd", 6);
+    edtTokucd = MakeEdit(box, "edtTokucd", 6);
     digitsOnly(edtTokucd);
     codeRow->addWidget(edtTokucd);
     codeRow->addWidget(new QLabel(QStringLiteral("（数字６桁）"), box));
@@ -160,19 +152,19 @@ QWidget *TfrmSetting::buildProfile()
     codeRow->addWidget(lbUserCode);
     codeRow->addStretch();
     form->addRow(QStringLiteral("お客様コード"), codeRow);
-    edtTokuName = edit(box, "edtTokuName", 50);
+    edtTokuName = MakeEdit(box, "edtTokuName", 50);
     form->addRow(QStringLiteral("会社名"), edtTokuName);
-    edtTel = edit(box, "edtTel", 20);
+    edtTel = MakeEdit(box, "edtTel", 20);
     form->addRow(QStringLiteral("電話番号"), edtTel);
-    edtFax = edit(box, "edtFax", 20);
+    edtFax = MakeEdit(box, "edtFax", 20);
     form->addRow(QStringLiteral("FAX番号"), edtFax);
-    edtKoujo = edit(box, "edtKoujo", 50);
+    edtKoujo = MakeEdit(box, "edtKoujo", 50);
     form->addRow(QStringLiteral("工場・事業所"), edtKoujo);
-    edtBusho = edit(box, "edtBusho", 30);
+    edtBusho = MakeEdit(box, "edtBusho", 30);
     form->addRow(QStringLiteral("部署名"), edtBusho);
-    edtTantou = edit(box, "edtTantou", 30);
+    edtTantou = MakeEdit(box, "edtTantou", 30);
     form->addRow(QStringLiteral("お名前"), edtTantou);
-    edtEMail = edit(box, "edtEMail", 30);
+    edtEMail = MakeEdit(box, "edtEMail", 30);
     form->addRow(QStringLiteral("E-Mail"), edtEMail);
     sbtnApply = named(new QPushButton(QStringLiteral("適用"), box), "sbtnApply");
     form->addRow(QString(), sbtnApply);
@@ -208,14 +200,14 @@ QWidget *TfrmSetting::buildKidou()
 
     auto *drawing = new QGroupBox(QStringLiteral("図面出力時の設定"), page);
     auto *form = new QFormLayout(drawing);
-    edtCompany = edit(drawing, "edtCompany", 30);
+    edtCompany = MakeEdit(drawing, "edtCompany", 30);
     form->addRow(QStringLiteral("会社名"), edtCompany);
     form->addRow(QString(), new QLabel(QStringLiteral("※空欄の場合「株式会社 Korvel」と記載されます。"), drawing));
-    edtKenzu = edit(drawing, "edtKenzu", 10);
+    edtKenzu = MakeEdit(drawing, "edtKenzu", 10);
     form->addRow(QStringLiteral("検図"), edtKenzu);
-    edtSekkei = edit(drawing, "edtSekkei", 10);
+    edtSekkei = MakeEdit(drawing, "edtSekkei", 10);
     form->addRow(QStringLiteral("設計"), edtSekkei);
-    edtSeizu = edit(drawing, "edtSeizu", 10);
+    edtSeizu = MakeEdit(drawing, "edtSeizu", 10);
     form->addRow(QStringLiteral("製図"), edtSeizu);
     sbtnZumen = named(new QPushButton(QStringLiteral("適用"), drawing), "sbtnZumen");
     form->addRow(QString(), sbtnZumen);
@@ -276,14 +268,14 @@ QWidget *TfrmSetting::buildEtc()
     auto *form = new QFormLayout(proxy);
     cbxUseProxy = named(new QCheckBox(QStringLiteral("プロキシサーバーを手動設定する　（再起動後に設定は有効になります）"), proxy), "cbxUseProxy");
     form->addRow(cbxUseProxy);
-    edtAddress = edit(proxy, "edtAddress", 0);
+    edtAddress = MakeEdit(proxy, "edtAddress", 0);
     form->addRow(QStringLiteral("アドレス"), edtAddress);
-    edtPort = edit(proxy, "edtPort", 5);
+    edtPort = MakeEdit(proxy, "edtPort", 5);
     digitsOnly(edtPort);
     form->addRow(QStringLiteral("ポート"), edtPort);
-    edtUserName = edit(proxy, "edtUserName", 0);
+    edtUserName = MakeEdit(proxy, "edtUserName", 0);
     form->addRow(QStringLiteral("ユーザー名"), edtUserName);
-    edtPassWord = edit(proxy, "edtPassWord", 0);
+    edtPassWord = MakeEdit(proxy, "edtPassWord", 0);
     edtPassWord->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("パスワード"), edtPassWord);
     sbtnProxy = named(new QPushButton(QStringLiteral("適用"), proxy), "sbtnProxy");

@@ -4,6 +4,7 @@
 // the small boxes they ask with, and Enter acting as Tab in their edits.
 
 #include "QuarnMessageDlg.h"
+#include "NamedControls.h"
 
 #include <QObject>
 #include <QString>
@@ -27,12 +28,6 @@ inline const QString HelpDeskLine = QStringLiteral("株式会社Korvel　お客�
 // with them (its profile and member type are then the new account's).
 bool CheckMemberId(TWorkStatus &ws, QLineEdit *id, QLineEdit *password);
 
-// Names a control (its objectName) and hands it back.
-template <class W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 // Lets an edit take digits only (typed or pasted).
 void digitsOnly(QLineEdit *edit);
 // Opens a file or address with its associated program (the program's starter).

@@ -8,6 +8,7 @@
 #include "QuarnMessageDlg.h"
 #include "QuarnWork.h"
 #include "UnitSerchMirvCode.h"
+#include "NamedControls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -56,14 +57,7 @@ QString Quoted(const QString &text)
     return u'"' + text + u'"';
 }
 
-QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QLabel *MakeLabel(QWidget *parent, const QString &text)
+QLabel *WrappedLabel(QWidget *parent, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setWordWrap(true);
@@ -79,10 +73,10 @@ TfrmSTDChg::TfrmSTDChg(QWidget *parent) : TQuarnCustomForm(parent)
     frmSTDChg = this;
 
     auto *column = new QVBoxLayout(this);
-    column->addWidget(MakeLabel(this, QStringLiteral("標準部品の発注型式をQuarnの発注型式へ置き換える")));
-    column->addWidget(MakeLabel(this, QStringLiteral("●下記に発注型式を入力して「型式置換」をクリックしてください。→設計画面が開きます")));
-    column->addWidget(MakeLabel(this, QStringLiteral("取付板・ブラケット、板金/プレート加工品")));
-    column->addWidget(MakeLabel(this, QStringLiteral("（対象：2009年度版カタログ掲載　板金/プレート加工品（QZ□□□/QJ□□□ のみ））")));
+    column->addWidget(WrappedLabel(this, QStringLiteral("標準部品の発注型式をQuarnの発注型式へ置き換える")));
+    column->addWidget(WrappedLabel(this, QStringLiteral("●下記に発注型式を入力して「型式置換」をクリックしてください。→設計画面が開きます")));
+    column->addWidget(WrappedLabel(this, QStringLiteral("取付板・ブラケット、板金/プレート加工品")));
+    column->addWidget(WrappedLabel(this, QStringLiteral("（対象：2009年度版カタログ掲載　板金/プレート加工品（QZ□□□/QJ□□□ のみ））")));
 
     auto *row = new QHBoxLayout;
     edtTypeCD = new QLineEdit(this);
@@ -118,13 +112,13 @@ TfrmSTDChg::TfrmSTDChg(QWidget *parent) : TQuarnCustomForm(parent)
                        static_cast<QWidget *>(lbCnt)})
         w->setVisible(false);
 
-    column->addWidget(MakeLabel(this, QStringLiteral("丸もの、ホルダ、非金属部品等")));
+    column->addWidget(WrappedLabel(this, QStringLiteral("丸もの、ホルダ、非金属部品等")));
     const QString ruiji = QStringLiteral("類似商品\r\n検索画面を開く");
     auto *ruijiRow = new QHBoxLayout;
-    ruijiRow->addWidget(MakeLabel(this, QStringLiteral("Quarnの類似商品を探す")));
+    ruijiRow->addWidget(WrappedLabel(this, QStringLiteral("Quarnの類似商品を探す")));
     sbtnOpenRuiji1 = MakeButton(this, "sbtnOpenRuiji1", ruiji);
     ruijiRow->addWidget(sbtnOpenRuiji1);
-    ruijiRow->addWidget(MakeLabel(this, QStringLiteral("Quarnの類似商品を探す")));
+    ruijiRow->addWidget(WrappedLabel(this, QStringLiteral("Quarnの類似商品を探す")));
     sbtnOpenRuiji2 = MakeButton(this, "sbtnOpenRuiji2", ruiji);
     ruijiRow->addWidget(sbtnOpenRuiji2);
     column->addLayout(ruijiRow);

@@ -13,6 +13,8 @@
 #include "Quarn_WebMan.h"
 #include "RuleTables.h"
 #include "UnitCommDataM.h"
+#include "WaitCursor.h"
+#include "NamedControls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -80,16 +82,6 @@ void showException(const std::exception &e)
         ShowErrMsg(QString::fromUtf8(e.what()));
 }
 
-// The hourglass for the life of the guard.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 // Keeps a flag set for the life of the guard.
 class FlagGuard
 {
@@ -102,13 +94,6 @@ public:
 private:
     bool &m_flag;
 };
-
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 QLineEdit *makeEdit(QWidget *parent, const QString &name, bool readOnly)
 {
@@ -146,12 +131,12 @@ TfrmJ8W9Check::TfrmJ8W9Check(QWidget *parent) : TQuarnCustomForm(parent)
     root->addWidget(offNote);
 
     auto *tools = new QHBoxLayout;
-    sbtnIkkatu = makeButton(this, QStringLiteral("sbtnIkkatu"), QStringLiteral("一括検索"));
-    sbtnPaste = makeButton(this, QStringLiteral("sbtnPaste"), QStringLiteral("予めコピー（５行まで）した型式を①～⑤の場所に貼付る"));
+    sbtnIkkatu = MakeButton(this, "sbtnIkkatu", QStringLiteral("一括検索"));
+    sbtnPaste = MakeButton(this, "sbtnPaste", QStringLiteral("予めコピー（５行まで）した型式を①～⑤の場所に貼付る"));
     sbtnPaste->setToolTip(sbtnPaste->text());
-    btnClear = makeButton(this, QStringLiteral("btnClear"), QStringLiteral("クリア"));
-    sbtnErrVask = makeButton(this, QStringLiteral("sbtnErrVask"), QStringLiteral("エラーを報告"));
-    sbtnClose = makeButton(this, QStringLiteral("sbtnClose"), QStringLiteral("閉じる"));
+    btnClear = MakeButton(this, "btnClear", QStringLiteral("クリア"));
+    sbtnErrVask = MakeButton(this, "sbtnErrVask", QStringLiteral("エラーを報告"));
+    sbtnClose = MakeButton(this, "sbtnClose", QStringLiteral("閉じる"));
     lbChageDisp = new QLabel(QStringLiteral("図面表示方法切替"), this);
     lbChageDisp->setObjectName(QStringLiteral("lbChageDisp"));
     for (QWidget *w : {static_cast<QWidget *>(sbtnPaste), static_cast<QWidget *>(sbtnIkkatu),
@@ -178,11 +163,11 @@ TfrmJ8W9Check::TfrmJ8W9Check(QWidget *parent) : TQuarnCustomForm(parent)
         s.lbCatalogCode = new QLabel(this);
         s.lbCatalogCode->setObjectName(QStringLiteral("lbCatalogCode") + d);
         s.lbCatalogCode->setVisible(false);
-        s.btnCheck = makeButton(this, QStringLiteral("btnCheck") + d, QStringLiteral("検索"));
-        s.btnKakaku = makeButton(this, QStringLiteral("btnKakaku") + d, QStringLiteral("価格を確認"));
-        s.btnZumen = makeButton(this, QStringLiteral("btnZumen") + d, QStringLiteral("図面表示"));
-        s.btnDXF = makeButton(this, QStringLiteral("btnDXF") + d, QStringLiteral("DXF出力"));
-        s.btnSave = makeButton(this, QStringLiteral("btnSave") + d, QStringLiteral("部品\r\n保存"));
+        s.btnCheck = MakeButton(this, "btnCheck" + d, QStringLiteral("検索"));
+        s.btnKakaku = MakeButton(this, "btnKakaku" + d, QStringLiteral("価格を確認"));
+        s.btnZumen = MakeButton(this, "btnZumen" + d, QStringLiteral("図面表示"));
+        s.btnDXF = MakeButton(this, "btnDXF" + d, QStringLiteral("DXF出力"));
+        s.btnSave = MakeButton(this, "btnSave" + d, QStringLiteral("部品\r\n保存"));
         const int row = (n - 1) * 2;
         grid->addWidget(mark, row, 0);
         grid->addWidget(s.edtSinacd, row, 1);

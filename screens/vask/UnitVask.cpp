@@ -11,6 +11,8 @@
 #include "Quarn_FileMan.h"
 #include "UnitDispDraw.h"
 #include "UnitLogView.h"
+#include "WaitCursor.h"
+#include "NamedControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,34 +66,12 @@ const char *const kWebErrorNames[] = {
     "ERROR_HTTP_INVALID_SERVER_RESPONSE", "CONNECTION_ABORTED", "CONNECTION_RESET", "DISCONNECTED",
     "CANNOT_CONNECT", "HOST_NAME_NOT_RESOLVED", "OPERATION_CANCELED", "REDIRECT_FAILED", "UNEXPECTED_ERROR"};
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QToolButton *makeTool(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
     return b;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit *makeEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
 }
 
 QWidget *makePanel(QWidget *parent, const char *name)
@@ -230,20 +210,20 @@ void TfrmVask::buildControls()
     MRUList1 = new TMruList(QStringLiteral("frmVask.MRUList"), this);
     MRUList1->setObjectName(QStringLiteral("MRUList1"));
     MRUList1->attach(sbtnReadParts, mruPick, [this, mruPick] { MRUList1Click(mruPick->text()); });
-    LMDSimpleLabel1 = makeLabel(plTop, "LMDSimpleLabel1", QStringLiteral("保存先："));
-    lbFilePath = makeLabel(plTop, "lbFilePath", {});
+    LMDSimpleLabel1 = MakeLabel(plTop, "LMDSimpleLabel1", QStringLiteral("保存先："));
+    lbFilePath = MakeLabel(plTop, "lbFilePath", {});
     lbFilePath->setMinimumWidth(120);
     lbFilePath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     plMirvtan = makePanel(plTop, "plMirvtan");
     auto *mirv = new QHBoxLayout(plMirvtan);
     mirv->setContentsMargins(0, 0, 0, 0);
-    LMDSimpleLabel2 = makeLabel(plMirvtan, "LMDSimpleLabel2", QStringLiteral("Mirv短コード："));
-    edtMirvTanCode = makeEdit(plMirvtan, "edtMirvTanCode", 30);
+    LMDSimpleLabel2 = MakeLabel(plMirvtan, "LMDSimpleLabel2", QStringLiteral("Mirv短コード："));
+    edtMirvTanCode = MakeEdit(plMirvtan, "edtMirvTanCode", 30);
     edtMirvTanCode->setReadOnly(true);
     mirv->addWidget(LMDSimpleLabel2);
     mirv->addWidget(edtMirvTanCode);
     plMirvtan->hide();
-    lbCatalogPDF = makeLabel(plTop, "lbCatalogPDF", QStringLiteral("▼ カタログＰＤＦ"));
+    lbCatalogPDF = MakeLabel(plTop, "lbCatalogPDF", QStringLiteral("▼ カタログＰＤＦ"));
     popCatalogPDF = new QMenu(this);
     popCatalogPDF->setObjectName(QStringLiteral("popCatalogPDF"));
     for (int i = 1; i <= 10; ++i) {
@@ -253,8 +233,8 @@ void TfrmVask::buildControls()
         connect(a, &QAction::triggered, this, [this, i] { PdfListClick(i); });
         PdfListItems << a;
     }
-    sbtnErrVask = makeButton(plTop, "sbtnErrVask", QStringLiteral("エラーを報告"));
-    sbtnClose = makeButton(plTop, "sbtnClose", QStringLiteral("閉じる"));
+    sbtnErrVask = MakeButton(plTop, "sbtnErrVask", QStringLiteral("エラーを報告"));
+    sbtnClose = MakeButton(plTop, "sbtnClose", QStringLiteral("閉じる"));
     top->addWidget(sbtnReadParts);
     top->addWidget(LMDSimpleLabel1);
     top->addWidget(lbFilePath, 1);
@@ -280,7 +260,7 @@ void TfrmVask::buildControls()
     auto *sm = new QVBoxLayout(TabShtMemo);
     Memo1 = new QPlainTextEdit(TabShtMemo);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    btnClearMemo = makeButton(TabShtMemo, "btnClearMemo", QStringLiteral("クリア"));
+    btnClearMemo = MakeButton(TabShtMemo, "btnClearMemo", QStringLiteral("クリア"));
     sm->addWidget(Memo1);
     sm->addWidget(btnClearMemo);
     shLog = new QWidget;
@@ -300,7 +280,7 @@ void TfrmVask::buildControls()
     auto *grid = new QGridLayout(plInput);
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setSpacing(2);
-    Label5 = makeLabel(plInput, "Label5", QStringLiteral("図面情報："));
+    Label5 = MakeLabel(plInput, "Label5", QStringLiteral("図面情報："));
     grid->addWidget(Label5, 0, 0);
     struct Field { QLineEdit **edit; const char *name; const char *caption; int max; int row, col; };
     const Field fields[] = {
@@ -311,7 +291,7 @@ void TfrmVask::buildControls()
     };
     for (const Field &f : fields) {
         grid->addWidget(new QLabel(QString::fromUtf8(f.caption), plInput), f.row, f.col);
-        *f.edit = makeEdit(plInput, f.name, f.max);
+        *f.edit = MakeEdit(plInput, f.name, f.max);
         grid->addWidget(*f.edit, f.row, f.col + 1);
         (*f.edit)->installEventFilter(this);
     }
@@ -334,23 +314,23 @@ void TfrmVask::buildControls()
         }
     });
     grid->addWidget(memBikou, 2, 1, 1, 7);
-    lbSinaName = makeLabel(plInput, "lbSinaName", {});
+    lbSinaName = MakeLabel(plInput, "lbSinaName", {});
     lbSinaName->hide();
 
     auto *buttons = new QHBoxLayout;
-    btnPrint = makeButton(plInput, "btnPrint", QStringLiteral("図面表示"));
+    btnPrint = MakeButton(plInput, "btnPrint", QStringLiteral("図面表示"));
     plSave = makePanel(plInput, "plSave");
-    btnSaveNew = makeButton(plSave, "btnSaveNew", QStringLiteral("部品保存"));
+    btnSaveNew = MakeButton(plSave, "btnSaveNew", QStringLiteral("部品保存"));
     frameIn(plSave, btnSaveNew);
-    btnCalcPrice = makeButton(plInput, "btnCalcPrice", QStringLiteral("価格を確認"));
-    btnDXF = makeButton(plInput, "btnDXF", QStringLiteral("DXF出力"));
-    btnOrnix = makeButton(plInput, "btnOrnix", QStringLiteral("追加工Ornix"));
-    imgYa2 = makeLabel(plInput, "imgYa2", QStringLiteral("→"));
+    btnCalcPrice = MakeButton(plInput, "btnCalcPrice", QStringLiteral("価格を確認"));
+    btnDXF = MakeButton(plInput, "btnDXF", QStringLiteral("DXF出力"));
+    btnOrnix = MakeButton(plInput, "btnOrnix", QStringLiteral("追加工Ornix"));
+    imgYa2 = MakeLabel(plInput, "imgYa2", QStringLiteral("→"));
     plToku = makePanel(plInput, "plToku");
-    btnKikakugai = makeButton(plToku, "btnKikakugai", QStringLiteral("カタログ規格外品サービス"));
+    btnKikakugai = MakeButton(plToku, "btnKikakugai", QStringLiteral("カタログ規格外品サービス"));
     frameIn(plToku, btnKikakugai);
-    btnOpenOrder = makeButton(plInput, "btnOpenOrder", QStringLiteral("見積・発注画面を開く"));
-    LMDButton1 = makeButton(plInput, "LMDButton1", QStringLiteral("閉じる"));
+    btnOpenOrder = MakeButton(plInput, "btnOpenOrder", QStringLiteral("見積・発注画面を開く"));
+    LMDButton1 = MakeButton(plInput, "LMDButton1", QStringLiteral("閉じる"));
     btnClear = makeTool(plInput, "btnClear", QStringLiteral("クリア"));
     pmClear = new QMenu(btnClear);
     pmClear->setObjectName(QStringLiteral("pmClear"));
@@ -360,13 +340,13 @@ void TfrmVask::buildControls()
     }
     btnClear->setMenu(pmClear);
     btnClear->setPopupMode(QToolButton::InstantPopup);
-    sbtnSettei = makeButton(plInput, "sbtnSettei", QStringLiteral("初期設定"));
-    lbChageDisp = makeLabel(plInput, "lbChageDisp", QStringLiteral("切替"));
+    sbtnSettei = MakeButton(plInput, "sbtnSettei", QStringLiteral("初期設定"));
+    lbChageDisp = MakeLabel(plInput, "lbChageDisp", QStringLiteral("切替"));
     tbZoomUP = makeTool(plInput, "tbZoomUP", QStringLiteral("＋"));
     tbZoomDN = makeTool(plInput, "tbZoomDN", QStringLiteral("－"));
     tbZoom1 = makeTool(plInput, "tbZoom1", QStringLiteral("１"));
-    btnDebugInput = makeButton(plInput, "btnDebugInput", QStringLiteral("デバッグ(直接入力）"));
-    sbtnWeightCalc = makeButton(plInput, "sbtnWeightCalc", QStringLiteral("重量計算"));
+    btnDebugInput = MakeButton(plInput, "btnDebugInput", QStringLiteral("デバッグ(直接入力）"));
+    sbtnWeightCalc = MakeButton(plInput, "sbtnWeightCalc", QStringLiteral("重量計算"));
     sbtnCalcPrice = makeTool(plInput, "sbtnCalcPrice", QStringLiteral("価格計算"));
     popCalcPrice = new QMenu(sbtnCalcPrice);
     popCalcPrice->setObjectName(QStringLiteral("popCalcPrice"));
@@ -379,9 +359,9 @@ void TfrmVask::buildControls()
     n15->setObjectName(QStringLiteral("N15"));
     sbtnCalcPrice->setMenu(popCalcPrice);
     sbtnCalcPrice->setPopupMode(QToolButton::InstantPopup);
-    btnSVGReq = makeButton(plInput, "btnSVGReq", QStringLiteral("SVG→Delphi Req"));
-    btnDelphiReq = makeButton(plInput, "btnDelphiReq", QStringLiteral("Delphi→SVG Req"));
-    sbtnLog = makeButton(plInput, "sbtnLog", QStringLiteral("Debug Log"));
+    btnSVGReq = MakeButton(plInput, "btnSVGReq", QStringLiteral("SVG→Delphi Req"));
+    btnDelphiReq = MakeButton(plInput, "btnDelphiReq", QStringLiteral("Delphi→SVG Req"));
+    sbtnLog = MakeButton(plInput, "sbtnLog", QStringLiteral("Debug Log"));
     for (QWidget *w : std::initializer_list<QWidget *>{btnPrint, plSave, btnCalcPrice, btnDXF, btnOrnix, imgYa2,
                                                       plToku, btnOpenOrder, btnClear, sbtnSettei, lbChageDisp,
                                                       tbZoomUP, tbZoomDN, tbZoom1, btnDebugInput, sbtnWeightCalc,
@@ -409,7 +389,7 @@ void TfrmVask::buildControls()
     CalcBrowser->setObjectName(QStringLiteral("CalcBrowser"));
     CalcBrowser->hide();
 
-    shint = makeLabel(this, "shint", {});
+    shint = MakeLabel(this, "shint", {});
     shint->setWindowFlags(Qt::ToolTip);
     shint->hide();
 
@@ -603,7 +583,7 @@ std::unique_ptr<TVaskXML> TfrmVask::makeBridge()
 
 bool TfrmVask::HandleFlashMessage(const QString &text)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     TQuarnWaitingGuard busy(this);
     bool isMessage = false;
     try {
@@ -623,7 +603,6 @@ bool TfrmVask::HandleFlashMessage(const QString &text)
         ShowErrMsg(QString::fromUtf8(e.what()));
     }
     SetTitleBlockEditable(true);
-    QApplication::restoreOverrideCursor();
     return isMessage;
 }
 

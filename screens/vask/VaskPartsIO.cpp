@@ -9,6 +9,7 @@
 #include "QuarnWebView.h"
 #include "Quarn_FileMan.h"
 #include "Quarn_WebMan.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -130,7 +131,7 @@ void TfrmVask::btnSaveNewClick()
 {
     FSaveClick = true;
     EnableOutputButtons(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     TQuarnWaitingGuard busy(this);
     try {
         TVaskParts record = FVaskParts;
@@ -227,7 +228,6 @@ void TfrmVask::btnSaveNewClick()
     EnableOutputButtons(true);
     Timer1->stop();
     Timer1Timer();
-    QApplication::restoreOverrideCursor();
 }
 
 QString TfrmVask::RequestShortCode()
@@ -251,7 +251,7 @@ QString TfrmVask::RequestShortCode()
     TVaskParts part = FVaskParts;
     part.SaveDate = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
     list[0].PartsRec = {part};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     TZoxDBMan man;
     FZoxDBMan = &man;
     VaskServices::setupZoxDBMan(man, CalcBrowser, true);
@@ -271,6 +271,5 @@ QString TfrmVask::RequestShortCode()
     man.AddLog(QStringLiteral("エンド：-----------------------------"));
     FZoxDBMan = nullptr;
     setEnabled(true);
-    QApplication::restoreOverrideCursor();
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "CommFunction.h"
 #include "HttpClient.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -187,12 +188,8 @@ bool TfrmMain::DownloadUpdate()
     QSaveFile file(FSaveFilePath.isEmpty() ? PellionFolder(m_args.appWindowName) + QStringLiteral("Update.exe") : FSaveFilePath);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(file.errorString().toStdString());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     btnStop->hide();
-    struct RestoreCursor
-    {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
 
     if (FQuitFlg) {
         file.cancelWriting();

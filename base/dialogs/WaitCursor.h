@@ -3,6 +3,7 @@
 // exception leaves). Nothing happens without a GUI application object.
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 class WaitCursor
