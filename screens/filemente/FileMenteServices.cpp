@@ -5,6 +5,7 @@
 #include "FileMenteCom.h"
 
 #include "CommFunction.h"
+#include "ErrorReport.h"
 #include "PartsRow.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
@@ -309,33 +310,23 @@ void TfrmFileMenteComm::ReadMaterialInfo(const QString &code, QString &material,
 void TfrmFileMenteComm::sbtnErrVaskClick()
 {
     TQuarnAppContext *ctx = context();
-    const bool online = ctx ? ctx->isOnline() : (WorkStatus && WorkStatus->isOnline());
-    if (!online) {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this,
-            QStringLiteral("インターネットに接続できませんでした。\r\n"
-                           "次に表示する「コミュニケーションカード」を印刷し、必要事項をご記入の上、"
-                           "弊社担当までFAXでお送りください。\r\n"
-                           "可能であれば、エラー画面のハードコピーも併せてお送りください。"),
-            cmtInformation, cmbOK, {cmbOK}));
-        dlg->exec();
-        openDocument(programFolder() + QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"));
-        return;
-    }
-    QString screen;
+    TErrorReport report;
+    report.online = ctx ? ctx->isOnline() : (WorkStatus && WorkStatus->isOnline());
+    report.formOrigin = QStringLiteral("https://") + webServiceHost();
+    report.page = QStringLiteral("4");
+    report.programFolder = programFolder();
     switch (FCOMMAND_Kind) {
     case 1:
-        screen = QStringLiteral("REDESIGN");
+        report.catalogCode = QStringLiteral("REDESIGN");
         break;
     case 2:
-        screen = QStringLiteral("MIRVTAN_CALC");
+        report.catalogCode = QStringLiteral("MIRVTAN_CALC");
         break;
     case 3:
-        screen = QStringLiteral("ORDER");
+        report.catalogCode = QStringLiteral("ORDER");
         break;
     default:
         break;
     }
-    openDocument(QStringLiteral("https://") + webServiceHost()
-                 + QStringLiteral("/ornix/mailform/errform.php?page=%1&CATALOGCODE=%2").arg(QStringLiteral("4"), screen));
+    OpenErrorReport(this, report, openDocument);
 }

@@ -1,6 +1,7 @@
 #include "J8W9Check.h"
 
 #include "CatalogFiles.h"
+#include "ErrorReport.h"
 #include "KeldInterface.h"
 #include "OstrelInf.h"
 #include "QuarnAppContext.h"
@@ -628,22 +629,13 @@ void TfrmJ8W9Check::btnSaveClick(int slot)
 void TfrmJ8W9Check::sbtnErrVaskClick()
 {
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    if (!isOnline()) {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this,
-            QStringLiteral("インターネットに接続できませんでした。\r\n"
-                           "次に表示する「コミュニケーションカード」を印刷し、必要事項をご記入の上、"
-                           "弊社担当までFAXでお送りください。\r\n"
-                           "可能であれば、エラー画面のハードコピーも併せてお送りください。"),
-            cmtInformation, cmbOK, {cmbOK}));
-        dlg->exec();
-        openDocument(QuarnPaths::programFolder() + QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"));
-        return;
-    }
-    const QString host = ctx ? QUrl(ctx->URLKeldWeb).host() : QString();
-    openDocument(QStringLiteral("https://") + host
-                 + QStringLiteral("/ornix/mailform/errform.php?page=%1&CATALOGCODE=%2")
-                       .arg(QStringLiteral("4"), QStringLiteral("J8W9CHECK")));
+    TErrorReport report;
+    report.online = isOnline();
+    report.formOrigin = QStringLiteral("https://") + (ctx ? QUrl(ctx->URLKeldWeb).host() : QString());
+    report.page = QStringLiteral("4");
+    report.catalogCode = QStringLiteral("J8W9CHECK");
+    report.programFolder = QuarnPaths::programFolder();
+    OpenErrorReport(this, report, openDocument);
 }
 
 void TfrmJ8W9Check::sbtnCloseClick()

@@ -5,6 +5,7 @@
 
 #include "CommFunction.h"
 #include "Cp932.h"
+#include "ErrorReport.h"
 #include "KeldInterface.h"
 #include "LumiskCalls.h"
 #include "MemIniFile.h"
@@ -450,26 +451,23 @@ void TfrmVask::btnSVGReqClick()
 
 void TfrmVask::sbtnErrVaskClick()
 {
-    if (!VaskServices::isOnline()) {
-        ask(this,
-            QStringLiteral("インターネットに接続できませんでした\r\nお手数ですが、次に表示する「コミュニケーションカード」を印刷して\r\n"
-                           "内容記入のうえ、ソランデ窓口へFAXしてください。\r\n\r\n（その際、エラー内容の分かる画面コピーなどを添付して頂けますと\r\n"
-                           "　エラー内容把握の上で大変助かります。）"),
-            cmtInformation, cmbOK, {cmbOK});
-        start(VaskServices::programFolder() + QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"));
-        return;
-    }
-    QString code = FVaskParts.QuarnCD.toString();
-    if (code.isEmpty())
-        code = FVaskParts.CatalogCD.toString();
-    if (code.isEmpty())
-        code = FVaskParts.SinaCD.toString();
-    if (code.isEmpty())
-        code = FCode;
-    // The code goes percent-encoded: it may hold "&", "#" or "+".
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(code));
-    start(VaskServices::errorFormHost()
-          + QStringLiteral("/ornix/mailform/errform.php?page=%1&CATALOGCODE=%2").arg(QStringLiteral("3"), encoded));
+    TErrorReport report;
+    report.online = VaskServices::isOnline();
+    report.formOrigin = VaskServices::errorFormHost();
+    report.page = QStringLiteral("3");
+    report.programFolder = VaskServices::programFolder();
+    report.offlineText =
+        QStringLiteral("インターネットに接続できませんでした\r\nお手数ですが、次に表示する「コミュニケーションカード」を印刷して\r\n"
+                       "内容記入のうえ、ソランデ窓口へFAXしてください。\r\n\r\n（その際、エラー内容の分かる画面コピーなどを添付して頂けますと\r\n"
+                       "　エラー内容把握の上で大変助かります。）");
+    report.catalogCode = FVaskParts.QuarnCD.toString();
+    if (report.catalogCode.isEmpty())
+        report.catalogCode = FVaskParts.CatalogCD.toString();
+    if (report.catalogCode.isEmpty())
+        report.catalogCode = FVaskParts.SinaCD.toString();
+    if (report.catalogCode.isEmpty())
+        report.catalogCode = FCode;
+    OpenErrorReport(this, report, [this](const QString &target) { start(target); });
 }
 
 void TfrmVask::LMDSimpleLabel1Click()
