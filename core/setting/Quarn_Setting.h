@@ -168,6 +168,8 @@ public:
     bool QuarnTouroku();
     bool GetQuarnTouroku(const QString &sCust_CD);
     bool isOnline();
+    // The settings' offline mode ("ネット非接続"), without asking the network.
+    bool OFFLine() const { return m_host.OFFLine(); }
 
     int REG_SysVer() const { return VersionTextToNumber(FREG_SysVer); }
     int REG_ExeVer() const { return VersionTextToNumber(FREG_ExeVer); }

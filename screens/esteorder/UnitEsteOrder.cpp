@@ -440,8 +440,7 @@ int TfrmEsteOrder::ExecuteWebOrder(int mode)
         orders << order;
     }
 
-    const TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    if ((CommDataM && CommDataM->OFFLine()) || (ctx && ctx->OFFLine)) {
+    if (WorkStatus && WorkStatus->OFFLine()) {
         ShowWarnMsg(QStringLiteral(
             "現在「ネット非接続モード」になっていますので、インターネットに接続できません\r\n設定を解除するには、メンテナンス＞プロフィール設定・初期設定＞初期設定画面より\r\n□オフライン仕様に設定する（ネット非接続）のチェックを解除します"));
         return 0;

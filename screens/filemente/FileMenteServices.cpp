@@ -309,9 +309,8 @@ void TfrmFileMenteComm::ReadMaterialInfo(const QString &code, QString &material,
 
 void TfrmFileMenteComm::sbtnErrVaskClick()
 {
-    TQuarnAppContext *ctx = context();
     TErrorReport report;
-    report.online = ctx ? ctx->isOnline() : (WorkStatus && WorkStatus->isOnline());
+    report.online = WorkStatus && WorkStatus->isOnline();
     report.formOrigin = QStringLiteral("https://") + webServiceHost();
     report.page = QStringLiteral("4");
     report.programFolder = programFolder();

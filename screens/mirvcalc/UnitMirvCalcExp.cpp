@@ -356,16 +356,13 @@ void TfrmMirvCalcExp::RowSelected()
 
 bool TfrmMirvCalcExp::CheckConnection(bool withLogin)
 {
-    TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    const bool offline = ctx ? ctx->OFFLine : (WorkStatus && !WorkStatus->isOnline());
-    if (offline) {
+    if (WorkStatus && WorkStatus->OFFLine()) {
         ShowWarnMsg(QStringLiteral("現在「ネット非接続モード」になっていますので、インターネットに接続できません") + CrLf
                     + QStringLiteral("設定を解除するには、メンテナンス＞プロフィール設定・初期設定＞初期設定画面より") + CrLf
                     + QStringLiteral("□オフライン仕様に設定する（ネット非接続）のチェックを解除します"));
         return false;
     }
-    const bool online = ctx ? ctx->isOnline() : (WorkStatus && WorkStatus->isOnline());
-    if (!online) {
+    if (!WorkStatus || !WorkStatus->isOnline()) {
         ShowErrMsg(NotConnected);
         return false;
     }
@@ -545,9 +542,7 @@ void TfrmMirvCalcExp::sbtnKakakuPrevClick()
         if (code.startsWith(QStringLiteral("T1-"))) {
             // Special-order parts have no web price sheet.
         } else {
-            TQuarnAppContext *ctx = TQuarnAppContext::instance();
-            const bool online = ctx ? ctx->isOnline() : (WorkStatus && WorkStatus->isOnline());
-            if (!online) {
+            if (!WorkStatus || !WorkStatus->isOnline()) {
                 ShowErrMsg(NotConnected + CrLf
                            + QStringLiteral("この機能をご利用になるには、インターネットに接続する必要があります。"));
             } else {

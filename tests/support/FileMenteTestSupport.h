@@ -6,6 +6,7 @@
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "TestHome.h"
+#include "WorkStatusFixture.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -68,11 +69,32 @@ protected:
     void TearDown() override
     {
         form.reset();
+        WorkStatus = nullptr;
+        status.reset();
         TfrmFileMenteComm::setFolderPicker({});
         TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
         TQuarnMessageDlg::clearShownTexts();
         TQuarnAppContext::setInstance(nullptr);
         TempDirTest::TearDown();
+    }
+
+    // A work status over settings of its own: online without asking the network, or in the
+    // settings' offline mode.
+    void useWorkStatus(bool offlineMode)
+    {
+        if (!status) {
+            statusHost = std::make_unique<FakeHost>(tempPath(QStringLiteral("status")));
+            // A converted profile and a complete installation.
+            statusHost->ini.writeString("USER_V2", "UPDATE", "20260101000000");
+            statusHost->ini.updateFile();
+            statusHost->machineWriter.writeString(QuarnRegKey, "SYS_Version", "1.52");
+            statusHost->machineWriter.writeString(QuarnRegKey, "EXE_Version", "2.10");
+            statusHost->machineWriter.writeString(QuarnRegKey, "InstallPath", tempPath());
+            status = std::make_unique<TWorkStatus>(*statusHost);
+            WorkStatus = status.get();
+        }
+        statusHost->onlineCheck = false;
+        statusHost->offline = offlineMode;
     }
 
     // Shows the screen and waits until its first folder is listed.
@@ -113,6 +135,8 @@ protected:
     }
 
     TQuarnAppContext ctx;
+    std::unique_ptr<FakeHost> statusHost;
+    std::unique_ptr<TWorkStatus> status;
     QStringList opened;
     QString partsDir, otherDir;
     std::unique_ptr<TfrmFileMenteComm> form;

@@ -181,6 +181,7 @@ TEST_F(FileMenteServicesTest, MaterialNamesFromTheTable)
 TEST_F(FileMenteServicesTest, ErrorReportOnlineAndOffline)
 {
     ctx.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
+    useWorkStatus(false);
     const std::pair<int, const char *> kinds[] = {{1, "REDESIGN"}, {2, "MIRVTAN_CALC"}, {3, "ORDER"}};
     for (const auto &[kind, page] : kinds) {
         opened.clear();
@@ -190,7 +191,7 @@ TEST_F(FileMenteServicesTest, ErrorReportOnlineAndOffline)
                                       + QLatin1String(page)});
     }
     opened.clear();
-    ctx.OFFLine = true;
+    useWorkStatus(true);
     form->sbtnErrVaskClick();
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("インターネットに接続できませんでした")));
     EXPECT_EQ(opened, QStringList{tempPath(QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"))});

@@ -101,12 +101,12 @@ TEST_F(MirvCalcExpTest, BatchShortCodeChecksOnlyInRangeRowsWithoutAShortCodeAndS
     writePart(partsDir + QStringLiteral("/in.qmf"), QStringLiteral("IN-1"));
     writePart(partsDir + QStringLiteral("/j8.qmf"), QStringLiteral("IN-2"), u'1', QStringLiteral("J8-00001"));
     writePart(partsDir + QStringLiteral("/out.qmf"), QStringLiteral("OUT-1"), u'2');
-    ctx.OFFLine = true;
+    useWorkStatus(true);
     openMirv();
     click("sbtnMirvTan");
     EXPECT_EQ(form->SelectedRows(), QList<int>{rowOf(QStringLiteral("IN-1"))});
     const QStringList shown = TQuarnMessageDlg::shownTexts();
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("選択チェックした部品のMirv短コードの発行を行います。")));
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("現在「ネット非接続モード」になっていますので")));
 }

@@ -46,8 +46,8 @@ protected:
         partsDir = tempPath(QStringLiteral("parts"));
         ctx.quarnwIni().writeString(QStringLiteral("SETTING"), QStringLiteral("QmfPath"), partsDir);
         host = std::make_unique<FakeHost>(tempPath(QStringLiteral("status")));
-        host->onlineCheck = false;
         status = std::make_unique<TWorkStatus>(*host);
+        host->onlineCheck = false; // the database is local: no probe of the internet
         status->NowUserInfo.CUST_NO = QStringLiteral("10000001");
         status->NowUserInfo.TANTOUID = QStringLiteral("10000001");
         status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("100001");
