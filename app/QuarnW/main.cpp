@@ -63,8 +63,8 @@ int main(int argc, char **argv)
         RegisterReDesignTaskForm();
         // The redesign screen's "register as a member" answer opens the sign-up wizard.
         TfrmReDesignOrnix::setMemberRegistration([] {
-            if (TQuarnAppContext *ctx = TQuarnAppContext::instance(); ctx && ctx->showSignUp)
-                ctx->showSignUp(frmQuarnWork, 0, ctx->LOGINID, ctx->PW);
+            if (TQuarnAppContext *ctx = TQuarnAppContext::instance(); ctx && ctx->showSignUp && WorkStatus)
+                ctx->showSignUp(frmQuarnWork, 0, WorkStatus->NowUserInfo.LOGINID, WorkStatus->NowUserInfo.PW);
         });
         RegisterEsteOrderTaskForm();
         RegisterMirvCalcExpTaskForm();

@@ -69,11 +69,11 @@ void openDocument(const QString &fileOrUrl)
 // production (or, in debug mode, the test) host.
 QString webServiceHost()
 {
-    if (TQuarnAppContext *ctx = context()) {
-        const QString host = QUrl(ctx->URLKeldWeb).host();
+    if (WorkStatus) {
+        const QString host = QUrl(WorkStatus->QuarnwIni.URLKeldWeb).host();
         if (!host.isEmpty())
             return host;
-        if (ctx->DebugHost || ctx->DebugMode)
+        if (WorkStatus->QuarnwIni.IP == ServerSettings::DebugHost || (CommDataM && CommDataM->DebugMode()))
             return ServerSettings::DebugHost;
     }
     return ServerSettings::ProductionHost;
@@ -81,10 +81,7 @@ QString webServiceHost()
 
 int regSysVer()
 {
-    if (WorkStatus)
-        return WorkStatus->REG_SysVer();
-    TQuarnAppContext *ctx = context();
-    return ctx ? ctx->REG_SysVer : 0;
+    return WorkStatus ? WorkStatus->REG_SysVer() : 0;
 }
 
 } // namespace

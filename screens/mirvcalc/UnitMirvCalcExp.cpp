@@ -68,10 +68,7 @@ void inform(QWidget *owner, const QString &text)
 
 int regSysVer()
 {
-    if (WorkStatus)
-        return WorkStatus->REG_SysVer();
-    TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    return ctx ? ctx->REG_SysVer : 0;
+    return WorkStatus ? WorkStatus->REG_SysVer() : 0;
 }
 
 QString csvField(const QString &value)

@@ -492,18 +492,17 @@ void TfrmReDesignOrnix::sbtnOrnixClick()
         return;
     DisabledWhile busy(sbtnOrnix);
     try {
-        TQuarnAppContext *ctx = TQuarnAppContext::instance();
-        if (ctx)
-            ctx->refresh();
-        if (!ctx || !ctx->isOnline()) {
+        TQuarnAppContext *ctx = TQuarnAppContext::instance(); // the program folder
+        if (!ctx || !WorkStatus || !WorkStatus->isOnline()) {
             ShowErrMsg(QStringLiteral("インターネットに接続できませんでした。"));
             return;
         }
-        if (ctx->MemberType == tNohaveID || ctx->MemberType == tFirstLogin) {
+        const TNowUserInfo &user = WorkStatus->NowUserInfo;
+        if (user.MemberType == tNohaveID || user.MemberType == tFirstLogin) {
             ShowErrMsg(QStringLiteral("追加工Ornixは、「ＥＣサービスメンバー」又は、「ＺＯＸ利用登録メンバー」のみご利用可能です。"));
             return;
         }
-        if (ctx->CUST_NO.trimmed().isEmpty()) {
+        if (user.CUST_NO.trimmed().isEmpty()) {
             std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
                 this,
                 QStringLiteral("お客様の登録情報が不完全です。再度、「Quarn会員登録」を行ってください。") +

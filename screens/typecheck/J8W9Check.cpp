@@ -54,8 +54,7 @@ auto &priceRoutine() { return seam<TfrmJ8W9Check::PriceRoutine>(); }
 
 bool isOnline()
 {
-    TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    return ctx && ctx->isOnline();
+    return WorkStatus && WorkStatus->isOnline();
 }
 
 void openDocument(const QString &fileOrUrl)
@@ -574,9 +573,8 @@ void TfrmJ8W9Check::RequestWebPrice(const QString &code, const QString &catalogC
     if (records.isEmpty() || records[0].PartsRec.isEmpty())
         return;
     // The price-sheet library writes and opens the sheet of the priced part.
-    TQuarnAppContext *ctx = TQuarnAppContext::instance();
     const QString remark = bikou + QStringLiteral("[|]") + mes + QStringLiteral("[|]")
-                           + QString::number(ctx ? ctx->REG_SysVer : 0);
+                           + QString::number(WorkStatus ? WorkStatus->REG_SysVer() : 0);
     QString error;
     if (!CallAnsiKakakuPDF(records[0].PartsRec[0], remark, false, &error))
         ShowErrMsg(QStringLiteral("価格表を作成できませんでした。\r\n") + error);
@@ -628,10 +626,9 @@ void TfrmJ8W9Check::btnSaveClick(int slot)
 
 void TfrmJ8W9Check::sbtnErrVaskClick()
 {
-    TQuarnAppContext *ctx = TQuarnAppContext::instance();
     TErrorReport report;
     report.online = isOnline();
-    report.formOrigin = QStringLiteral("https://") + (ctx ? QUrl(ctx->URLKeldWeb).host() : QString());
+    report.formOrigin = QStringLiteral("https://") + (WorkStatus ? QUrl(WorkStatus->QuarnwIni.URLKeldWeb).host() : QString());
     report.page = QStringLiteral("4");
     report.catalogCode = QStringLiteral("J8W9CHECK");
     report.programFolder = QuarnPaths::programFolder();

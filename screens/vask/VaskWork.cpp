@@ -74,8 +74,8 @@ bool showSettings(QWidget *owner)
 void runMemberRegistration()
 {
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    if (ctx && ctx->showSignUp)
-        ctx->showSignUp(frmQuarnWork, 0, ctx->LOGINID, ctx->PW);
+    if (ctx && ctx->showSignUp && WorkStatus)
+        ctx->showSignUp(frmQuarnWork, 0, WorkStatus->NowUserInfo.LOGINID, WorkStatus->NowUserInfo.PW);
 }
 
 } // namespace VaskServices

@@ -69,7 +69,6 @@ protected:
     void TearDown() override
     {
         form.reset();
-        WorkStatus = nullptr;
         status.reset();
         TfrmFileMenteComm::setFolderPicker({});
         TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
@@ -78,23 +77,12 @@ protected:
         TempDirTest::TearDown();
     }
 
-    // A work status over settings of its own: online without asking the network, or in the
-    // settings' offline mode.
+    // The program's work status, online or in the settings' offline mode.
     void useWorkStatus(bool offlineMode)
     {
-        if (!status) {
-            statusHost = std::make_unique<FakeHost>(tempPath(QStringLiteral("status")));
-            // A converted profile and a complete installation.
-            statusHost->ini.writeString("USER_V2", "UPDATE", "20260101000000");
-            statusHost->ini.updateFile();
-            statusHost->machineWriter.writeString(QuarnRegKey, "SYS_Version", "1.52");
-            statusHost->machineWriter.writeString(QuarnRegKey, "EXE_Version", "2.10");
-            statusHost->machineWriter.writeString(QuarnRegKey, "InstallPath", tempPath());
-            status = std::make_unique<TWorkStatus>(*statusHost);
-            WorkStatus = status.get();
-        }
-        statusHost->onlineCheck = false;
-        statusHost->offline = offlineMode;
+        if (!status)
+            status = std::make_unique<TestWorkStatus>(tempPath(QStringLiteral("status")));
+        status->setOfflineMode(offlineMode);
     }
 
     // Shows the screen and waits until its first folder is listed.
@@ -135,8 +123,7 @@ protected:
     }
 
     TQuarnAppContext ctx;
-    std::unique_ptr<FakeHost> statusHost;
-    std::unique_ptr<TWorkStatus> status;
+    std::unique_ptr<TestWorkStatus> status;
     QStringList opened;
     QString partsDir, otherDir;
     std::unique_ptr<TfrmFileMenteComm> form;

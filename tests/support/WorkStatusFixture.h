@@ -45,6 +45,32 @@ public:
     bool verCheck = false;
 };
 
+// The program's work status (the global WorkStatus) for a screen's test, over settings of its
+// own in dir: a converted profile and a complete installation (version 1.52), online without
+// asking the network unless the test switches the settings' offline mode on.
+class TestWorkStatus
+{
+public:
+    explicit TestWorkStatus(const QString &dir) : host(dir)
+    {
+        host.ini.writeString("USER_V2", "UPDATE", "20260101000000");
+        host.ini.updateFile();
+        host.machineWriter.writeString(QuarnRegKey, "SYS_Version", "1.52");
+        host.machineWriter.writeString(QuarnRegKey, "EXE_Version", "2.10");
+        host.machineWriter.writeString(QuarnRegKey, "InstallPath", dir);
+        status = std::make_unique<TWorkStatus>(host);
+        host.onlineCheck = false;
+        WorkStatus = status.get();
+    }
+    ~TestWorkStatus() { WorkStatus = nullptr; }
+    TestWorkStatus(const TestWorkStatus &) = delete;
+    TestWorkStatus &operator=(const TestWorkStatus &) = delete;
+    void setOfflineMode(bool on) { host.offline = on; }
+
+    FakeHost host;
+    std::unique_ptr<TWorkStatus> status;
+};
+
 class WorkStatusTest : public TempDirTest
 {
 protected:

@@ -180,8 +180,8 @@ TEST_F(FileMenteServicesTest, MaterialNamesFromTheTable)
 
 TEST_F(FileMenteServicesTest, ErrorReportOnlineAndOffline)
 {
-    ctx.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
     useWorkStatus(false);
+    WorkStatus->QuarnwIni.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
     const std::pair<int, const char *> kinds[] = {{1, "REDESIGN"}, {2, "MIRVTAN_CALC"}, {3, "ORDER"}};
     for (const auto &[kind, page] : kinds) {
         opened.clear();
@@ -201,7 +201,7 @@ TEST_F(FileMenteServicesTest, PriceRecordsOfTheSelectedRows)
 {
     writePart(partsDir + QStringLiteral("/1.qmf"), QStringLiteral("A-1"));
     writePart(partsDir + QStringLiteral("/2.qmf"), QStringLiteral("B-2"), u'1', QStringLiteral("J8-2"));
-    ctx.REG_SysVer = 1520;
+    useWorkStatus(false); // version 1.52
     form->show();
     waitListed();
     ASSERT_EQ(form->RowCount(), 2);

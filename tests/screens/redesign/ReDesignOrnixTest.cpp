@@ -153,13 +153,13 @@ TEST_F(ReDesignTest, OrnixRefusesOfflineAndSpecialSizes)
     QStringList handed;
     TfrmReDesignOrnix::setOrnixOpener([&](TfrmReDesignOrnix *, const QString &a, const QString &b) { handed << a << b; });
 
-    ctx.OFFLine = true;
+    useWorkStatus(true);
     click("sbtnOrnix");
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(0), QStringLiteral("インターネットに接続できませんでした。"));
 
-    ctx.OFFLine = false;
-    ctx.MemberType = tECUser;
-    ctx.CUST_NO = "C1";
+    useWorkStatus(false);
+    WorkStatus->NowUserInfo.MemberType = tECUser;
+    WorkStatus->NowUserInfo.CUST_NO = "C1";
     TQuarnMessageDlg::clearShownTexts();
     click("sbtnOrnix");
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("ご指定の寸法ではOrnix")));

@@ -6,6 +6,7 @@
 #include "QuarnPaths.h"
 #include "QuarnWork.h"
 #include "RemoteDbTest.h"
+#include "WorkStatusFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,6 +37,7 @@ protected:
         QuarnPaths::setProgramFolder(tempPath() + u'/');
         ctx.openDocument = [this](const QString &what) { opened << what; };
         TQuarnAppContext::setInstance(&ctx);
+        status = std::make_unique<TestWorkStatus>(tempPath(QStringLiteral("status")));
         TQuarnMessageDlg::clearShownTexts();
         TQuarnMessageDlg::setDefaultAnswer(cmrOK);
         TfrmJ8W9Check::SetCheckRoutine([this](const QString &catalogCode, QString &message) {
@@ -62,6 +64,7 @@ protected:
         TQuarnMessageDlg::clearShownTexts();
         TQuarnAppContext::setInstance(nullptr);
         QuarnPaths::setProgramFolder(QString());
+        status.reset();
         RemoteDbTest::TearDown();
     }
 
@@ -91,6 +94,7 @@ protected:
     static QString shown(QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
     TQuarnAppContext ctx;
+    std::unique_ptr<TestWorkStatus> status;
     std::unique_ptr<TfrmJ8W9Check> form;
     QStringList opened, checked, priced;
     int checkResult = 0;
@@ -224,14 +228,14 @@ TEST_F(J8W9CheckTest, PriceNeedsTheInternetAndAFailedRequestIsShownOnce)
     check(1, QStringLiteral("J8-PLA-26000009"));
     ASSERT_TRUE(actionsEnabled(1));
 
-    ctx.OFFLine = true;
+    status->setOfflineMode(true);
     at<QPushButton>("btnKakaku", 1)->click();
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
               QStringList{QStringLiteral("インターネットに接続できませんでした。\nこの機能をご利用になるには、インターネットに接続する必要があります。")});
     EXPECT_TRUE(priced.isEmpty());
 
     TQuarnMessageDlg::clearShownTexts();
-    ctx.OFFLine = false;
+    status->setOfflineMode(false);
     at<QPushButton>("btnKakaku", 1)->click();
     EXPECT_EQ(priced, QStringList{QStringLiteral("PLA-100-50")});
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("価格を取得できませんでした。")});
