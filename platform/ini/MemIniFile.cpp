@@ -379,7 +379,10 @@ void MemIniFile::writeString(const QString &section, const QString &ident, const
     while (at > 0 && s.lines[at - 1].kind == Other && QStringView(s.lines[at - 1].raw).trimmed().isEmpty())
         --at;
     s.lines.insert(s.lines.begin() + qsizetype(at), parseLine(name + QLatin1Char('=') + value));
-    s.invalidate();
+    // Only blank lines followed the new line, and they are not in the index: every position in
+    // it still holds, and the new name (absent, or it would have been found) points here.
+    if (s.indexed)
+        s.index.insert(foldName(name), qsizetype(at));
 }
 
 void MemIniFile::writeInteger(const QString &section, const QString &ident, qint64 value)
