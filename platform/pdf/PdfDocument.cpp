@@ -157,12 +157,14 @@ QByteArray tagFontSubsets(const QByteArray &pdf)
         return pdf; // not the layout we know: keep the untagged file rather than break it
     const qsizetype header = xref + 6;
     const qsizetype headerEnd = pdf.indexOf('\n', header);
+    if (headerEnd < 0)
+        return pdf;
     const QList<QByteArray> range = pdf.mid(header, headerEnd - header).split(' ');
     const int count = range.value(1).toInt();
     constexpr qsizetype kEntrySize = 20;
     const qsizetype entries = headerEnd + 1;
     const qsizetype trailer = entries + count * kEntrySize;
-    if (headerEnd < 0 || range.value(0) != "0" || count <= 0 || trailer > pdf.size()
+    if (range.value(0) != "0" || count <= 0 || trailer > pdf.size()
         || !QByteArrayView(pdf).sliced(trailer).startsWith("trailer") || inserts.back().first > xref)
         return pdf;
     const qsizetype startxref = pdf.indexOf("startxref", trailer);
