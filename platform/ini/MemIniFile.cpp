@@ -305,8 +305,10 @@ MemIniFile::Section &MemIniFile::sectionForWrite(const QString &name)
     auto s = std::make_unique<Section>();
     s->name = name.trimmed();
     s->header = QLatin1Char('[') + s->name + QLatin1Char(']');
+    // The name was not found, so the new section is the first of that name.
+    if (m_sectionsIndexed)
+        m_sectionIndex.insert(foldName(s->name), s.get());
     m_sections.push_back(std::move(s));
-    m_sectionsIndexed = false;
     return *m_sections.back();
 }
 

@@ -31,7 +31,7 @@ TEST(MemIniLookup, ScanAndIndexAgreeOnCaseBlanksAndDuplicates)
     EXPECT_FALSE(ini.valueExists(QStringLiteral("Data"), QStringLiteral("key")));
 }
 
-// New keys written into a section whose index is built must be found through the index, and
+// New keys and sections written after the indexes are built must be found through them, and
 // the keys after which they go must keep their places; the file keeps every other line as read.
 TEST(MemIniLookup, WritesKeepTheIndexCurrent)
 {
@@ -44,6 +44,10 @@ TEST(MemIniLookup, WritesKeepTheIndexCurrent)
     ini.writeString(QStringLiteral("Queue"), QStringLiteral("CODE2"), QStringLiteral("b2")); // same key, other case
     ini.deleteKey(QStringLiteral("Queue"), QStringLiteral("Code150"));
     ini.writeString(QStringLiteral("Queue"), QStringLiteral("Last"), QStringLiteral("z"));
+    ini.writeString(QStringLiteral(" New "), QStringLiteral("k"), QStringLiteral("v")); // a new section
+    ini.writeString(QStringLiteral("NEW"), QStringLiteral("k2"), QStringLiteral("v2"));
+    EXPECT_EQ(ini.readString(QStringLiteral("new"), QStringLiteral("K")), QStringLiteral("v"));
+    EXPECT_EQ(ini.readString(QStringLiteral("other"), QStringLiteral("X")), QStringLiteral("1"));
 
     EXPECT_EQ(ini.readString(QStringLiteral("Queue"), QStringLiteral("code1")), QStringLiteral("A"));
     EXPECT_EQ(ini.readString(QStringLiteral("Queue"), QStringLiteral("code2")), QStringLiteral("b2"));
@@ -56,6 +60,6 @@ TEST(MemIniLookup, WritesKeepTheIndexCurrent)
     for (int i = 3; i <= 300; ++i)
         if (i != 150)
             expected += QStringLiteral("Code%1=%1\r\n").arg(i);
-    expected += QStringLiteral("Last=z\r\n\r\n\r\n[Other]\r\nx=1\r\n");
+    expected += QStringLiteral("Last=z\r\n\r\n\r\n[Other]\r\nx=1\r\n\r\n[New]\r\nk=v\r\nk2=v2\r\n");
     EXPECT_EQ(ini.text().toStdString(), expected.toStdString());
 }
