@@ -2,6 +2,9 @@
 // MemIniFile parses the bytes into its sections; libinih parses the same bytes, and every
 // section, name and value it reports is decoded from code page 932 the way ours is, with the
 // same case-insensitive match.
+// Then write N new keys into one section, each write followed by a read of that key, the way
+// the short-code queue and the settings fill a section: the time per key must stay flat as N
+// grows.
 #include "Cp932.h"
 #include "MemIniFile.h"
 
@@ -101,8 +104,33 @@ void BM_Inih_LoadAndLookup(benchmark::State &state)
     state.counters["rows"] = t.rows;
 }
 
+void BM_MemIniFile_WriteNewKeys(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QStringList keys;
+    for (int i = 0; i < n; ++i)
+        keys << keyOf(i);
+    const QString value = QStringLiteral("M1,catalog/1/page.pdf,ブラケット");
+    for (auto _ : state) {
+        MemIniFile ini;
+        ini.setText(QStringLiteral("[INFO]\r\nVERSION=1.52\r\n\r\n[DATA]\r\n\r\n[END]\r\nCNT=0\r\n"));
+        for (const QString &k : keys) {
+            ini.writeString(kSection, k, value);
+            if (ini.readString(kSection, k).isEmpty()) {
+                state.SkipWithError("key not found");
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(ini);
+    }
+    state.counters["keys"] = n;
+    // Time per key, shown with its unit (us, ms).
+    state.counters["per_key"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(BM_MemIniFile_WriteNewKeys)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemIniFile_LoadAndLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Inih_LoadAndLookup)->Unit(benchmark::kMillisecond);
 

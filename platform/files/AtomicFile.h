@@ -6,5 +6,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Returns false on failure; error (when given) receives the path and the reason.
+// Returns false on failure; error (when given) receives the path and the system's reason
+// (such as "No space left on device").
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Writes every byte to a descriptor, again after a partial write; 0, or the failure's errno.
+int writeAllTo(int fd, const QByteArray &bytes);
+// The system's text for an errno value, in the user's language.
+QString systemErrorText(int err);

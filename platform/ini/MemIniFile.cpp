@@ -305,8 +305,10 @@ MemIniFile::Section &MemIniFile::sectionForWrite(const QString &name)
     auto s = std::make_unique<Section>();
     s->name = name.trimmed();
     s->header = QLatin1Char('[') + s->name + QLatin1Char(']');
+    // The name was not found, so the new section is the first of that name.
+    if (m_sectionsIndexed)
+        m_sectionIndex.insert(foldName(s->name), s.get());
     m_sections.push_back(std::move(s));
-    m_sectionsIndexed = false;
     return *m_sections.back();
 }
 
@@ -379,7 +381,10 @@ void MemIniFile::writeString(const QString &section, const QString &ident, const
     while (at > 0 && s.lines[at - 1].kind == Other && QStringView(s.lines[at - 1].raw).trimmed().isEmpty())
         --at;
     s.lines.insert(s.lines.begin() + qsizetype(at), parseLine(name + QLatin1Char('=') + value));
-    s.invalidate();
+    // Only blank lines followed the new line, and they are not in the index: every position in
+    // it still holds, and the new name (absent, or it would have been found) points here.
+    if (s.indexed)
+        s.index.insert(foldName(name), qsizetype(at));
 }
 
 void MemIniFile::writeInteger(const QString &section, const QString &ident, qint64 value)

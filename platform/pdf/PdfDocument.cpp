@@ -10,7 +10,9 @@
 #include <QTextLayout>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace QuarnPdf {
 
@@ -105,14 +107,6 @@ double imageHeight(const QImage &image, double width)
     return w * image.height() / image.width();
 }
 
-double contentHeight(QPainter &p, const Cell &c, double innerWidth)
-{
-    if (c.table)
-        return c.table->height(p);
-    double h = layoutText(c.text, c.font, innerWidth, p.device()).height;
-    return h + imageHeight(c.image, innerWidth);
-}
-
 void drawBorder(QPainter &p, double w, QPointF a, QPointF b)
 {
     if (w < 0)
@@ -126,59 +120,141 @@ void drawBorder(QPainter &p, double w, QPointF a, QPointF b)
 
 // Qt embeds only the glyphs a document uses but names the font without the subset tag that
 // PDF readers look for (PDF 32000-1, 9.6.4 "Font Subsets"). Every /BaseFont and /FontName gets
-// a six-letter tag made from the name, and the cross-reference table is rebuilt for the moved
-// objects (Qt writes a plain table with one entry per object).
+// a six-letter tag made from the name. One pass copies the file with the tags put in; the
+// cross-reference table (Qt writes a plain one, one entry per object) is then rewritten from
+// Qt's own offsets, each moved by the tags inserted before it.
 QByteArray tagFontSubsets(const QByteArray &pdf)
 {
-    QByteArray out = pdf;
-    for (const QByteArray &key : {QByteArray("/BaseFont /"), QByteArray("/FontName /")}) {
-        qsizetype at = 0;
-        while ((at = out.indexOf(key, at)) >= 0) {
-            const qsizetype name = at + key.size();
-            qsizetype end = name;
-            while (end < out.size() && !QByteArray(" /[]<>()\r\n\t").contains(out[end]))
-                ++end;
-            if (out.mid(name, end - name).contains('+')) {
-                at = end;
-                continue;
-            }
-            const size_t h = qHash(out.mid(name, end - name));
+    static const QByteArray keys[] = {QByteArray("/BaseFont /"), QByteArray("/FontName /")};
+    static const QByteArray nameEnds(" /[]<>()\r\n\t");
+    constexpr qsizetype kTagSize = 7; // six letters and "+"
+
+    // Where the tags go, in file order, and what each one is.
+    std::vector<std::pair<qsizetype, QByteArray>> inserts;
+    qsizetype next[2] = {pdf.indexOf(keys[0]), pdf.indexOf(keys[1])};
+    while (next[0] >= 0 || next[1] >= 0) {
+        const int k = next[1] < 0 || (next[0] >= 0 && next[0] < next[1]) ? 0 : 1;
+        const qsizetype name = next[k] + keys[k].size();
+        qsizetype end = name;
+        while (end < pdf.size() && !nameEnds.contains(pdf[end]))
+            ++end;
+        const QByteArrayView fontName(pdf.constData() + name, end - name);
+        if (!fontName.contains('+')) {
+            const size_t h = qHash(fontName);
             QByteArray tag(6, 'A');
             for (int i = 0; i < 6; ++i)
                 tag[i] = char('A' + (h >> (i * 5)) % 26);
-            out.insert(name, tag + '+');
-            at = end + 7;
+            inserts.emplace_back(name, tag + '+');
         }
+        next[k] = pdf.indexOf(keys[k], end);
     }
-    if (out.size() == pdf.size())
-        return out;
-    const qsizetype xref = out.lastIndexOf("\nxref\n");
+    if (inserts.empty())
+        return pdf;
+
+    // Qt's table: "xref\n0 N\n" and N entries of 20 bytes, the first the free head.
+    const qsizetype xref = pdf.lastIndexOf("\nxref\n");
     if (xref < 0)
         return pdf; // not the layout we know: keep the untagged file rather than break it
     const qsizetype header = xref + 6;
-    const qsizetype headerEnd = out.indexOf('\n', header);
-    const QList<QByteArray> range = out.mid(header, headerEnd - header).split(' ');
-    const int count = range.value(1).toInt();
-    const qsizetype trailer = out.indexOf("trailer", headerEnd);
-    if (count <= 0 || trailer < 0)
+    const qsizetype headerEnd = pdf.indexOf('\n', header);
+    if (headerEnd < 0)
         return pdf;
-    QByteArray table = "xref\n0 " + QByteArray::number(count) + "\n0000000000 65535 f \n";
-    for (int k = 1; k < count; ++k) {
-        const QByteArray marker = "\n" + QByteArray::number(k) + " 0 obj";
-        const qsizetype pos = out.indexOf(marker);
-        if (pos < 0)
-            return pdf;
-        table += QByteArray::number(pos + 1).rightJustified(10, '0') + " 00000 n \n";
-    }
-    const qsizetype startxref = out.indexOf("startxref", trailer);
+    const QList<QByteArray> range = pdf.mid(header, headerEnd - header).split(' ');
+    const int count = range.value(1).toInt();
+    constexpr qsizetype kEntrySize = 20;
+    const qsizetype entries = headerEnd + 1;
+    const qsizetype trailer = entries + count * kEntrySize;
+    if (range.value(0) != "0" || count <= 0 || trailer > pdf.size()
+        || !QByteArrayView(pdf).sliced(trailer).startsWith("trailer") || inserts.back().first > xref)
+        return pdf;
+    const qsizetype startxref = pdf.indexOf("startxref", trailer);
     if (startxref < 0)
         return pdf;
-    QByteArray result = out.left(xref + 1) + table + out.mid(trailer, startxref - trailer);
-    result += "startxref\n" + QByteArray::number(xref + 1) + "\n%%EOF\n";
-    return result;
+
+    QByteArray out;
+    out.reserve(pdf.size() + qsizetype(inserts.size()) * kTagSize + 64);
+    qsizetype copied = 0;
+    for (const auto &[at, tag] : inserts) {
+        out.append(QByteArrayView(pdf.constData() + copied, at - copied));
+        out.append(tag);
+        copied = at;
+    }
+    out.append(QByteArrayView(pdf.constData() + copied, xref + 1 - copied));
+
+    // An object at offset o moves by one tag for each tag inserted before o.
+    auto moved = [&](qsizetype offset) {
+        const auto before = std::lower_bound(inserts.begin(), inserts.end(), offset,
+                                             [](const auto &ins, qsizetype o) { return ins.first < o; });
+        return offset + qsizetype(before - inserts.begin()) * kTagSize;
+    };
+    out += "xref\n0 " + QByteArray::number(count) + "\n0000000000 65535 f \n";
+    for (int k = 1; k < count; ++k) {
+        const QByteArrayView entry(pdf.constData() + entries + k * kEntrySize, kEntrySize);
+        if (entry.at(17) != 'n') {
+            out.append(entry);
+            continue;
+        }
+        bool ok = false;
+        const qsizetype offset = entry.first(10).toLongLong(&ok);
+        if (!ok)
+            return pdf;
+        out += QByteArray::number(moved(offset)).rightJustified(10, '0');
+        out.append(entry.sliced(10));
+    }
+    out.append(QByteArrayView(pdf.constData() + trailer, startxref - trailer));
+    out += "startxref\n" + QByteArray::number(moved(xref + 1)) + "\n%%EOF\n";
+    return out;
 }
 
 } // namespace
+
+// Each cell's text laid out once, with the row heights that follow from it.
+struct LaidTable
+{
+    std::vector<std::vector<LaidText>> cells; // [row][column]; empty for nested tables
+    std::vector<double> rowHeights;
+    double height = 0;
+};
+
+class LayoutCache
+{
+public:
+    const LaidTable &of(const Table &t, QPainter &p)
+    {
+        std::unique_ptr<LaidTable> &laid = m_tables[&t];
+        if (!laid)
+            laid = std::make_unique<LaidTable>(layOut(t, p, this));
+        return *laid;
+    }
+
+    static LaidTable layOut(const Table &t, QPainter &p, LayoutCache *cache)
+    {
+        LaidTable out;
+        out.cells.resize(t.m_rows.size());
+        for (size_t r = 0; r < t.m_rows.size(); ++r) {
+            double h = 0;
+            for (int col = 0; col < t.columnCount(); ++col) {
+                const Cell &c = t.m_rows[r][size_t(col)];
+                const double inner = t.m_widths[col] - c.padding.left - c.padding.right;
+                double content = 0;
+                if (c.table) {
+                    content = c.table->height(p, cache);
+                    out.cells[r].emplace_back();
+                } else {
+                    out.cells[r].push_back(layoutText(c.text, c.font, inner, p.device()));
+                    content = out.cells[r].back().height + imageHeight(c.image, inner);
+                }
+                h = std::max(h, c.padding.top + content + c.padding.bottom);
+            }
+            out.rowHeights.push_back(h);
+            out.height += h;
+        }
+        return out;
+    }
+
+private:
+    std::unordered_map<const Table *, std::unique_ptr<LaidTable>> m_tables;
+};
 
 Face faceFromName(const QString &windowsFace)
 {
@@ -220,49 +296,41 @@ double Table::width() const
     return w;
 }
 
-double Table::rowHeight(QPainter &p, int row) const
+double Table::height(QPainter &p, LayoutCache *cache) const
 {
-    double h = 0;
-    for (int c = 0; c < columnCount(); ++c) {
-        const Cell &cell = m_rows[size_t(row)][size_t(c)];
-        const double inner = m_widths[c] - cell.padding.left - cell.padding.right;
-        h = std::max(h, cell.padding.top + contentHeight(p, cell, inner) + cell.padding.bottom);
-    }
-    return h;
+    if (cache)
+        return cache->of(*this, p).height;
+    return LayoutCache::layOut(*this, p, nullptr).height;
 }
 
-double Table::height(QPainter &p) const
+double Table::paint(QPainter &p, QPointF topLeft, LayoutCache *cache) const
 {
-    double h = 0;
-    for (int r = 0; r < rowCount(); ++r)
-        h += rowHeight(p, r);
-    return h;
-}
-
-void Table::paint(QPainter &p, QPointF topLeft) const
-{
+    LaidTable own;
+    if (!cache)
+        own = LayoutCache::layOut(*this, p, nullptr);
+    const LaidTable &laidTable = cache ? cache->of(*this, p) : own;
     double y = topLeft.y();
     for (int r = 0; r < rowCount(); ++r) {
-        const double rh = rowHeight(p, r);
+        const double rh = laidTable.rowHeights[size_t(r)];
         double x = topLeft.x();
         for (int col = 0; col < columnCount(); ++col) {
             const Cell &c = m_rows[size_t(r)][size_t(col)];
+            const LaidText &laid = laidTable.cells[size_t(r)][size_t(col)];
             const double cw = m_widths[col];
             const QRectF box(x, y, cw, rh);
             if (c.background)
                 p.fillRect(box, *c.background);
             const double innerW = cw - c.padding.left - c.padding.right;
             const double innerH = rh - c.padding.top - c.padding.bottom;
-            const double ch = contentHeight(p, c, innerW);
+            const double ch = c.table ? c.table->height(p, cache) : laid.height + imageHeight(c.image, innerW);
             double top = y + c.padding.top;
             if (c.align & Qt::AlignVCenter)
                 top += (innerH - ch) / 2;
             else if (c.align & Qt::AlignBottom)
                 top += innerH - ch;
             if (c.table) {
-                c.table->paint(p, QPointF(x + c.padding.left, top));
+                c.table->paint(p, QPointF(x + c.padding.left, top), cache);
             } else {
-                LaidText laid = layoutText(c.text, c.font, innerW, p.device());
                 p.setPen(c.font.color);
                 for (const auto &layout : laid.layouts) {
                     for (int i = 0; i < layout->lineCount(); ++i) {
@@ -289,6 +357,7 @@ void Table::paint(QPainter &p, QPointF topLeft) const
         }
         y += rh;
     }
+    return laidTable.height;
 }
 
 Document::Document(QPageSize::PageSizeId size, QPageLayout::Orientation orientation, QMarginsF marginsMm)
@@ -328,30 +397,34 @@ bool Document::write(const QString &path, QString *error) const
                 *error = path + QStringLiteral(": PDFを作成できません");
             return false;
         }
-        const std::vector<Page> all = pages.empty() ? std::vector<Page>(1) : pages;
+        // Header and footer are laid out once for all pages; a page's own tables are dropped
+        // from memory when the page is done.
+        LayoutCache repeated;
+        double footerHeight = 0;
+        for (const Block &b : footer)
+            if (b.table)
+                footerHeight += b.table->height(p, &repeated);
+        const std::vector<Page> blank(1);
+        const std::vector<Page> &all = pages.empty() ? blank : pages;
         for (size_t n = 0; n < all.size(); ++n) {
             if (n > 0)
                 writer.newPage();
             double y = 0;
             // A block may move up by its offset, but never above where its part of the page
             // begins: the body never runs into the header.
-            auto flow = [&](const std::vector<Block> &blocks, double floor) {
+            auto flow = [&](const std::vector<Block> &blocks, double floor, LayoutCache &cache) {
                 for (const Block &b : blocks) {
                     if (!b.table)
                         continue;
                     const double top = std::max(y + b.offset.y(), floor);
-                    b.table->paint(p, QPointF(b.offset.x(), top));
-                    y = top + b.table->height(p);
+                    y = top + b.table->paint(p, QPointF(b.offset.x(), top), &cache);
                 }
             };
-            flow(header, 0);
-            flow(all[n].blocks, y);
-            double footerHeight = 0;
-            for (const Block &b : footer)
-                if (b.table)
-                    footerHeight += b.table->height(p);
+            flow(header, 0, repeated);
+            LayoutCache own;
+            flow(all[n].blocks, y, own);
             y = innerHeight() - footerHeight;
-            flow(footer, 0);
+            flow(footer, 0, repeated);
         }
         p.end();
     }

@@ -48,6 +48,9 @@ struct Padding
 };
 
 class Table;
+// The laid-out text of tables, kept while a document is written so that a table repeated on
+// every page (header, footer) is laid out once.
+class LayoutCache;
 
 struct Cell
 {
@@ -78,11 +81,12 @@ public:
     double width() const;
     QList<double> columnWidths() const { return m_widths; }
 
-    double height(QPainter &p) const;
-    void paint(QPainter &p, QPointF topLeft) const;
+    double height(QPainter &p, LayoutCache *cache = nullptr) const;
+    // Paints the table and returns its height.
+    double paint(QPainter &p, QPointF topLeft, LayoutCache *cache = nullptr) const;
 
 private:
-    double rowHeight(QPainter &p, int row) const;
+    friend class LayoutCache;
 
     QList<double> m_widths;
     std::vector<std::vector<Cell>> m_rows;

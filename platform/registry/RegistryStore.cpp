@@ -1,5 +1,6 @@
 #include "RegistryStore.h"
 
+#include "FileLock.h"
 #include "QuarnPaths.h"
 
 #include <QDir>
@@ -160,17 +161,24 @@ template <typename Change> bool RegistryStore::change(Change &&apply)
         m_lastError = fileName() + QStringLiteral(": 読み取り専用です");
         return false;
     }
+    const QString path = fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Read, change and save under the lock: a change another program saves between our read
+    // and our save would otherwise be overwritten.
+    const FileLock lock(path);
+    if (!lock.isLocked()) {
+        m_lastError = lock.errorString();
+        return false;
+    }
     m_signature.clear();
     refresh(); // another writer may have saved since we read
     if (!m_ini.bytes().startsWith(kUtf8Bom))
         m_ini.setBytes(kUtf8Bom + m_ini.text().toUtf8());
     if (!apply())
         return false;
-    const QString path = fileName();
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (!QFileInfo::exists(path)) {
         // Made empty with owner-only access first; the save keeps the permissions it finds.
-        QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly, ownerOnly)) {
             m_lastError = path + QStringLiteral(": ") + f.errorString();
@@ -363,17 +371,22 @@ QStringList RegistryStore::readMruList(const QString &key) const
     }
 }
 
+void RegistryStore::putMruList(const QString &key, const QStringList &entries, int maxEntries)
+{
+    m_ini.eraseSection(key);
+    int i = 0;
+    for (const QString &e : entries) {
+        if (i >= maxEntries)
+            break;
+        m_ini.writeString(key, QString::number(i++), quoteText(e));
+    }
+}
+
 bool RegistryStore::writeMruList(const QString &key, const QStringList &entries, int maxEntries)
 {
     const QString k = normalizeKey(key);
     return change([&] {
-        m_ini.eraseSection(k);
-        int i = 0;
-        for (const QString &e : entries) {
-            if (i >= maxEntries)
-                break;
-            m_ini.writeString(k, QString::number(i++), quoteText(e));
-        }
+        putMruList(k, entries, maxEntries);
         return true;
     });
 }
@@ -382,8 +395,13 @@ bool RegistryStore::addMruEntry(const QString &key, const QString &entry, int ma
 {
     if (entry.isEmpty())
         return true;
-    QStringList list = readMruList(key);
-    list.removeAll(entry);
-    list.prepend(entry);
-    return writeMruList(key, list, maxEntries);
+    const QString k = normalizeKey(key);
+    // The list is read inside the change, so an entry another program adds at once stays.
+    return change([&] {
+        QStringList list = readMruList(k);
+        list.removeAll(entry);
+        list.prepend(entry);
+        putMruList(k, list, maxEntries);
+        return true;
+    });
 }

@@ -5,8 +5,9 @@
 // The per-user store is "$XDG_CONFIG_HOME/KORVEL CORP/QuarnW/registry.ini" (mode 0600); the
 // machine-wide values that the installation ships are "registry.ini" in the program folder and
 // are only read. Every change is written to disk at once (through a temporary file and a
-// rename) after reading the file anew, so several stores and programs share one file the way
-// they share a registry; reads pick up what another writer saved.
+// rename), under a lock on the file that every store and program takes and after reading the
+// file anew inside it, so several stores and programs share one file the way they share a
+// registry without losing each other's changes; reads pick up what another writer saved.
 //
 // On disk the file is UTF-8 with a byte-order mark, so every text survives. A value line is
 //   name="text"      text, with \\ \" \r \n and \xHH escapes
@@ -80,6 +81,7 @@ private:
     void refresh() const;
     template <typename Change> bool change(Change &&apply);
     bool writeRaw(const QString &key, const QString &name, const QString &raw);
+    void putMruList(const QString &key, const QStringList &entries, int maxEntries);
     std::optional<QString> rawValue(const QString &key, const QString &name) const;
 
     mutable MemIniFile m_ini;

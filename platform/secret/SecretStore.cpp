@@ -1,6 +1,8 @@
 #include "SecretStore.h"
 
+#include "AtomicFile.h"
 #include "Cp932.h"
+#include "FileLock.h"
 #include "QuarnPaths.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,9 @@
 #include <sodium.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace SecretStore {
 
@@ -85,29 +90,53 @@ std::optional<QByteArray> readKeyFile()
     return key.size() == kKeySize ? std::optional(key) : std::nullopt;
 }
 
-// The key file's key, made (owner-only from the start) when missing or damaged.
+// Puts the key under path whole: written to an owner-only temporary beside it, flushed to
+// disk, then renamed over path, so that no reader ever finds a part of a key there.
+bool placeKeyFile(const QString &path, const QByteArray &key, QString *error)
+{
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data()); // O_EXCL, mode 0600
+    auto fail = [&](int err) {
+        if (error)
+            *error = path + QStringLiteral(": ") + systemErrorText(err);
+        return false;
+    };
+    if (fd < 0)
+        return fail(errno);
+    int err = writeAllTo(fd, key);
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    ::close(fd);
+    if (err == 0 && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData());
+        return fail(err);
+    }
+    return true;
+}
+
+// The key file's key, made when missing or damaged. Programs that protect a value at the
+// same time on a fresh account must all use one key: the key is made under a lock on the
+// key file, after reading the file again inside it, so a program that waited for the lock
+// takes the key the first one made.
 std::optional<QByteArray> fileKey(QString *error)
 {
     if (auto key = readKeyFile())
         return key;
     const QString path = keyFileName();
-    QFile::remove(path); // damaged: what it protected cannot be opened any more anyway
-    QFile f(path);
-    // NewOnly: when two programs start at once, one makes the key and the other reads it.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        if (auto key = readKeyFile())
-            return key;
+    const FileLock lock(path);
+    if (!lock.isLocked()) {
         if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
+            *error = lock.errorString();
         return std::nullopt;
     }
+    if (auto key = readKeyFile())
+        return key;
+    // Missing, or damaged: what a damaged key protected cannot be opened any more anyway.
     const QByteArray key = randomKey();
-    if (f.write(key) != key.size() || !f.flush()) {
-        if (error)
-            *error = path + QStringLiteral(": ") + f.errorString();
-        f.remove();
+    if (!placeKeyFile(path, key, error))
         return std::nullopt;
-    }
     return key;
 }
 

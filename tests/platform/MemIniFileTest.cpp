@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -143,7 +145,8 @@ TEST_F(MemIniFileTest, AFailedSaveLeavesTheOldFileWhole)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(saved);
-    EXPECT_FALSE(error.isEmpty());
+    // The system's reason, as for a full disk ("No space left on device"), never "Unknown error".
+    EXPECT_EQ(error.toStdString(), (path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG))).toStdString());
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files), QStringList{"QuarnW.ini"}); // no temporary left
 }

@@ -1,6 +1,7 @@
 #include "RegistryStore.h"
 
 #include "QuarnPaths.h"
+#include "StoreRace.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -127,4 +128,19 @@ TEST_F(RegistryTest, MostRecentlyUsedListKeepsNewestFirstWithoutRepeats)
     ASSERT_TRUE(s.addMruEntry(list, QStringLiteral("c5")));
     EXPECT_EQ(s.readMruList(list).first(), QStringLiteral("c5"));
     EXPECT_EQ(s.readMruList(list).size(), RegistryStore::DefaultMruEntries);
+}
+
+TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNothing)
+{
+    const QStringList done = runRacers({{QStringLiteral("registry"), file(), QStringLiteral("A"), QStringLiteral("300")},
+                                        {QStringLiteral("registry"), file(), QStringLiteral("B"), QStringLiteral("300")}},
+                                       tempPath(QStringLiteral("go")));
+    ASSERT_EQ(done.size(), 2);
+    const RegistryStore r(file(), true);
+    EXPECT_EQ(r.valueNames(kKey).size(), 600);
+    int missing = 0;
+    for (const char *prefix : {"A", "B"})
+        for (int i = 0; i < 300; ++i)
+            missing += r.readString(kKey, QLatin1String(prefix) + QString::number(i)) != QStringLiteral("value %1").arg(i);
+    EXPECT_EQ(missing, 0);
 }

@@ -1,10 +1,12 @@
 #include "SecretStore.h"
 
 #include "Cp932.h"
+#include "StoreRace.h"
 #include "TestHome.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -75,4 +77,24 @@ TEST(SecretStore, OlderStoredFormsAreReadAndAskForResave)
     setLegacyKey(0x21);
     EXPECT_EQ(unprotectPassword(scramble(QStringLiteral("abc"), 0x21), LegacyForm::Scrambled), QStringLiteral("abc"));
     setLegacyKey(DefaultLegacyKey);
+}
+
+// Two programs protecting a value at the same moment on a fresh account make one key between
+// them: every value either protected stays readable.
+TEST(SecretStore, ProgramsMakingTheKeyAtOnceShareIt)
+{
+    const QString go = QFileInfo(keyFileName()).absolutePath() + QStringLiteral("/go");
+    int unreadable = 0;
+    for (int round = 0; round < 40; ++round) {
+        QFile::remove(keyFileName());
+        const QString a = QStringLiteral("round %1 a").arg(round), b = QStringLiteral("round %1 b").arg(round);
+        const QStringList stored = runRacers({{QStringLiteral("secret"), a}, {QStringLiteral("secret"), b}}, go);
+        ASSERT_EQ(stored.size(), 2);
+        unreadable += unprotect(stored[0]) != a.toUtf8();
+        unreadable += unprotect(stored[1]) != b.toUtf8();
+    }
+    EXPECT_EQ(unreadable, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(keyFileName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
