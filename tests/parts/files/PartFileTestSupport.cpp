@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "RecordImage.h"
+
 #include <gtest/gtest.h>
 
 TVaskFILE goldenRecordSet()
@@ -89,3 +91,97 @@ void writeAll(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
+
+QByteArray inflationBomb(qint32 claim, const QString &code)
+{
+    TVaskFILE f;
+    f.Prop.PrtCount = 1;
+    TVaskParts p;
+    p.SinaCD = code;
+    p.Kind = u'1';
+    p.DataSize = claim;
+    const QByteArray head = RecordImage::toBytes(f.Prop) + RecordImage::toBytes(p);
+
+    constexpr qint64 Piece = qint64(1) << 20;
+    z_stream zs {};
+    EXPECT_EQ(deflateInit(&zs, 9), Z_OK);
+    QByteArray out("F\0Q\0M\0F\0\xc8\0", 10);
+    const QByteArray zeros(Piece, '\0');
+    auto pack = [&](const QByteArray &in, int flush) {
+        QByteArray packed(qsizetype(deflateBound(&zs, uLong(in.size())) + 64), Qt::Uninitialized);
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        zs.avail_in = uInt(in.size());
+        zs.next_out = reinterpret_cast<Bytef *>(packed.data());
+        zs.avail_out = uInt(packed.size());
+        EXPECT_NE(deflate(&zs, flush), Z_STREAM_ERROR);
+        EXPECT_EQ(zs.avail_in, 0u);
+        packed.resize(packed.size() - qsizetype(zs.avail_out));
+        return packed;
+    };
+    qint64 left = claim;
+    out += pack(head, Z_SYNC_FLUSH);
+    QByteArray piece;
+    qint64 pieces = 0;
+    // The first two pieces through zlib, the rest as copies of the second one.
+    while (left > Piece) {
+        if (pieces < 2)
+            piece = pack(zeros, Z_SYNC_FLUSH);
+        out += piece;
+        left -= Piece;
+        ++pieces;
+    }
+    out += pack(zeros.left(left), Z_FINISH);
+    deflateEnd(&zs);
+
+    // zlib summed only the zeros it saw: the checksum of the whole payload replaces its own.
+    // Adler-32 of n zeros is 1 in the low half and n mod 65521 in the high half.
+    const uLong headSum = adler32(1, reinterpret_cast<const Bytef *>(head.constData()), uInt(head.size()));
+    const uLong zeroSum = (uLong(qint64(claim) % 65521) << 16) | 1;
+    const uLong sum = adler32_combine64(headSum, zeroSum, claim);
+    for (int i = 0; i < 4; ++i)
+        out[out.size() - 4 + i] = char((sum >> (24 - 8 * i)) & 0xFF);
+    return out;
+}
+
+namespace {
+
+qint64 statusKilobytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+qint64 bytesReadSoFar()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+ResourceProbe::ResourceProbe()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    // "5" resets the peak resident size to the current one.
+    m_available = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    m_rss = statusKilobytes("VmRSS:") * 1024;
+    m_read = bytesReadSoFar();
+    m_available = m_available && m_rss >= 0 && m_read >= 0;
+}
+
+qint64 ResourceProbe::peakGrowth() const { return statusKilobytes("VmHWM:") * 1024 - m_rss; }
+
+qint64 ResourceProbe::bytesRead() const { return bytesReadSoFar() - m_read; }

@@ -6,6 +6,25 @@
 #include <QString>
 
 #include "PartRecords.h"
+#include "QuarnMessageDlg.h"
+#include "TestHome.h"
+
+// A temporary folder, and message boxes that record their texts and answer OK.
+class PartFileTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        TQuarnMessageDlg::clearShownTexts();
+        TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+    }
+    void TearDown() override
+    {
+        TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
+        TempDirTest::TearDown();
+    }
+};
 
 // The record set that golden_partfile.py writes from the layout tables.
 TVaskFILE goldenRecordSet();
@@ -15,3 +34,26 @@ QByteArray partFileOf(const QByteArray &payload, quint16 version = 200);
 
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
+
+// A part file of one part that claims `claim` drawing bytes and whose stream really inflates to
+// them, all zeros: about 1 KB for each MB. Made from a few compressed pieces of zeros repeated
+// (a piece of zeros after zeros packs to the same bytes every time), so even 2^31-1 bytes take
+// milliseconds to make.
+QByteArray inflationBomb(qint32 claim, const QString &code = QStringLiteral("BOMB-1"));
+
+// What a piece of work costs the process, from the kernel's own counters: the growth of the
+// peak resident memory (VmHWM, reset at start through /proc/self/clear_refs) and the bytes read
+// from files.
+class ResourceProbe
+{
+public:
+    ResourceProbe();
+    bool available() const { return m_available; }
+    qint64 peakGrowth() const; // bytes
+    qint64 bytesRead() const;
+
+private:
+    bool m_available = false;
+    qint64 m_rss = 0;
+    qint64 m_read = 0;
+};
