@@ -231,6 +231,7 @@ bool readHead(Inflater &in, TVaskFILE &file)
 // nothing is inflated past what the blocks claim and the limit allows.
 bool readRestStreaming(Inflater &in, TVaskFILE &file)
 {
+    file.PartsRec.reserve(file.Prop.PrtCount);
     for (int i = 0; i < file.Prop.PrtCount; ++i) {
         if (i > 0) {
             TVaskParts &next = file.PartsRec.emplace_back();
@@ -252,6 +253,7 @@ bool takePayload(const char *payload, qsizetype size, TVaskFILE &file)
     rd(file.Prop);
     if (file.Prop.isOrder)
         rd(file.UserInfo);
+    file.PartsRec.reserve(file.Prop.PrtCount);
     for (int i = 0; i < file.Prop.PrtCount; ++i) {
         TVaskParts &p = file.PartsRec.emplace_back();
         rd(p);
@@ -275,7 +277,7 @@ qint64 payloadGuess(const TVaskFILE &head, qsizetype streamSize)
     qint64 guess = RecordSize::Property + (head.Prop.isOrder ? RecordSize::UserInfo : 0);
     if (parts > 0)
         guess += parts * (RecordSize::Parts + qMax<qint32>(head.PartsRec.first().DataSize, 0));
-    guess = qMax(guess, qint64(streamSize) * 4) + 4096;
+    guess = qMax(guess, qint64(streamSize) + qMin(qint64(streamSize) * 3, qint64(64) << 20)) + 4096;
     // Deflate gives at most 258 bytes for two bits: more is never needed.
     const qint64 most = qMin(streamSizeBound(head.Prop), qint64(streamSize) * 1032 + 1024);
     return qMin(guess, most);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include "InflationBomb.h"
 #include "PartRecords.h"
 #include "QuarnMessageDlg.h"
 #include "TestHome.h"
@@ -34,12 +35,6 @@ QByteArray partFileOf(const QByteArray &payload, quint16 version = 200);
 
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
-
-// A part file of one part that claims `claim` drawing bytes and whose stream really inflates to
-// them, all zeros: about 1 KB for each MB. Made from a few compressed pieces of zeros repeated
-// (a piece of zeros after zeros packs to the same bytes every time), so even 2^31-1 bytes take
-// milliseconds to make.
-QByteArray inflationBomb(qint32 claim, const QString &code = QStringLiteral("BOMB-1"));
 
 // What a piece of work costs the process, from the kernel's own counters: the growth of the
 // peak resident memory (VmHWM, reset at start through /proc/self/clear_refs) and the bytes read
