@@ -1,11 +1,18 @@
 // Writing and reading a part file of 100 parts with 1 MB of drawing data, beside plain zlib
-// compress and uncompress of the same payload: what the records and the checks cost on top.
+// compress and uncompress of the same payload, in one run: the file form packs and inflates with
+// libdeflate into the same zlib stream. Then what a list of files costs per file, and the
+// refusal of an inflation bomb (one part claiming 2^31-1 bytes, 2 MB on disk).
 
+#include <climits>
+
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include "InflationBomb.h"
 #include "PartFileFormat.h"
 #include "Quarn_FileMan.h"
 
@@ -66,9 +73,14 @@ const QByteArray &benchCompressed()
 void PartFileWrite(benchmark::State &state)
 {
     const TVaskFILE &f = benchFile();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PartFileFormat::encode(f));
+    qsizetype packed = 0;
+    for (auto _ : state) {
+        const QByteArray file = PartFileFormat::encode(f);
+        packed = file.size() - PartFileFormat::HeaderSize;
+        benchmark::DoNotOptimize(file);
+    }
     state.SetBytesProcessed(state.iterations() * benchPayload().size());
+    state.counters["packed"] = double(packed);
 }
 
 void ZlibCompress(benchmark::State &state)
@@ -82,6 +94,7 @@ void ZlibCompress(benchmark::State &state)
         benchmark::DoNotOptimize(out);
     }
     state.SetBytesProcessed(state.iterations() * p.size());
+    state.counters["packed"] = double(benchCompressed().size());
 }
 
 void PartFileRead(benchmark::State &state)
@@ -120,7 +133,8 @@ void WriteFileQMF(benchmark::State &state)
         qmf.WriteFileQMF(path, &f);
 }
 
-void ReadFileQMF(benchmark::State &state)
+// Reads the bench file from disk with the given read of the part-file class.
+void readFromDisk(benchmark::State &state, int (TQuarnQMF::*read)(const QString &, TVaskFILE &))
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.qmf"));
@@ -128,11 +142,34 @@ void ReadFileQMF(benchmark::State &state)
     TQuarnQMF qmf;
     qmf.WriteFileQMF(path, &f);
     for (auto _ : state) {
-        TVaskFILE read;
-        if (qmf.ReadFileQMF(path, read) != 1)
+        TVaskFILE data;
+        if ((qmf.*read)(path, data) != 1)
             state.SkipWithError("not read");
-        benchmark::DoNotOptimize(read);
+        benchmark::DoNotOptimize(data);
     }
+}
+
+void ReadFileQMF(benchmark::State &state) { readFromDisk(state, &TQuarnQMF::ReadFileQMF); }
+
+// A row of the part list: the blocks up to the first part's record.
+void ReadFileQMFInfo(benchmark::State &state) { readFromDisk(state, &TQuarnQMF::ReadFileQMFInfo); }
+
+void ReadBombRefused(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bomb.qmf"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(inflationBomb(INT_MAX));
+    }
+    TQuarnQMF qmf;
+    for (auto _ : state) {
+        TVaskFILE read;
+        if (qmf.ReadFileQMF(path, read) != -99)
+            state.SkipWithError("not refused");
+    }
+    state.counters["file"] = double(QFileInfo(path).size());
 }
 
 } // namespace
@@ -143,4 +180,6 @@ BENCHMARK(PartFileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibUncompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteFileQMF)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFileQMF)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFileQMFInfo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadBombRefused)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

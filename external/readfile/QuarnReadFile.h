@@ -5,8 +5,9 @@
 //
 // The returned text belongs to the reader and stays valid until the next call on the same
 // thread; the caller copies it and never frees it. The result is an empty text for a file that
-// is not text (it holds a zero byte), and null when the path is null or the file cannot be
-// opened. Byte sequences that are not code page 932 become "?".
+// is not text (it holds a zero byte) or is larger than the size limit, and null when the path is
+// null or names no regular file that can be opened. Byte sequences that are not code page 932
+// become "?".
 
 #ifdef __cplusplus
 extern "C" {
@@ -16,4 +17,12 @@ const char16_t *Quarn_ReadFile(const char *pathCp932);
 
 #ifdef __cplusplus
 }
+
+namespace QuarnReadFile {
+// The largest file taken as text: old part files are a few kilobytes, their drawing included.
+// Settings may replace it.
+constexpr long long DefaultSizeLimit = 64LL << 20;
+void setSizeLimit(long long bytes);
+long long sizeLimit();
+} // namespace QuarnReadFile
 #endif

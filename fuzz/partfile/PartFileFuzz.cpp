@@ -1,5 +1,7 @@
-// Arbitrary bytes into both part-file readers: the compressed form and the old text form.
-// Neither may crash, hang, leak or read past the input.
+// Arbitrary bytes into the part-file readers: the compressed form (whole, and the head a list
+// reads) and the old text form. None may crash, hang, leak or read past the input, and the
+// compressed reader's memory stays within the drawing limit, lowered here so that a claim the
+// stream really holds cannot outgrow the fuzzer's memory limit.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +13,26 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static const bool limited = [] {
+        PartFileFormat::setDrawingSizeLimit(qint64(64) << 20);
+        return true;
+    }();
+    (void)limited;
     const char *bytes = reinterpret_cast<const char *>(data);
     TVaskFILE file;
-    PartFileFormat::decode(bytes, qsizetype(size), file);
+    if (PartFileFormat::decode(bytes, qsizetype(size), file) == PartFileFormat::Read) {
+        // What is read writes back to a file that reads the same (the writer stamps its version
+        // and never stores the password field).
+        TVaskFILE again;
+        if (PartFileFormat::decode(PartFileFormat::encode(file), again) != PartFileFormat::Read)
+            __builtin_trap();
+        file.Ver = PartFileFormat::Version;
+        file.UserInfo.PW.clear();
+        if (!(again == file))
+            __builtin_trap();
+    }
+    TVaskFILE info;
+    PartFileFormat::decodeInfo(bytes, qsizetype(size), info);
 
     TVaskFILE old;
     try {

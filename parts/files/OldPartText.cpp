@@ -11,6 +11,8 @@ namespace OldPartText {
 
 namespace {
 
+// The values are views into the lines, which outlive them: a large value (the drawing) is
+// never copied whole.
 class Values
 {
 public:
@@ -25,11 +27,12 @@ public:
             // Names are matched without letter case and the first line of a name counts.
             const QString name = line.left(eq).toString().toLower();
             if (!m_values.contains(name))
-                m_values.insert(name, line.mid(eq + 1).toString());
+                m_values.insert(name, line.mid(eq + 1));
         }
     }
 
-    QString text(const QString &name) const { return m_values.value(name.toLower()); }
+    QStringView view(const QString &name) const { return m_values.value(name.toLower()); }
+    QString text(const QString &name) const { return view(name).toString(); }
 
     template <std::size_t N> void get(const QString &name, WideText<N> &field) const { field = text(name); }
 
@@ -78,7 +81,7 @@ public:
     }
 
 private:
-    QHash<QString, QString> m_values;
+    QHash<QString, QStringView> m_values;
 };
 
 // The drawing: the decoded bytes. A DataSize larger than what was decoded becomes the decoded
@@ -86,10 +89,9 @@ private:
 // claim gigabytes of zeros.
 void takeDrawing(const Values &values, TVaskParts &p)
 {
-    const QString b64 = values.text(QStringLiteral("DrawData"));
     if (p.DataSize < 1)
         return;
-    QByteArray bytes = QByteArray::fromBase64(b64.toLatin1());
+    QByteArray bytes = QByteArray::fromBase64(values.view(QStringLiteral("DrawData")).toLatin1());
     if (bytes.size() > p.DataSize)
         bytes.truncate(p.DataSize);
     p.DataSize = qint32(bytes.size());

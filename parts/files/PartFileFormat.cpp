@@ -1,8 +1,11 @@
 #include "PartFileFormat.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <memory>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "PartFileError.h"
@@ -11,6 +14,14 @@
 namespace PartFileFormat {
 
 namespace {
+
+std::atomic<qint64> g_drawingLimit { DefaultDrawingSizeLimit };
+
+// The compression level of the writer: the ratio of zlib's default level, in less time.
+constexpr int CompressionLevel = 6;
+
+// A claim the reader takes: none, or at most the limit.
+bool claimFits(qint32 dataSize) { return dataSize < 1 || dataSize <= g_drawingLimit.load(); }
 
 qint64 payloadSize(const TVaskFILE &file)
 {
@@ -41,17 +52,46 @@ void checkParts(const TVaskFILE &file)
                     .arg(i + 1)
                     .arg(p.DataSize)
                     .arg(p.DrawData.size()));
+        // A file the reader would refuse is never written.
+        if (!claimFits(p.DataSize))
+            throw EPartFileError(QStringLiteral("図面データが大きすぎます（部品 %1：%2 バイト、上限 %3 バイト）")
+                                     .arg(i + 1)
+                                     .arg(p.DataSize)
+                                     .arg(g_drawingLimit.load()));
     }
 }
 
-// Inflates one zlib stream straight into the blocks the reader asks for, so memory grows
-// only with what the stream really holds, whatever sizes the blocks claim.
+struct FreeCompressor
+{
+    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
+};
+struct FreeDecompressor
+{
+    void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+};
+
+// One of each per thread, made at first use: their tables cost more to set up than a small file
+// costs to pack.
+libdeflate_compressor *compressor()
+{
+    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> c(
+        libdeflate_alloc_compressor(CompressionLevel));
+    return c.get();
+}
+
+libdeflate_decompressor *decompressor()
+{
+    thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> d(libdeflate_alloc_decompressor());
+    return d.get();
+}
+
+// Inflates one zlib stream piece by piece straight into the blocks the reader asks for, so
+// memory grows only with what the stream really holds, whatever sizes the blocks claim.
 class Inflater
 {
 public:
-    Inflater(const char *data, qsizetype size)
-        : m_in(reinterpret_cast<const Bytef *>(data))
-        , m_inLeft(size)
+    explicit Inflater(const StreamSource &source)
+        : m_source(source)
     {
         std::memset(&m_zs, 0, sizeof m_zs);
         m_ok = inflateInit(&m_zs) == Z_OK;
@@ -97,12 +137,17 @@ public:
         return true;
     }
 
-    // Inflates what follows the blocks; true when the stream ends whole (its checksum matches).
-    bool finish()
+    // Inflates what follows the blocks into a scratch buffer; true when the stream ends whole
+    // (its checksum matches) within at most `most` more bytes.
+    bool finish(qint64 most)
     {
         Bytef scratch[16384];
         while (!m_ended) {
-            if (step(scratch, sizeof scratch) < 0)
+            const qsizetype got = step(scratch, sizeof scratch);
+            if (got < 0)
+                return false;
+            most -= got;
+            if (most < 0)
                 return false;
         }
         return true;
@@ -114,11 +159,14 @@ private:
     {
         if (!m_ok || m_ended)
             return -1;
-        if (m_zs.avail_in == 0 && m_inLeft > 0) {
-            m_zs.next_in = const_cast<Bytef *>(m_in);
-            m_zs.avail_in = uInt(qMin<qsizetype>(m_inLeft, UINT_MAX));
-            m_in += m_zs.avail_in;
-            m_inLeft -= m_zs.avail_in;
+        if (m_zs.avail_in == 0 && !m_inputEnded) {
+            const QByteArrayView piece = m_source();
+            if (piece.isEmpty()) {
+                m_inputEnded = true;
+            } else {
+                m_zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(piece.data()));
+                m_zs.avail_in = uInt(qMin<qsizetype>(piece.size(), UINT_MAX));
+            }
         }
         m_zs.next_out = dst;
         m_zs.avail_out = uInt(qMin<qsizetype>(n, UINT_MAX));
@@ -129,7 +177,7 @@ private:
             m_ended = true;
             return produced;
         }
-        if (rc != Z_OK && !(rc == Z_BUF_ERROR && (m_zs.avail_in > 0 || m_inLeft > 0))) {
+        if (rc != Z_OK && !(rc == Z_BUF_ERROR && !m_inputEnded)) {
             m_ok = false; // broken data, or the input ended inside the stream
             inflateEnd(&m_zs);
             return -1;
@@ -137,12 +185,23 @@ private:
         return produced;
     }
 
+    const StreamSource &m_source;
     z_stream m_zs;
-    const Bytef *m_in;
-    qsizetype m_inLeft;
     bool m_ok = false;
     bool m_ended = false;
+    bool m_inputEnded = false;
 };
+
+// A source that hands out one block of memory in pieces zlib can take.
+StreamSource memorySource(const char *data, qsizetype size)
+{
+    return [data, size, at = qsizetype(0)]() mutable {
+        const qsizetype n = qMin<qsizetype>(size - at, UINT_MAX);
+        const QByteArrayView piece(data + at, n);
+        at += n;
+        return piece;
+    };
+}
 
 template <class R> bool readRecord(Inflater &in, R &record, qsizetype size)
 {
@@ -154,7 +213,89 @@ template <class R> bool readRecord(Inflater &in, R &record, qsizetype size)
     return true;
 }
 
+// The property block, the customer block and the first part's record image with its claim
+// checked; PartsRec holds that part (none when the file counts none).
+bool readHead(Inflater &in, TVaskFILE &file)
+{
+    if (!readRecord(in, file.Prop, RecordSize::Property))
+        return false;
+    if (file.Prop.isOrder && !readRecord(in, file.UserInfo, RecordSize::UserInfo))
+        return false;
+    if (file.Prop.PrtCount == 0)
+        return true;
+    TVaskParts &p = file.PartsRec.emplace_back();
+    return readRecord(in, p, RecordSize::Parts) && claimFits(p.DataSize);
+}
+
+// The rest after readHead, piece by piece with zlib: memory follows what the stream holds, and
+// nothing is inflated past what the blocks claim and the limit allows.
+bool readRestStreaming(Inflater &in, TVaskFILE &file)
+{
+    file.PartsRec.reserve(file.Prop.PrtCount);
+    for (int i = 0; i < file.Prop.PrtCount; ++i) {
+        if (i > 0) {
+            TVaskParts &next = file.PartsRec.emplace_back();
+            if (!readRecord(in, next, RecordSize::Parts) || !claimFits(next.DataSize))
+                return false;
+        }
+        TVaskParts &p = file.PartsRec.last();
+        if (p.DataSize >= 1 && !in.readBytes(p.DrawData, p.DataSize))
+            return false;
+    }
+    // What a writer left after the blocks is ignored, up to the size of one drawing.
+    return in.finish(g_drawingLimit.load());
+}
+
+// The payload inflated whole is walked with every claim checked.
+bool takePayload(const char *payload, qsizetype size, TVaskFILE &file)
+{
+    RecordImage::Reader rd(payload, size);
+    rd(file.Prop);
+    if (file.Prop.isOrder)
+        rd(file.UserInfo);
+    file.PartsRec.reserve(file.Prop.PrtCount);
+    for (int i = 0; i < file.Prop.PrtCount; ++i) {
+        TVaskParts &p = file.PartsRec.emplace_back();
+        rd(p);
+        if (!claimFits(p.DataSize))
+            return false;
+        if (p.DataSize >= 1) {
+            const char *drawing = rd.bytes(p.DataSize);
+            p.DrawData = QByteArray(drawing, p.DataSize);
+        }
+    }
+    return true;
+}
+
+// Where the payload of one inflation goes: a guess from what the head claims, so that the whole
+// stream inflates in one call. Parts are taken to be alike (the common file of one part or of
+// parts of one kind is then sized exactly); a packed size that suggests more gives more room.
+// Pages the inflation never reaches cost no memory.
+qint64 payloadGuess(const TVaskFILE &head, qsizetype streamSize)
+{
+    const qint64 parts = head.Prop.PrtCount;
+    qint64 guess = RecordSize::Property + (head.Prop.isOrder ? RecordSize::UserInfo : 0);
+    if (parts > 0)
+        guess += parts * (RecordSize::Parts + qMax<qint32>(head.PartsRec.first().DataSize, 0));
+    guess = qMax(guess, qint64(streamSize) + qMin(qint64(streamSize) * 3, qint64(64) << 20)) + 4096;
+    // Deflate gives at most 258 bytes for two bits: more is never needed.
+    const qint64 most = qMin(streamSizeBound(head.Prop), qint64(streamSize) * 1032 + 1024);
+    return qMin(guess, most);
+}
+
 } // namespace
+
+void setDrawingSizeLimit(qint64 bytes) { g_drawingLimit.store(qBound(qint64(0), bytes, qint64(INT_MAX))); }
+
+qint64 drawingSizeLimit() { return g_drawingLimit.load(); }
+
+qint64 streamSizeBound(const TVaskProperty &prop)
+{
+    const qint64 blocks = RecordSize::Property + (prop.isOrder ? RecordSize::UserInfo : 0)
+        + qint64(prop.PrtCount) * (RecordSize::Parts + g_drawingLimit.load());
+    // Stored blocks: five bytes for every 65535, the zlib header and checksum.
+    return blocks + (blocks / 65535 + 1) * 5 + 6;
+}
 
 QByteArray buildPayload(const TVaskFILE &file)
 {
@@ -179,26 +320,27 @@ QByteArray buildPayload(const TVaskFILE &file)
 QByteArray encode(const TVaskFILE &file)
 {
     const QByteArray payload = buildPayload(file);
-    const uLong bound = compressBound(uLong(payload.size()));
+    libdeflate_compressor *c = compressor();
+    if (!c)
+        throw EPartFileError(QStringLiteral("部品データを圧縮できません（圧縮器を用意できません）"));
+    const size_t bound = libdeflate_zlib_compress_bound(c, size_t(payload.size()));
     QByteArray out(HeaderSize + qsizetype(bound), Qt::Uninitialized);
     RecordImage::Writer header(out.data(), HeaderSize);
     for (char16_t u : Magic)
         header(u);
     header(Version);
-    uLongf packed = bound;
-    const int rc = compress2(reinterpret_cast<Bytef *>(out.data() + HeaderSize), &packed,
-        reinterpret_cast<const Bytef *>(payload.constData()), uLong(payload.size()), Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK)
-        throw EPartFileError(QStringLiteral("部品データを圧縮できません（zlib %1）").arg(rc));
+    const size_t packed = libdeflate_zlib_compress(
+        c, payload.constData(), size_t(payload.size()), out.data() + HeaderSize, bound);
+    if (packed == 0)
+        throw EPartFileError(QStringLiteral("部品データを圧縮できません"));
     out.resize(HeaderSize + qsizetype(packed));
     return out;
 }
 
-Result decode(const char *data, qsizetype size, TVaskFILE &out)
+Result decodeHeader(const char *data, qsizetype size, TVaskFILE &file)
 {
     if (size < 8)
         return NotPartFile;
-    TVaskFILE file;
     RecordImage::Reader header(data, size);
     for (char16_t &u : file.CheckStr)
         header(u);
@@ -207,29 +349,81 @@ Result decode(const char *data, qsizetype size, TVaskFILE &out)
     if (size < HeaderSize)
         return Damaged;
     header(file.Ver);
-    if (file.Ver > Version)
-        return Damaged;
+    return file.Ver > Version ? Damaged : Read;
+}
 
+Result decode(const char *data, qsizetype size, TVaskFILE &out)
+{
+    TVaskFILE head;
+    const Result rc = decodeHeader(data, size, head);
+    if (rc != Read)
+        return rc;
+    return decodeStream(head, data + HeaderSize, size - HeaderSize, out);
+}
+
+Result decodeStream(const TVaskFILE &header, const char *stream, qsizetype size, TVaskFILE &out)
+{
     try {
-        Inflater in(data + HeaderSize, size - HeaderSize);
-        if (!readRecord(in, file.Prop, RecordSize::Property))
-            return Damaged;
-        if (file.Prop.isOrder && !readRecord(in, file.UserInfo, RecordSize::UserInfo))
-            return Damaged;
-        for (int i = 0; i < file.Prop.PrtCount; ++i) {
-            TVaskParts &p = file.PartsRec.emplace_back();
-            if (!readRecord(in, p, RecordSize::Parts))
-                return Damaged;
-            if (p.DataSize >= 1 && !in.readBytes(p.DrawData, p.DataSize))
+        // The head first, with zlib piece by piece: its claims are checked before any drawing is
+        // inflated, and they size the one buffer the whole stream then inflates into.
+        TVaskFILE head = header;
+        const StreamSource source = memorySource(stream, size);
+        {
+            Inflater in(source);
+            if (!readHead(in, head))
                 return Damaged;
         }
-        if (!in.finish())
+
+        QByteArray payload(payloadGuess(head, size), Qt::Uninitialized);
+        size_t used = 0;
+        const libdeflate_result rc = libdeflate_zlib_decompress_ex(decompressor(), stream, size_t(size),
+            payload.data(), size_t(payload.size()), nullptr, &used);
+        TVaskFILE file = header;
+        if (rc == LIBDEFLATE_SUCCESS) {
+            if (!takePayload(payload.constData(), qsizetype(used), file))
+                return Damaged;
+        } else if (rc == LIBDEFLATE_INSUFFICIENT_SPACE) {
+            // Parts that differ from the first, or bytes after the blocks: piece by piece.
+            payload = QByteArray();
+            const StreamSource again = memorySource(stream, size);
+            Inflater in(again);
+            if (!readHead(in, file) || !readRestStreaming(in, file))
+                return Damaged;
+        } else {
             return Damaged;
-    } catch (const std::exception &) { // a block shorter than its fields, or out of memory
+        }
+        out = std::move(file);
+        return Read;
+    } catch (const std::bad_alloc &) {
+        throw; // not a fault of the file: the caller says so
+    } catch (const std::exception &) { // a block shorter than its fields
         return Damaged;
     }
-    out = std::move(file);
-    return Read;
+}
+
+Result decodeInfo(const TVaskFILE &header, const StreamSource &stream, TVaskFILE &out)
+{
+    try {
+        TVaskFILE file = header;
+        Inflater in(stream);
+        if (!readHead(in, file))
+            return Damaged;
+        out = std::move(file);
+        return Read;
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &) {
+        return Damaged;
+    }
+}
+
+Result decodeInfo(const char *data, qsizetype size, TVaskFILE &out)
+{
+    TVaskFILE head;
+    const Result rc = decodeHeader(data, size, head);
+    if (rc != Read)
+        return rc;
+    return decodeInfo(head, memorySource(data + HeaderSize, size - HeaderSize), out);
 }
 
 } // namespace PartFileFormat

@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <limits>
+#include <new>
+
 #include "AtomicFile.h"
 #include "Cp932.h"
 #include "OldPartText.h"
@@ -13,8 +16,12 @@
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "QuarnReadFile.h"
+#include "RegularFile.h"
 
 namespace {
+
+// The refusal of a file that needs more memory than the program can have.
+const QString OutOfMemoryText = QStringLiteral("メモリが不足しているため部品ファイルを読み込めません：");
 
 std::function<TQuarnDefaultFolders()> &folderProvider()
 {
@@ -129,41 +136,150 @@ QString TQuarnQMF::ReadQMFOld(const QString &path, TVaskFILE &Data)
     QByteArray cpPath;
     if (!toCp932(path, cpPath))
         return QStringLiteral("ConvertUnicodeToMultiByte() Conversion failed");
-    const char16_t *text = Quarn_ReadFile(cpPath.constData());
-    if (!text)
-        return QStringLiteral("NG");
-    const QString lines = QString::fromUtf16(text); // copied; the reader keeps its buffer
-    return OldPartText::read(lines, Data);
+    try {
+        const char16_t *text = Quarn_ReadFile(cpPath.constData());
+        if (!text)
+            return QStringLiteral("NG");
+        const QString lines = QString::fromUtf16(text); // copied; the reader keeps its buffer
+        return OldPartText::read(lines, Data);
+    } catch (const std::bad_alloc &) {
+        Data = TVaskFILE {};
+        throw EPartFileError(OutOfMemoryText + path);
+    }
 }
 
-int TQuarnQMF::ReadFileQMF(const QString &path, TVaskFILE &Data)
+namespace {
+
+// The stream of an open part file, read piece by piece into one buffer that then holds it whole:
+// nothing is read before it is asked for, and nothing past `most` bytes.
+class FileStream
 {
-    Data = TVaskFILE {};
-    const QFileInfo info(path);
-    if (!info.exists()) {
+public:
+    FileStream(QFile &file, qint64 most)
+        : m_file(file)
+        , m_most(most)
+    {
+        m_bytes.reserve(qsizetype(qMin<qint64>(qMax<qint64>(file.size() - file.pos(), 0), Piece)));
+    }
+
+    QByteArrayView next()
+    {
+        const qsizetype at = m_bytes.size();
+        const qint64 want = qMin<qint64>(Piece, m_most - at);
+        if (want <= 0 || m_failed)
+            return {};
+        m_bytes.resize(at + qsizetype(want));
+        const qint64 got = m_file.read(m_bytes.data() + at, want);
+        m_bytes.resize(at + qsizetype(qMax<qint64>(got, 0)));
+        if (got < 0)
+            m_failed = true;
+        return got > 0 ? QByteArrayView(m_bytes.constData() + at, qsizetype(got)) : QByteArrayView();
+    }
+
+    // Everything up to `most` bytes, into room made once from the size of the file.
+    void readRest(qint64 most)
+    {
+        m_most = most;
+        const qint64 left = qMax<qint64>(m_file.size() - m_file.pos(), 0);
+        const qsizetype at = m_bytes.size();
+        const qsizetype want = qsizetype(qMax<qint64>(qMin<qint64>(at + left, m_most) - at, 0));
+        m_bytes.resize(at + want);
+        const qint64 got = want > 0 ? m_file.read(m_bytes.data() + at, want) : 0;
+        m_bytes.resize(at + qsizetype(qMax<qint64>(got, 0)));
+        if (got < 0)
+            m_failed = true;
+        // A file that grew meanwhile: the rest piece by piece, still up to `most`.
+        while (got == want && !next().isEmpty()) {
+        }
+    }
+
+    bool failed() const { return m_failed || m_file.error() != QFileDevice::NoError; }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    static constexpr qint64 Piece = qint64(1) << 16;
+    QFile &m_file;
+    qint64 m_most;
+    QByteArray m_bytes;
+    bool m_failed = false;
+};
+
+} // namespace
+
+int TQuarnQMF::openPartFile(const QString &path, QFile &file, TVaskFILE &head)
+{
+    switch (openRegularFile(file, path)) {
+    case RegularFileOpen::Missing:
         FMyMessage = QStringLiteral("ファイルが見つかりません：") + path;
         return -1;
+    case RegularFileOpen::NotRegular:
+        // A FIFO or device is never read: it could block or stream without end.
+        FMyMessage = QStringLiteral("Quarn部品ファイルではありません：") + path;
+        return 0;
+    case RegularFileOpen::Failed:
+    case RegularFileOpen::Opened:
+        break;
     }
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.read(8);
-    if (bytes.size() < 8) {
+    // The header alone decides whether the rest is read at all.
+    char header[PartFileFormat::HeaderSize];
+    const qint64 got = file.isOpen() ? file.read(header, sizeof header) : -1;
+    if (got < 8) {
         ShowErrMsg(QStringLiteral("I/O Error : ") + path);
         FMyMessage = QStringLiteral("I/O Error : ") + path;
         return 0;
     }
-    bytes += file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        FMyMessage = QStringLiteral("ファイルを読み込めません：") + path;
-        return -99;
-    }
-    const PartFileFormat::Result rc = PartFileFormat::decode(bytes, Data);
+    const PartFileFormat::Result rc = PartFileFormat::decodeHeader(header, got, head);
     if (rc == PartFileFormat::NotPartFile)
         FMyMessage = QStringLiteral("Quarn部品ファイルではありません：") + path;
     else if (rc == PartFileFormat::Damaged)
         FMyMessage = QStringLiteral("部品ファイルが壊れているため読み込めません：") + path;
     return rc;
+}
+
+int TQuarnQMF::ReadFileQMF(const QString &path, TVaskFILE &Data)
+{
+    return readCompressed(path, Data, false);
+}
+
+int TQuarnQMF::ReadFileQMFInfo(const QString &path, TVaskFILE &Data)
+{
+    return readCompressed(path, Data, true);
+}
+
+int TQuarnQMF::readCompressed(const QString &path, TVaskFILE &Data, bool infoOnly)
+{
+    Data = TVaskFILE {};
+    try {
+        QFile file;
+        TVaskFILE head;
+        const int opened = openPartFile(path, file, head);
+        if (opened != PartFileFormat::Read)
+            return opened;
+
+        // The head of the stream first: a broken one, or a part that claims too much, is refused
+        // before the rest of the file is read; it also bounds how much of the file can matter.
+        FileStream stream(file, std::numeric_limits<qint64>::max());
+        TVaskFILE info;
+        PartFileFormat::Result rc = PartFileFormat::decodeInfo(head, [&stream] { return stream.next(); }, info);
+        if (rc == PartFileFormat::Read && !infoOnly) {
+            stream.readRest(PartFileFormat::streamSizeBound(info.Prop));
+            if (stream.failed()) {
+                FMyMessage = QStringLiteral("ファイルを読み込めません：") + path;
+                return PartFileFormat::Damaged;
+            }
+            rc = PartFileFormat::decodeStream(head, stream.bytes().constData(), stream.bytes().size(), Data);
+        } else if (rc == PartFileFormat::Read) {
+            Data = std::move(info);
+        }
+        if (rc == PartFileFormat::Damaged)
+            FMyMessage = stream.failed() ? QStringLiteral("ファイルを読み込めません：") + path
+                                         : QStringLiteral("部品ファイルが壊れているため読み込めません：") + path;
+        return rc;
+    } catch (const std::bad_alloc &) {
+        Data = TVaskFILE {};
+        FMyMessage = OutOfMemoryText + path;
+        return PartFileFormat::Damaged;
+    }
 }
 
 int TQuarnQMF::WriteFileQMF(const QString &path, PVaskFILE Data)
@@ -181,10 +297,10 @@ int TQuarnQMF::WriteFileQMF(const QString &path, PVaskFILE Data)
     return 1;
 }
 
-bool TQuarnQMF::readAnyForm(const QString &path)
+bool TQuarnQMF::readAnyForm(const QString &path, bool infoOnly)
 {
     TVaskFILE data;
-    if (ReadQMFOld(path, data) == QLatin1String("OK") || ReadFileQMF(path, data) == 1) {
+    if (ReadQMFOld(path, data) == QLatin1String("OK") || readCompressed(path, data, infoOnly) == 1) {
         FQmfFILE = std::move(data);
         return true;
     }
@@ -203,7 +319,7 @@ bool TQuarnQMF::OpenFile()
     FCurDir = folderOf(chosen);
     FFileName = chosen;
     FMyMessage.clear();
-    return readAnyForm(chosen);
+    return readAnyForm(chosen, false);
 }
 
 bool TQuarnQMF::SaveFile(const QString &sFilename, QString &sFilePath, bool bSW)
@@ -239,14 +355,29 @@ void TQuarnQMF::CheckFile() { }
 
 bool TQuarnQMF::SetFilePath(const QString &sPath)
 {
+    return setFilePath(sPath, false);
+}
+
+bool TQuarnQMF::SetFilePathInfo(const QString &sPath)
+{
+    return setFilePath(sPath, true);
+}
+
+bool TQuarnQMF::setFilePath(const QString &sPath, bool infoOnly)
+{
     FCurDir = folderOf(sPath);
     FFileName = sPath;
     FMyMessage.clear();
     try {
-        if (!readAnyForm(sPath))
+        if (!readAnyForm(sPath, infoOnly))
             return false;
     } catch (const EPartFileError &e) {
         ShowErrMsg(e.message());
+        return false;
+    } catch (const std::bad_alloc &) {
+        FQmfFILE = TVaskFILE {};
+        FMyMessage = OutOfMemoryText + sPath;
+        ShowErrMsg(FMyMessage);
         return false;
     } catch (const std::exception &e) {
         ShowErrMsg(QString::fromUtf8(e.what()));

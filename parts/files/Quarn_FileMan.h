@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <QFile>
 #include <QString>
 
 #include "OrderFile.h"
@@ -75,14 +76,18 @@ public:
 
     // The old text form through Quarn_ReadFile: "OK", "対象外のファイルです",
     // "ConvertUnicodeToMultiByte() Conversion failed" or "NG". Data is zero-filled first and
-    // receives the content only on "OK". A Boolean value that does not convert throws
-    // EPartFileError.
+    // receives the content only on "OK". A Boolean value that does not convert, or a file too
+    // large for the memory left, throws EPartFileError.
     QString ReadQMFOld(const QString &path, TVaskFILE &Data);
 
-    // The compressed form: 1 read; 0 not a part file (another magic, or fewer than 8 bytes:
-    // the error box "I/O Error : " and the path); -1 no such file (MyMessage says so);
-    // -99 a damaged file. Data is zero-filled first.
+    // The compressed form: 1 read; 0 not a part file (another magic, no regular file, or fewer
+    // than 8 bytes: the error box "I/O Error : " and the path); -1 no such file; -99 a damaged
+    // file, a part claiming a drawing above the limit, or too little memory. MyMessage says
+    // which. Data is zero-filled first.
     int ReadFileQMF(const QString &path, TVaskFILE &Data);
+    // The same answers for what a list of files shows: the blocks up to the first part's record,
+    // without its drawing (PartsRec holds at most that part). Nothing after it is read.
+    int ReadFileQMFInfo(const QString &path, TVaskFILE &Data);
 
     // Writes the compressed form through a temporary file and a rename, and stamps the magic
     // and version 200 into *Data; 1. Bad data or a failed save throw EPartFileError, and the
@@ -98,14 +103,20 @@ public:
     // Reads the named file without a dialog; false (with the reason in MyMessage, or the error
     // box for an exception) when it cannot be read.
     bool SetFilePath(const QString &sPath);
+    // The same with the compressed form read as ReadFileQMFInfo does: for lists of files.
+    bool SetFilePathInfo(const QString &sPath);
 
     void SetFileData(const TVaskFILE &Data) { FQmfFILE = Data; }
     void GetFileData(TVaskFILE &Data) const { Data = FQmfFILE; }
     QString SetPath() const { return FSetPath; }
 
 private:
-    // Old text form first, then the compressed form.
-    bool readAnyForm(const QString &path);
+    // Old text form first, then the compressed form (whole, or up to the first part's record).
+    bool readAnyForm(const QString &path, bool infoOnly);
+    bool setFilePath(const QString &sPath, bool infoOnly);
+    int readCompressed(const QString &path, TVaskFILE &Data, bool infoOnly);
+    // Opens a regular file and reads its header: 1 when the stream follows, else the answer.
+    int openPartFile(const QString &path, QFile &file, TVaskFILE &head);
 
     QString FCurDir;
     QString FSetPath;

@@ -149,6 +149,16 @@ public:
 
     qsizetype remaining() const { return m_end - m_p; }
 
+    // The next n raw bytes (drawing data), in place.
+    const char *bytes(qsizetype n)
+    {
+        if (n < 0 || m_end - m_p < n)
+            throw Truncated();
+        const char *at = m_p;
+        m_p += n;
+        return at;
+    }
+
 private:
     void raw(void *dst, qsizetype n)
     {

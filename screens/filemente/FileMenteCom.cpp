@@ -405,7 +405,7 @@ void TfrmFileMenteComm::ListFolder()
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
         TVaskFILE file;
-        if (!ReadPartFile(file, path) || file.PartsRec.isEmpty())
+        if (!ReadPartFileInfo(file, path) || file.PartsRec.isEmpty())
             continue;
         auto *item = new PartsItem(lvPartsList);
         fillRow(item, path, file);
@@ -530,21 +530,35 @@ void TfrmFileMenteComm::OpenOtherScreen(int which)
 
 bool TfrmFileMenteComm::ReadPartFile(TVaskFILE &file, const QString &path)
 {
+    return readPartFile(file, path, false);
+}
+
+bool TfrmFileMenteComm::ReadPartFileInfo(TVaskFILE &file, const QString &path)
+{
+    return readPartFile(file, path, true);
+}
+
+bool TfrmFileMenteComm::readPartFile(TVaskFILE &file, const QString &path, bool infoOnly)
+{
     if (FdoGetFileInfo)
         return false;
-    if (!path.endsWith(QStringLiteral(".qmf"), Qt::CaseInsensitive) || !QFileInfo(path).isFile())
+    if (!path.endsWith(QStringLiteral(".qmf"), Qt::CaseInsensitive) || !QFileInfo(path).isFile()) {
+        file = TVaskFILE();
         return false;
+    }
     FdoGetFileInfo = true;
     bool ok = false;
     try {
         TQuarnQMF qmf;
-        if (qmf.SetFilePath(path)) {
+        if (infoOnly ? qmf.SetFilePathInfo(path) : qmf.SetFilePath(path)) {
             qmf.GetFileData(file);
             ok = true;
         }
     } catch (const std::exception &e) {
         ShowErrMsg(QString::fromUtf8(e.what()));
     }
+    if (!ok)
+        file = TVaskFILE();
     FdoGetFileInfo = false;
     return ok;
 }

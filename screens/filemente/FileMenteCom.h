@@ -65,8 +65,11 @@ public:
     // The path a favourite item stands for.
     static QString FavoritePath(const QAction *item);
 
-    // Reads a ".qmf" file; false for another extension, a missing file or a failed read.
+    // Reads a ".qmf" file; false for another extension, a missing file or a failed read, and
+    // file is then empty, so that nothing of an earlier file is taken for this one.
     bool ReadPartFile(TVaskFILE &file, const QString &path);
+    // The same for a row of the list: what the row shows, never the drawing bytes.
+    bool ReadPartFileInfo(TVaskFILE &file, const QString &path);
     // Writes a ".qmf" file; false for another extension.
     bool WritePartFile(TVaskFILE &file, const QString &path);
     // Rewrites the caption and every sub-item of a row from a file image.
@@ -154,6 +157,7 @@ private:
     void CommTimerTimer();
     void TreeChange(const QModelIndex &index);
     void ListFolder();
+    bool readPartFile(TVaskFILE &file, const QString &path, bool infoOnly);
     void writeFavorites();
     void SyncChecksToSelection();
     void ItemChanged(QTreeWidgetItem *item, int column);

@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+#include <zlib.h>
+
 #include <QDir>
 #include <QProcess>
 
@@ -18,22 +20,6 @@
 #include "TestHome.h"
 
 namespace {
-
-class PartFileTest : public TempDirTest
-{
-protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        TQuarnMessageDlg::clearShownTexts();
-        TQuarnMessageDlg::setDefaultAnswer(cmrOK);
-    }
-    void TearDown() override
-    {
-        TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
-        TempDirTest::TearDown();
-    }
-};
 
 TEST_F(PartFileTest, GoldenBytesMatchAnIndependentWriter)
 {
@@ -70,6 +56,15 @@ TEST_F(PartFileTest, GoldenBytesMatchAnIndependentWriter)
     EXPECT_EQ(read.PartsRec[1].Mate.toString(), QStringLiteral("SUS304"));
     EXPECT_TRUE(read.PartsRec[1].DrawData.isEmpty());
     EXPECT_TRUE(read == want);
+
+    // What a list shows: the blocks up to the first part's record, its drawing left out.
+    TVaskFILE info;
+    ASSERT_EQ(qmf.ReadFileQMFInfo(dir + QStringLiteral("/golden.qmf"), info), 1);
+    TVaskFILE wantInfo = want;
+    wantInfo.PartsRec.resize(1);
+    wantInfo.PartsRec[0].DrawData.clear();
+    EXPECT_EQ(info.PartsRec[0].DataSize, 8);
+    EXPECT_TRUE(info == wantInfo);
 }
 
 struct RoundTrip
@@ -78,7 +73,21 @@ struct RoundTrip
     int parts;
     bool isOrder;
     qsizetype drawingBytes;
+    bool zeroDrawing = false; // a drawing that packs a thousandfold
 };
+
+// The payload of a file, inflated by plain zlib as the files of earlier versions were read.
+QByteArray inflateWithZlib(const QByteArray &file, qsizetype payloadSize)
+{
+    QByteArray out(payloadSize, Qt::Uninitialized);
+    uLongf size = uLongf(out.size());
+    const QByteArray stream = file.mid(10);
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef *>(out.data()), &size,
+                  reinterpret_cast<const Bytef *>(stream.constData()), uLong(stream.size())),
+        Z_OK);
+    out.resize(qsizetype(size));
+    return out;
+}
 
 class PartFileRoundTrip : public PartFileTest, public ::testing::WithParamInterface<RoundTrip>
 {
@@ -100,7 +109,7 @@ TEST_P(PartFileRoundTrip, WrittenFileReadsBackTheSame)
     if (c.parts > 0) {
         QByteArray drawing(c.drawingBytes, Qt::Uninitialized);
         for (qsizetype i = 0; i < drawing.size(); ++i)
-            drawing[i] = char((i * 7919) >> 3);
+            drawing[i] = c.zeroDrawing ? '\0' : char((i * 7919) >> 3);
         f.PartsRec.last().DrawData = drawing;
         f.PartsRec.last().DataSize = qint32(drawing.size());
     }
@@ -120,12 +129,24 @@ TEST_P(PartFileRoundTrip, WrittenFileReadsBackTheSame)
     EXPECT_TRUE(read == want);
     EXPECT_EQ(read.PartsRec.size(), c.parts);
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
+
+    // Byte-compatible both ways with the files of earlier versions, which zlib wrote and read:
+    // zlib inflates the new file to the exact payload, and a file zlib packed reads the same.
+    const QByteArray payload = PartFileFormat::buildPayload(f);
+    EXPECT_TRUE(inflateWithZlib(readAll(path), payload.size()) == payload);
+    const QString old = tempPath(QStringLiteral("zlib.qmf"));
+    writeAll(old, partFileOf(payload));
+    TVaskFILE readOld;
+    ASSERT_EQ(qmf.ReadFileQMF(old, readOld), 1);
+    EXPECT_TRUE(readOld == want);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PartFileRoundTrip,
     ::testing::Values(RoundTrip { "NoParts", 0, false, 0 }, RoundTrip { "NoPartsWithCustomer", 0, true, 0 },
         RoundTrip { "OnePartWithoutDrawing", 1, false, 0 }, RoundTrip { "OnePartWithCustomerAndDrawing", 1, true, 100 },
-        RoundTrip { "FullFileWithFiveMegabyteDrawing", 255, true, 5 * 1024 * 1024 }),
+        RoundTrip { "FullFileWithFiveMegabyteDrawing", 255, true, 5 * 1024 * 1024 },
+        // parts unlike the first: more than the first part lets the reader foresee
+        RoundTrip { "LastPartHoldsADrawingThatPacksWell", 3, false, 3 * 1024 * 1024, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PartFileTest, EmptyFileHoldsThePropertyBlockOnly)

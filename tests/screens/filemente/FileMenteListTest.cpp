@@ -1,6 +1,10 @@
 #include "FileMenteTestSupport.h"
 
+#include "PartFileFormat.h"
+#include "PartFileTestSupport.h"
 #include "PartsRow.h"
+
+#include <climits>
 
 #include <QFile>
 #include <QHeaderView>
@@ -46,6 +50,32 @@ TEST_F(FileMenteTest, ListsOnlyReadablePartFilesAndCountsEveryFileFound)
     EXPECT_EQ(form->SubItem(1, 58), QStringLiteral("J8-1"));
     EXPECT_EQ(list()->topLevelItem(1)->background(0).color(), QColor(Qt::yellow));
     EXPECT_EQ(list()->topLevelItem(0)->background(0).color(), QColor(Qt::red));
+}
+
+// A part whose 2 MB file inflates to 2^31-1 bytes of drawing: the list never inflates a
+// drawing, so the folder lists in bounded memory whether the limit refuses the file (no row) or
+// a raised limit lets it stand (a row like any other, read whole only when it is selected).
+TEST_F(FileMenteTest, FolderHoldingAnInflationBombListsInBoundedMemory)
+{
+    writePart(partsDir + QStringLiteral("/a.qmf"), QStringLiteral("AAA-10"));
+    writeAll(partsDir + QStringLiteral("/bomb.qmf"), inflationBomb(INT_MAX, QStringLiteral("ZZZ-99")));
+    for (const qint64 limit : {PartFileFormat::DefaultDrawingSizeLimit, qint64(INT_MAX)}) {
+        SCOPED_TRACE(limit);
+        PartFileFormat::setDrawingSizeLimit(limit);
+        const ResourceProbe probe;
+        ASSERT_TRUE(probe.available());
+        open();
+        EXPECT_EQ(control<QLabel>("lbPartsCount")->text(), QStringLiteral("2点"));
+        ASSERT_EQ(form->RowCount(), limit == INT_MAX ? 2 : 1);
+        EXPECT_EQ(form->SubItem(0, 0), QStringLiteral("AAA-10"));
+        if (limit == INT_MAX) {
+            EXPECT_EQ(form->SubItem(1, 0), QStringLiteral("ZZZ-99"));
+        }
+        EXPECT_LT(probe.peakGrowth(), qint64(100) << 20);
+        form.reset();
+    }
+    PartFileFormat::setDrawingSizeLimit(PartFileFormat::DefaultDrawingSizeLimit);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
 }
 
 TEST_F(FileMenteTest, EmptyFolderShowsZeroAndSelectAllDoesNothing)

@@ -123,6 +123,16 @@ TEST_F(FileMenteOpsTest, PartFilesReadAndWriteOnlyWithTheirExtension)
     EXPECT_TRUE(form->WritePartFile(f, partsDir + QStringLiteral("/1.qmf")));
     form->UpdateDisp();
     EXPECT_EQ(form->SubItem(1, 0), QStringLiteral("Z"));
+
+    // A failed read leaves nothing of the file read before: a save of the image that follows
+    // cannot put one file's part into another file.
+    QFile damaged(partsDir + QStringLiteral("/damaged.qmf"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("F\0Q\0M\0F\0\xc8\0", 10) + QByteArray(100, 'x'));
+    damaged.close();
+    ASSERT_FALSE(f.PartsRec.isEmpty());
+    EXPECT_FALSE(form->ReadPartFile(f, damaged.fileName()));
+    EXPECT_TRUE(f.PartsRec.isEmpty());
 }
 
 TEST_F(FileMenteOpsTest, FolderCutAndPasteMovesTheWholeFolder)

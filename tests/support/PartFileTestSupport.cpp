@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+
 #include <gtest/gtest.h>
 
 TVaskFILE goldenRecordSet()
@@ -89,3 +90,46 @@ void writeAll(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
+
+namespace {
+
+qint64 statusKilobytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+qint64 bytesReadSoFar()
+{
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+ResourceProbe::ResourceProbe()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    // "5" resets the peak resident size to the current one.
+    m_available = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    clear.close();
+    m_rss = statusKilobytes("VmRSS:") * 1024;
+    m_read = bytesReadSoFar();
+    m_available = m_available && m_rss >= 0 && m_read >= 0;
+}
+
+qint64 ResourceProbe::peakGrowth() const { return statusKilobytes("VmHWM:") * 1024 - m_rss; }
+
+qint64 ResourceProbe::bytesRead() const { return bytesReadSoFar() - m_read; }
