@@ -84,7 +84,7 @@ private:
     // Runs a user action, showing any failure in the error box.
     void guarded(const std::function<void()> &f);
     void transform(const std::function<QImage(const QImage &, const std::function<void(int)> &)> &f);
-    void showPage(const QImage &image);
+    void showPage(const QImage &image, std::unique_ptr<ImageScrollBox::Preview> preview = nullptr);
     void pageEditChanged(const QString &text);
     void zoomEditChanged(const QString &text);
     void zoomChanged(double percent);
