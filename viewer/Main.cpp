@@ -169,12 +169,15 @@ void TfrmMain::formActivate()
 
 void TfrmMain::openFile(const QString &path)
 {
+    openFile(path, m_cmd.mode == CommandLine::Mode::Display ? m_view->zoomMode() : ImageScrollBox::ZoomMode::FitWidth);
+}
+
+void TfrmMain::openFile(const QString &path, ImageScrollBox::ZoomMode zoom)
+{
     // The shown file stays as it is until the new one has given its first page. The
     // window's part of the page is reduced while the page is decoded.
     ImagePages next;
     next.open(path);
-    const ImageScrollBox::ZoomMode zoom =
-        m_cmd.mode == CommandLine::Mode::Display ? m_view->zoomMode() : ImageScrollBox::ZoomMode::FitWidth;
     auto preview = m_view->preview(zoom);
     const QImage first = next.page(0, preview.get());
     m_pages = std::move(next);
@@ -242,8 +245,7 @@ void TfrmMain::openListEntry()
         else
             path = m_listIni->readString(QStringLiteral("DATA"), QString::number(m_listIndex + 1));
         m_lbPage->setText(QStringLiteral("P") + QString::number(m_listIndex + 1));
-        openFile(path);
-        m_view->setZoomMode(ImageScrollBox::ZoomMode::WholePage);
+        openFile(path, ImageScrollBox::ZoomMode::WholePage);
     });
 }
 
