@@ -1,7 +1,7 @@
 #include "ImageScrollBox.h"
 
 #include "DisplayScaler.h"
-#include "MonoReduction.h"
+#include "PageReduction.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,16 +20,70 @@ ImageScrollBox::ImageScrollBox(QWidget *parent) : QAbstractScrollArea(parent)
 
 ImageScrollBox::~ImageScrollBox() = default;
 
+namespace {
+
+QSize reducedSize(QSize page, double zoom)
+{
+    return {std::max(1, qRound(page.width() * zoom)), std::max(1, qRound(page.height() * zoom))};
+}
+
+} // namespace
+
+std::unique_ptr<ImageScrollBox::Preview> ImageScrollBox::preview(ZoomMode mode)
+{
+    return std::unique_ptr<Preview>(new Preview(this, mode));
+}
+
+ImageScrollBox::Preview::Preview(ImageScrollBox *view, ZoomMode mode) : m_view(view), m_mode(mode)
+{
+}
+
+ImageScrollBox::Preview::~Preview() = default;
+
+void ImageScrollBox::Preview::pageStarted(const QImage &page)
+{
+    m_zoom = m_view->zoomFor(page.size(), m_mode);
+    m_antiAlias = m_view->m_antiAlias;
+    if (m_zoom >= 1.0)
+        return;
+    const QSize size = reducedSize(page.size(), m_zoom);
+    m_reduction = PageReduction::make(page, size, m_antiAlias, std::move(m_view->m_spareTarget));
+    m_view->m_spareTarget = QImage();
+    // The rows the window will show: from where the scroll bar will stand.
+    const int height = m_view->maximumViewportSize().height();
+    m_fromRow = std::min(m_view->verticalScrollBar()->value(), std::max(0, size.height() - height));
+    m_toRow = m_fromRow + height;
+}
+
+void ImageScrollBox::Preview::rowsDecoded(int rows)
+{
+    if (m_reduction)
+        m_reduction->makeRowsWithin(rows, m_fromRow, m_toRow);
+}
+
 void ImageScrollBox::setImage(const QImage &image)
+{
+    setImage(image, nullptr);
+}
+
+void ImageScrollBox::setImage(const QImage &image, std::unique_ptr<Preview> preview)
 {
     m_image = image;
     m_reduced = QImage();
-    if (m_monoReduction)
-        m_spareTarget = m_monoReduction->takeImage();
-    m_monoReduction.reset();
+    if (m_reduction)
+        m_spareTarget = m_reduction->takeImage();
+    m_reduction.reset();
     m_reducedZoom = 0;
+    if (preview)
+        m_mode = preview->m_mode;
     clearSelection();
     applyZoomMode();
+    if (preview && preview->m_reduction && preview->m_reduction->source().cacheKey() == image.cacheKey()
+        && preview->m_zoom == m_zoom && preview->m_antiAlias == m_antiAlias) {
+        m_reduction = std::move(preview->m_reduction);
+        m_reducedZoom = m_zoom;
+        m_reducedAntiAlias = m_antiAlias;
+    }
     updateScrollBars();
     viewport()->update();
 }
@@ -73,13 +127,21 @@ void ImageScrollBox::applyZoomMode()
         updateScrollBars();
         return;
     }
+    setZoomFactor(zoomFor(m_image.size(), m_mode));
+}
+
+double ImageScrollBox::zoomFor(QSize page, ZoomMode mode) const
+{
+    if (page.isEmpty())
+        return m_zoom;
     const QSize area = maximumViewportSize();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const double iw = m_image.width(), ih = m_image.height();
+    const double iw = page.width(), ih = page.height();
     double f = 1.0;
-    switch (m_mode) {
-    case ZoomMode::ActualSize:
+    switch (mode) {
     case ZoomMode::Custom:
+        return m_zoom;
+    case ZoomMode::ActualSize:
         f = 1.0;
         break;
     case ZoomMode::WholePage: // the whole page in the window, never enlarged
@@ -99,7 +161,7 @@ void ImageScrollBox::applyZoomMode()
             f = (area.height() - bar) / ih;
         break;
     }
-    setZoomFactor(std::max(f, 0.001));
+    return std::max(f, 0.001);
 }
 
 void ImageScrollBox::setZoomFactor(double factor)
@@ -147,26 +209,20 @@ const QImage &ImageScrollBox::reduction(int fromRow, int toRow)
     static const QImage none;
     if (m_image.isNull() || m_zoom >= 1.0)
         return none;
-    const QSize size(std::max(1, qRound(m_image.width() * m_zoom)), std::max(1, qRound(m_image.height() * m_zoom)));
-    const bool current = m_reducedZoom == m_zoom && m_reducedAntiAlias == m_antiAlias;
-    if (m_image.format() == QImage::Format_Mono && size.width() <= m_image.width() && size.height() <= m_image.height()) {
-        if (!current || !m_monoReduction) {
-            if (m_monoReduction)
-                m_spareTarget = m_monoReduction->takeImage();
-            m_monoReduction = std::make_unique<MonoReduction>(m_image, size, m_antiAlias, std::move(m_spareTarget));
-            m_spareTarget = QImage();
-            m_reducedZoom = m_zoom;
-            m_reducedAntiAlias = m_antiAlias;
-        }
-        m_monoReduction->makeRows(fromRow, toRow);
-        return m_monoReduction->image();
-    }
-    if (!current || m_reduced.isNull()) {
-        m_reduced = DisplayScaler::scaled(m_image, size, m_antiAlias);
+    if (m_reducedZoom != m_zoom || m_reducedAntiAlias != m_antiAlias) {
+        const QSize size = reducedSize(m_image.size(), m_zoom);
+        if (m_reduction)
+            m_spareTarget = m_reduction->takeImage();
+        m_reduction = PageReduction::make(m_image, size, m_antiAlias, std::move(m_spareTarget));
+        m_spareTarget = QImage();
+        m_reduced = m_reduction ? QImage() : DisplayScaler::scaled(m_image, size, m_antiAlias);
         m_reducedZoom = m_zoom;
         m_reducedAntiAlias = m_antiAlias;
     }
-    return m_reduced;
+    if (!m_reduction)
+        return m_reduced;
+    m_reduction->makeRows(fromRow, toRow);
+    return m_reduction->image();
 }
 
 const QImage &ImageScrollBox::reducedImage()

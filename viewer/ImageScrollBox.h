@@ -3,13 +3,15 @@
 // anti-aliasing and centring, and three mouse modes: drag the page, draw a selection
 // rectangle (rubber band), or select a part to copy.
 
+#include "PageRowSink.h"
+
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QRect>
 
 #include <memory>
 
-class MonoReduction;
+class PageReduction;
 
 class ImageScrollBox : public QAbstractScrollArea
 {
@@ -21,7 +23,32 @@ public:
     explicit ImageScrollBox(QWidget *parent = nullptr);
     ~ImageScrollBox() override;
 
+    // The window's rows of a page that is being decoded, reduced from the decoded rows while
+    // they are still in the cache, at the zoom that the given mode will give the page. The
+    // reader fills it (as its PageRowSink); setImage then shows the page with it.
+    class Preview : public PageRowSink
+    {
+    public:
+        ~Preview() override;
+        void pageStarted(const QImage &page) override;
+        void rowsDecoded(int rows) override;
+
+    private:
+        friend class ImageScrollBox;
+        Preview(ImageScrollBox *view, ZoomMode mode);
+        ImageScrollBox *m_view;
+        ZoomMode m_mode;
+        double m_zoom = 0;
+        bool m_antiAlias = false;
+        std::unique_ptr<PageReduction> m_reduction;
+        int m_fromRow = 0;
+        int m_toRow = 0;
+    };
+    std::unique_ptr<Preview> preview(ZoomMode mode);
+
     void setImage(const QImage &image);
+    // Shows a page decoded with preview, in the preview's zoom mode.
+    void setImage(const QImage &image, std::unique_ptr<Preview> preview);
     const QImage &image() const { return m_image; }
     bool hasImage() const { return !m_image.isNull(); }
 
@@ -63,17 +90,19 @@ protected:
 
 private:
     void applyZoomMode();
+    // The zoom factor that mode gives a page of the given size in this window.
+    double zoomFor(QSize page, ZoomMode mode) const;
     void setZoomFactor(double factor);
     void updateScrollBars();
     QPoint origin() const; // where image pixel (0,0) is painted in the viewport
     QPoint toImage(QPoint viewportPos) const;
 
-    // The reduction for the current zoom, rows made when painted (1-bit pages), or the
-    // whole reduced image (other pages).
+    // The reduction for the current zoom, rows made when painted (1-bit, grey and palette
+    // pages), or the whole reduced image (other pages).
     const QImage &reduction(int fromRow, int toRow);
 
     QImage m_image;
-    std::unique_ptr<MonoReduction> m_monoReduction;
+    std::unique_ptr<PageReduction> m_reduction;
     QImage m_spareTarget; // the memory of the last reduction, for the next one
     QImage m_reduced;
     double m_reducedZoom = 0;

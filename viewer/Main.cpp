@@ -48,7 +48,8 @@ TfrmMain::TfrmMain(const QStringList &args, const QString &settingsPath, QWidget
         m_list = m_cmd.files;
         break;
     case CommandLine::Mode::ListFile:
-        if (!m_cmd.listFile.isEmpty() && QFileInfo::exists(m_cmd.listFile)) {
+        // A FIFO or device would block the read: only a regular file is a list.
+        if (!m_cmd.listFile.isEmpty() && QFileInfo(m_cmd.listFile).isFile()) {
             m_listIni = std::make_unique<MemIniFile>(m_cmd.listFile);
             m_listCount = m_listIni->readInteger(QStringLiteral("DATA"), QStringLiteral("CNT"), 0);
         }
@@ -168,10 +169,17 @@ void TfrmMain::formActivate()
 
 void TfrmMain::openFile(const QString &path)
 {
-    // The shown file stays as it is until the new one has given its first page.
+    openFile(path, m_cmd.mode == CommandLine::Mode::Display ? m_view->zoomMode() : ImageScrollBox::ZoomMode::FitWidth);
+}
+
+void TfrmMain::openFile(const QString &path, ImageScrollBox::ZoomMode zoom)
+{
+    // The shown file stays as it is until the new one has given its first page. The
+    // window's part of the page is reduced while the page is decoded.
     ImagePages next;
     next.open(path);
-    const QImage first = next.page(0);
+    auto preview = m_view->preview(zoom);
+    const QImage first = next.page(0, preview.get());
     m_pages = std::move(next);
     setWindowTitle(kTitle + QStringLiteral(" -  ") + path);
     m_pageCount = m_pages.pageCount();
@@ -182,7 +190,7 @@ void TfrmMain::openFile(const QString &path)
     }
     m_shownPage = 0;
     m_undo = QImage();
-    showPage(first);
+    showPage(first, std::move(preview));
     m_lbAllPage->setText(QStringLiteral("/") + QString::number(m_pageCount));
     if (m_pageCount == 1) {
         m_singlePath = path;
@@ -194,14 +202,12 @@ void TfrmMain::openFile(const QString &path)
     m_modified = false;
     m_iniDir = QFileInfo(path).absolutePath().left(255);
     QCoreApplication::processEvents();
-    if (m_cmd.mode != CommandLine::Mode::Display)
-        m_view->setZoomMode(ImageScrollBox::ZoomMode::FitWidth);
     updateActions();
 }
 
-void TfrmMain::showPage(const QImage &image)
+void TfrmMain::showPage(const QImage &image, std::unique_ptr<ImageScrollBox::Preview> preview)
 {
-    m_view->setImage(image);
+    m_view->setImage(image, std::move(preview));
     m_xLbl->setText(QString::number(image.width()));
     m_yLbl->setText(QString::number(image.height()));
 }
@@ -239,8 +245,7 @@ void TfrmMain::openListEntry()
         else
             path = m_listIni->readString(QStringLiteral("DATA"), QString::number(m_listIndex + 1));
         m_lbPage->setText(QStringLiteral("P") + QString::number(m_listIndex + 1));
-        openFile(path);
-        m_view->setZoomMode(ImageScrollBox::ZoomMode::WholePage);
+        openFile(path, ImageScrollBox::ZoomMode::WholePage);
     });
 }
 

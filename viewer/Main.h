@@ -34,8 +34,10 @@ public:
     explicit TfrmMain(const QStringList &args, const QString &settingsPath = {}, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // Opens a file and shows its first page; throws EImageError.
+    // Opens a file and shows its first page, fitted to the width (in display mode at the
+    // zoom mode shown), or in the zoom mode given; throws EImageError.
     void openFile(const QString &path);
+    void openFile(const QString &path, ImageScrollBox::ZoomMode zoom);
     // Asks to save a changed image; false when the user cancelled (or saving failed).
     bool askSave();
     // "保存" and "名前を付けて保存"; throw EImageError.
@@ -84,7 +86,7 @@ private:
     // Runs a user action, showing any failure in the error box.
     void guarded(const std::function<void()> &f);
     void transform(const std::function<QImage(const QImage &, const std::function<void(int)> &)> &f);
-    void showPage(const QImage &image);
+    void showPage(const QImage &image, std::unique_ptr<ImageScrollBox::Preview> preview = nullptr);
     void pageEditChanged(const QString &text);
     void zoomEditChanged(const QString &text);
     void zoomChanged(double percent);

@@ -353,8 +353,7 @@ void TfrmMain::printAll()
 {
     guarded([this] {
         for (const QString &file : m_cmd.files) {
-            openFile(file);
-            m_view->setZoomMode(ImageScrollBox::ZoomMode::WholePage);
+            openFile(file, ImageScrollBox::ZoomMode::WholePage);
             printImage(false);
             QEventLoop wait;
             QTimer::singleShot(m_printAllPause, &wait, &QEventLoop::quit);
@@ -371,8 +370,7 @@ void TfrmMain::runBatchPrint()
         != QMessageBox::Yes)
         return; // asked again at the next activation
     TfrmPrint form(m_cmd.batchIni, [this](const QString &path) {
-        openFile(path);
-        m_view->setZoomMode(ImageScrollBox::ZoomMode::WholePage);
+        openFile(path, ImageScrollBox::ZoomMode::WholePage);
         printImage(false);
     }, this);
     ViewerDialogs::exec(&form);

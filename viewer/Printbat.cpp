@@ -5,6 +5,7 @@
 #include "ViewerDialogs.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -61,9 +62,11 @@ void TfrmPrint::runBatch()
     if (m_started)
         return;
     m_started = true;
-    const MemIniFile ini(m_iniPath);
+    // A FIFO or device would block the read: only a regular file is a batch.
+    const bool readable = QFileInfo(m_iniPath).isFile();
+    const MemIniFile ini = readable ? MemIniFile(m_iniPath) : MemIniFile();
     const QString section = QStringLiteral("TIFFILES");
-    const int count = m_iniPath.isEmpty() ? 0 : ini.readInteger(section, QStringLiteral("CNT"), 0);
+    const int count = readable ? ini.readInteger(section, QStringLiteral("CNT"), 0) : 0;
     if (count <= 0) {
         ViewerDialogs::ask(this, ViewerDialogs::Kind::Warning, QStringLiteral("ファイル登録数が０です"), QMessageBox::Ok);
         m_button->setText(kCloseCaption);

@@ -102,4 +102,55 @@ TEST(DisplayScaler, ReducingADrawingAveragesEachAreaAsAPlainLoopWould)
     }
 }
 
+// Grey and palette pages are reduced from their 8 bits: each channel the plain average of
+// the area, and the nearest pixel without anti-aliasing.
+TEST(DisplayScaler, ReducingAGreyOrPalettePageAveragesEachAreaAsAPlainLoopWould)
+{
+    for (QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_Indexed8}) {
+        QImage image(103, 57, format);
+        std::mt19937 random{unsigned(format)};
+        if (format == QImage::Format_Indexed8) {
+            QList<QRgb> table;
+            for (int i = 0; i < 40; ++i)
+                table << qRgb(int(random() % 256), int(random() % 256), int(random() % 256));
+            image.setColorTable(table);
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.scanLine(y)[x] = uchar(random() % (format == QImage::Format_Indexed8 ? 40 : 256));
+        for (QSize to : {QSize(10, 7), QSize(64, 48), QSize(103, 1)}) {
+            SCOPED_TRACE(testing::Message() << format << " -> " << to.width() << "x" << to.height());
+            const QImage reduced = DisplayScaler::scaled(image, to, true);
+            ASSERT_EQ(reduced.size(), to);
+            EXPECT_EQ(reduced.depth(), 32);
+            for (int y = 0; y < to.height(); ++y) {
+                const int y0 = int(qint64(y) * image.height() / to.height()), y1 = int(qint64(y + 1) * image.height() / to.height());
+                for (int x = 0; x < to.width(); ++x) {
+                    int sum[3] = {0, 0, 0}, all = 0;
+                    for (int sy = y0; sy < y1; ++sy)
+                        for (int sx = 0; sx < image.width(); ++sx)
+                            if (int(qint64(sx) * to.width() / image.width()) == x) {
+                                const QRgb c = image.pixel(sx, sy);
+                                sum[0] += qRed(c);
+                                sum[1] += qGreen(c);
+                                sum[2] += qBlue(c);
+                                ++all;
+                            }
+                    const QRgb got = reduced.pixel(x, y);
+                    ASSERT_NEAR(qRed(got), (sum[0] + all / 2) / all, 1) << x << "," << y;
+                    ASSERT_NEAR(qGreen(got), (sum[1] + all / 2) / all, 1) << x << "," << y;
+                    ASSERT_NEAR(qBlue(got), (sum[2] + all / 2) / all, 1) << x << "," << y;
+                }
+            }
+            const QImage nearest = DisplayScaler::scaled(image, to, false);
+            for (int y = 0; y < to.height(); ++y)
+                for (int x = 0; x < to.width(); ++x) {
+                    const int sx = (x * image.width() + image.width() / 2) / to.width();
+                    const int sy = (y * image.height() + image.height() / 2) / to.height();
+                    ASSERT_EQ(nearest.pixel(x, y), image.pixel(sx, sy)) << x << "," << y;
+                }
+        }
+    }
+}
+
 } // namespace

@@ -9,7 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 inline QString fixture(const QString &name)
 {
@@ -70,3 +77,37 @@ inline QStringList tiffinfoCompressions(const QString &path)
             out << line.section(QLatin1Char(':'), 1).trimmed();
     return out;
 }
+
+// A FIFO named like a drawing. Should a reader wait on it for more than a few seconds, a
+// writer opens and closes it, so a reader that blocks makes its test fail, not hang.
+class TestFifo
+{
+public:
+    explicit TestFifo(const QString &path) : m_path(QFile::encodeName(path))
+    {
+        m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+        m_thread = std::thread([this] {
+            for (int i = 0; i < 50 && !m_stop; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            while (!m_stop) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+    ~TestFifo()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::unlink(m_path.constData());
+    }
+    bool made() const { return m_made; }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};

@@ -1,3 +1,4 @@
+#include "DisplayScaler.h"
 #include "GravelleSettings.h"
 #include "ImagePages.h"
 #include "Main.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,22 @@ TEST_F(ViewerWindowTest, AFirstArgumentThatIsNoImageFormatOpensNothing)
     EXPECT_FALSE(w.view()->hasImage());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Gravelle"));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// Opening a FIFO waits for a writer that never comes; the viewer must not.
+TEST_F(ViewerWindowTest, AFifoNamedLikeADrawingOrAListIsRefusedAtOnce)
+{
+    const QString fifo = tempPath(QStringLiteral("drawing.tif"));
+    const TestFifo made(fifo);
+    ASSERT_TRUE(made.made());
+    QElapsedTimer clock;
+    clock.start();
+    TfrmMain &w = start({fifo});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("画像ファイルを開けません。\r\n%1\r\n通常のファイルではありません。").arg(fifo)});
+    EXPECT_FALSE(w.view()->hasImage());
+    start({QStringLiteral("/LIST"), fifo});
+    EXPECT_FALSE(child<QToolButton>("sbtnNext")->isEnabled());
+    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 TEST_F(ViewerWindowTest, DisplayListArrowsWrapAroundAndNameTheEntry)
@@ -380,6 +399,8 @@ TEST_F(ViewerWindowTest, AnA0DrawingOpensFittedToTheWindowAtOneBitPerPixel)
     const QImage &shown = w.view()->reducedImage();
     EXPECT_EQ(shown.size(), QSize(qRound(13244 * w.view()->zoom() / 100), qRound(18725 * w.view()->zoom() / 100)));
     EXPECT_LE(shown.width(), w.view()->viewport()->width());
+    // The rows made while the page was decoded are those a reduction of the whole page makes.
+    EXPECT_EQ(firstDifference(shown, DisplayScaler::scaled(w.shownImage(), shown.size(), true)), "");
 }
 
 } // namespace

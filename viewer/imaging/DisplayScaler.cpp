@@ -1,6 +1,6 @@
 #include "DisplayScaler.h"
 
-#include "MonoReduction.h"
+#include "PageReduction.h"
 
 namespace DisplayScaler {
 
@@ -8,10 +8,9 @@ QImage scaled(const QImage &image, QSize size, bool antiAlias)
 {
     if (image.isNull() || size.isEmpty())
         return {};
-    if (image.format() == QImage::Format_Mono && size.width() <= image.width() && size.height() <= image.height()) {
-        MonoReduction reduction(image, size, antiAlias);
-        reduction.makeRows(0, size.height());
-        return reduction.image();
+    if (const auto reduction = PageReduction::make(image, size, antiAlias)) {
+        reduction->makeRows(0, size.height());
+        return reduction->image();
     }
     return image.scaled(size, Qt::IgnoreAspectRatio, antiAlias ? Qt::SmoothTransformation : Qt::FastTransformation);
 }

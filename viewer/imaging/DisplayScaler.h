@@ -1,14 +1,16 @@
 #pragma once
-// Reductions of a page for the screen. A 1-bit drawing is reduced straight from its bits
-// into grey at the shown size (an area average when anti-aliased, otherwise the nearest
-// pixel), so showing an A0 drawing fitted to the window never expands the whole page.
+// Reductions of a page for the screen. 1-bit, 8-bit grey and palette pages are reduced
+// straight from their own bits into the shown size (an area average when anti-aliased,
+// otherwise the nearest pixel), so showing a page fitted to the window never widens the
+// whole page; other pages and enlargements go through Qt's scaling, which keeps 32-bit
+// pages in their format.
 
 #include <QImage>
 #include <QSize>
 
 namespace DisplayScaler {
 
-// The image scaled to size (which should not be larger than the image for 1-bit input).
+// The image scaled to size.
 QImage scaled(const QImage &image, QSize size, bool antiAlias);
 
 } // namespace DisplayScaler

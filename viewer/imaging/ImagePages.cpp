@@ -1,6 +1,8 @@
 #include "ImagePages.h"
 
 #include "ImageError.h"
+#include "PageRowSink.h"
+#include "RegularFile.h"
 #include "TiffFile.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@ ImagePages &ImagePages::operator=(ImagePages &&) noexcept = default;
 void ImagePages::close()
 {
     m_tiff.reset();
+    m_file.reset();
     m_path.clear();
     m_pageCount = 0;
 }
@@ -21,18 +24,17 @@ void ImagePages::close()
 void ImagePages::open(const QString &path)
 {
     close();
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw EImageError(QStringLiteral("画像ファイルを開けません。\r\n%1\r\n%2").arg(path, probe.errorString()));
-    const QByteArray head = probe.read(4);
-    probe.close();
+    auto file = std::make_unique<QFile>();
+    openRegularFile(*file, path);
+    const QByteArray head = file->peek(4);
     // The signature decides, not the extension: a drawing saved as .tif by another
     // program may be anything.
     if (TiffFile::hasSignature(head)) {
-        m_tiff = std::make_unique<TiffFile>(path);
+        m_tiff = std::make_unique<TiffFile>(file.get(), path);
+        m_file = std::move(file);
         m_pageCount = m_tiff->pageCount();
     } else {
-        QImageReader reader(path);
+        QImageReader reader(file.get());
         reader.setDecideFormatFromContent(true);
         if (!reader.canRead())
             throw EImageError(QStringLiteral("画像ファイルを読み込めません。\r\n%1\r\n対応していない形式か、壊れています。").arg(path));
@@ -41,13 +43,15 @@ void ImagePages::open(const QString &path)
     m_path = path;
 }
 
-QImage ImagePages::page(int index)
+QImage ImagePages::page(int index, PageRowSink *sink)
 {
     if (index < 0 || index >= m_pageCount)
         throw EImageError(QStringLiteral("画像ファイルを読み込めません。\r\n%1\r\nページ %2 はありません。").arg(m_path).arg(index + 1));
     if (m_tiff)
-        return m_tiff->readPage(index);
-    QImageReader reader(m_path);
+        return m_tiff->readPage(index, sink);
+    QFile file;
+    openRegularFile(file, m_path);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (index > 0 && !reader.jumpToImage(index)) {
         for (int i = 0; i < index; ++i)
@@ -57,5 +61,9 @@ QImage ImagePages::page(int index)
     QImage image = reader.read();
     if (image.isNull())
         throw EImageError(QStringLiteral("画像ファイルを読み込めません。\r\n%1\r\n%2").arg(m_path, reader.errorString()));
+    if (sink) {
+        sink->pageStarted(image);
+        sink->rowsDecoded(image.height());
+    }
     return image;
 }

@@ -94,11 +94,7 @@ struct MonoReduction::Tables
 };
 
 MonoReduction::MonoReduction(const QImage &source, QSize size, bool antiAlias, QImage spare)
-    : m_source(source),
-      m_target(spare.size() == size && spare.format() == QImage::Format_RGB32 ? std::move(spare)
-                                                                               : QImage(size, QImage::Format_RGB32)),
-      m_antiAlias(antiAlias),
-      m_made(size_t(std::max(0, size.height())), false), m_tables(std::make_unique<Tables>())
+    : PageReduction(source, size, antiAlias, std::move(spare)), m_tables(std::make_unique<Tables>())
 {
     Tables &t = *m_tables;
     const QList<QRgb> table = source.colorTable();
@@ -138,27 +134,15 @@ MonoReduction::MonoReduction(const QImage &source, QSize size, bool antiAlias, Q
 
 MonoReduction::~MonoReduction() = default;
 
-void MonoReduction::makeRows(int from, int to)
-{
-    from = std::max(from, 0);
-    to = std::min(to, m_target.height());
-    for (int y = from; y < to; ++y) {
-        if (!m_made[size_t(y)]) {
-            makeRow(y);
-            m_made[size_t(y)] = true;
-        }
-    }
-}
-
 void MonoReduction::makeRow(int y)
 {
     Tables &t = *m_tables;
     const int sw = m_source.width(), sh = m_source.height();
-    const int dw = m_target.width(), dh = m_target.height();
+    const int dw = m_target.width();
     auto *out = reinterpret_cast<QRgb *>(m_target.scanLine(y));
     if (!m_antiAlias) {
         const QRgb grey0 = qRgb(t.g0, t.g0, t.g0), grey1 = qRgb(t.g1, t.g1, t.g1);
-        const uchar *row = m_source.constScanLine(std::min(sh - 1, int((qint64(y) * sh + sh / 2) / dh)));
+        const uchar *row = m_source.constScanLine(bandBegin(y));
         for (int x = 0; x < dw; ++x) {
             const int s = t.nearest[size_t(x)];
             out[x] = (row[s >> 3] & (0x80 >> (s & 7))) ? grey1 : grey0;
@@ -169,7 +153,7 @@ void MonoReduction::makeRow(int y)
     const int bytesPerRow = (sw + 7) / 8;
     const int wholeWords = sw / 64;
     const uchar lastMask = sw % 8 ? uchar(0xff << (8 - sw % 8)) : uchar(0xff);
-    const int yBegin = int(qint64(y) * sh / dh), yEnd = std::max(yBegin + 1, int(qint64(y + 1) * sh / dh));
+    const int yBegin = bandBegin(y), yEnd = bandEnd(y);
     std::fill(t.ones.begin(), t.ones.end(), 0);
     int summed = 0;
     for (int sy = yBegin; sy < yEnd && sy < sh; ++sy) {
