@@ -2,7 +2,7 @@
 
 #include "ImageError.h"
 #include "PageRowSink.h"
-#include "RegularFile.h"
+#include "ImageFileOpen.h"
 #include "TiffFile.h"
 
 #include <QFile>
@@ -25,7 +25,7 @@ void ImagePages::open(const QString &path)
 {
     close();
     auto file = std::make_unique<QFile>();
-    openRegularFile(*file, path);
+    openImageFile(*file, path);
     const QByteArray head = file->peek(4);
     // The signature decides, not the extension: a drawing saved as .tif by another
     // program may be anything.
@@ -50,7 +50,7 @@ QImage ImagePages::page(int index, PageRowSink *sink)
     if (m_tiff)
         return m_tiff->readPage(index, sink);
     QFile file;
-    openRegularFile(file, m_path);
+    openImageFile(file, m_path);
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (index > 0 && !reader.jumpToImage(index)) {

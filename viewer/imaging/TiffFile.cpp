@@ -2,7 +2,7 @@
 
 #include "ImageError.h"
 #include "PageRowSink.h"
-#include "RegularFile.h"
+#include "ImageFileOpen.h"
 #include "TiffDevice.h"
 
 #include <QFile>
@@ -191,7 +191,7 @@ TiffFile::TiffFile(const QString &path) : d(std::make_unique<Impl>())
 {
     d->name = path;
     d->ownFile = std::make_unique<QFile>();
-    openRegularFile(*d->ownFile, path);
+    openImageFile(*d->ownFile, path);
     d->device = d->ownFile.get();
     d->open();
 }

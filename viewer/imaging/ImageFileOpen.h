@@ -7,4 +7,4 @@ class QFile;
 class QString;
 
 // Opens file (not yet open) on path, read-only; throws EImageError naming the file.
-void openRegularFile(QFile &file, const QString &path);
+void openImageFile(QFile &file, const QString &path);
