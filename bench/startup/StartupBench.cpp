@@ -58,6 +58,13 @@ void BM_EmptyQtWindowShown(benchmark::State &state)
 BENCHMARK(BM_EmptyQtWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+void BM_EmptyQtWindowWithWebEngineLibsShown(benchmark::State &state)
+{
+    runUntilShown(state, QStringLiteral(QUARN_EMPTY_WINDOW_WEBENGINE_LIBS));
+}
+BENCHMARK(BM_EmptyQtWindowWithWebEngineLibsShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
+
 void BM_QuarnWMainWindowShown(benchmark::State &state)
 {
     runUntilShown(state, QStringLiteral(QUARN_PROGRAM_DIR "/QuarnW"));
