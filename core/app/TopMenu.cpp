@@ -272,6 +272,8 @@ void TfrmQuarnTop::loadPages()
     applyStoredWidth(); // the page is laid out now, active or not
     loadPartsList();
     loadNews(true);
+    // The first design window then finds the engine warm.
+    QuarnWebView::prepareSparePage();
 }
 
 bool TfrmQuarnTop::event(QEvent *event)
