@@ -8,15 +8,10 @@
 #include <cmath>
 #include <limits>
 
-using FormulaFaults::FloatFault;
 using FormulaFaults::checkedValue;
+using FormulaFaults::FloatFault;
 
 namespace {
-
-std::string_view view(const QByteArray &bytes)
-{
-    return std::string_view(bytes.constData(), size_t(bytes.size()));
-}
 
 // The double of an extended-precision result, which may lie outside the range of a double.
 double roundedToDouble(long double value)
@@ -30,13 +25,11 @@ double roundedToDouble(long double value)
 
 } // namespace
 
-TNestingLevel::TNestingLevel(TEvaluationState &state)
-    : FState(state)
+void TFormulaEvaluator::enterLevel()
 {
-    if (++FState.depth > TEvaluationState::MaxNesting) {
-        --FState.depth;
+    if (FState.depth >= TEvaluationState::MaxNesting)
         FormulaFaults::nestingTooDeep(TEvaluationState::MaxNesting);
-    }
+    ++FState.depth;
 }
 
 // Whole exponents up to 2147483647 in magnitude: repeated squaring (b^0 is 1, also for 0), a
@@ -70,10 +63,8 @@ double power(double base, double exponent)
     return roundedToDouble(std::exp(static_cast<long double>(exponent) * std::log(static_cast<long double>(base))));
 }
 
-TFormulaEvaluator::TFormulaEvaluator(const TVariableList &variables, const TFunctionList &functions,
-                                     TEvaluationState &state)
-    : FVariables(variables)
-    , FFunctions(functions)
+TFormulaEvaluator::TFormulaEvaluator(const TFunctionList &functions, TEvaluationState &state)
+    : FFunctions(functions)
     , FState(state)
 {
 }
@@ -98,58 +89,48 @@ double TFormulaEvaluator::binary(TBinOpr op, double left, double right, std::str
     return power(left, right);
 }
 
-double TFormulaEvaluator::identValue(std::string_view name)
+const QByteArray &TFormulaEvaluator::enterVariable(const TVariableList &variables, std::string_view name)
 {
-    const QByteArray *value = FVariables.find(name);
+    const QByteArray *value = variables.find(name);
     if (!value)
         FormulaFaults::undefinedIdent(name);
     if (FState.callStack.contains(name, false))
         FormulaFaults::circulation();
     FState.callStack.push(name, false);
-    const double result = EvaluateFormula(view(*value), FVariables, FFunctions, FState);
-    FState.callStack.pop();
-    return result;
+    return *value;
 }
 
-double TFormulaEvaluator::callFunction(std::string_view name, int count)
+double TFormulaEvaluator::callBuiltin(std::string_view name, int count)
 {
-    double result;
-    if (const TUserFunction *function = FFunctions.find(name)) {
-        result = callUserFunction(*function, name, count);
-    } else {
-        const TBuiltinFunction *builtin = findBuiltin(name);
-        if (!builtin)
-            FormulaFaults::invalidFunction(name);
-        result = builtin->routine(FState.arguments.constData() + FState.arguments.size() - count, count);
-    }
-    FState.arguments.resize(FState.arguments.size() - count);
+    const TBuiltinFunction *builtin = findBuiltin(name);
+    if (!builtin)
+        FormulaFaults::invalidFunction(name);
+    const double result = builtin->routine(FState.arguments.constData() + FState.arguments.size() - count, count);
+    dropArguments(count);
     return result;
 }
 
 // The parameters become variables of a copy of the current list, written with up to 15
 // significant digits; a parameter hides a variable of the same name.
-double TFormulaEvaluator::callUserFunction(const TUserFunction &function, std::string_view name, int count)
+TVariableList TFormulaEvaluator::enterUserFunction(
+    const TUserFunction &function, const TVariableList &variables, std::string_view name, int count)
 {
     if (FState.callStack.contains(name, true))
         FormulaFaults::circulation();
     if (function.parameters.size() != count)
         FormulaFaults::invalidParameter();
-    TVariableList locals = FVariables;
+    TVariableList locals = variables;
     const double *args = FState.arguments.constData() + FState.arguments.size() - count;
     for (int k = 0; k < count; ++k)
         locals.setValue(function.parameters.at(k), QByteArray::number(args[k], 'g', 15));
     FState.callStack.push(name, true);
-    const double result = EvaluateFormula(view(function.body), locals, FFunctions, FState);
-    FState.callStack.pop();
-    return result;
+    return locals;
 }
 
-double EvaluateFormula(std::string_view text, const TVariableList &variables, const TFunctionList &functions,
-                       TEvaluationState &state)
+double EvaluateFormula(
+    std::string_view text, const TVariableList &variables, const TFunctionList &functions, TEvaluationState &state)
 {
-    TNestingLevel level(state);
-    TLex lex(text);
-    TFormulaEvaluator evaluator(variables, functions, state);
-    TYacc yacc(lex, evaluator);
-    return yacc.parse();
+    TFormulaEvaluator evaluator(functions, state);
+    TYacc yacc(evaluator);
+    return yacc.parse(text, variables);
 }

@@ -2,10 +2,9 @@
 // The meaning of the grammar rules: arithmetic with its floating-point checks, variables
 // evaluated as nested formulas, and calls of user functions and built-ins.
 //
-// One TFormulaEvaluator is bound to each parser. A variable's value and a user function's body
-// are evaluated by EvaluateFormula with a lexer and parser of their own, sharing the call stack
-// (which finds circulations), the argument stack and the nesting depth of the top-level
-// evaluation.
+// One TFormulaEvaluator serves the parser of one top-level evaluation. A variable's value and a
+// user function's body are read by lexers of their own on the parser's stack, sharing the call
+// stack (which finds circulations), the argument stack and the nesting depth.
 
 #include "FormulaLists.h"
 
@@ -14,11 +13,19 @@
 #include <string_view>
 
 // Binary operators. ORDER BINOPR (the parser's priority table follows it)
-enum TBinOpr { oprAdd, oprSub, oprMul, oprDiv, oprPow, oprNone };
+enum TBinOpr
+{
+    oprAdd,
+    oprSub,
+    oprMul,
+    oprDiv,
+    oprPow,
+    oprNone
+};
 
 struct TEvaluationState
 {
-    // Deeper input fails with a message instead of exhausting the stack. Real formulas nest a
+    // Deeper input fails with a message instead of exhausting memory. Real formulas nest a
     // handful of levels; each bracket, sign, operand of ^ and nested evaluation is one.
     static constexpr int MaxNesting = 1000;
 
@@ -27,38 +34,32 @@ struct TEvaluationState
     int depth = 0;
 };
 
-// Counts one level of nesting for as long as it lives.
-class TNestingLevel
-{
-public:
-    explicit TNestingLevel(TEvaluationState &state);
-    ~TNestingLevel() { --FState.depth; }
-    TNestingLevel(const TNestingLevel &) = delete;
-    TNestingLevel &operator=(const TNestingLevel &) = delete;
-
-private:
-    TEvaluationState &FState;
-};
-
 class TFormulaEvaluator
 {
 public:
-    TFormulaEvaluator(const TVariableList &variables, const TFunctionList &functions,
-                      TEvaluationState &state);
+    TFormulaEvaluator(const TFunctionList &functions, TEvaluationState &state);
 
-    TEvaluationState &state() { return FState; }
+    // One more level of nesting; deeper input than the limit fails with a message.
+    void enterLevel();
+    void leaveLevel() { --FState.depth; }
 
     // left op right; a zero divisor fails with "Zero Divide:" and the last token read.
     double binary(TBinOpr op, double left, double right, std::string_view lastTokenText);
-    double identValue(std::string_view name);
+    // The value text of a variable, which is then on the call stack until leaveCall.
+    const QByteArray &enterVariable(const TVariableList &variables, std::string_view name);
     void pushArgument(double value) { FState.arguments.append(value); }
-    // Calls name with the top count arguments and takes them off the argument stack.
-    double callFunction(std::string_view name, int count);
+    const TUserFunction *userFunction(std::string_view name) const { return FFunctions.find(name); }
+    // The variables a user function's body sees: its parameters, set from the top count
+    // arguments, over the caller's variables. The function is then on the call stack until
+    // leaveCall, and its arguments stay on the argument stack until dropArguments.
+    TVariableList enterUserFunction(
+        const TUserFunction &function, const TVariableList &variables, std::string_view name, int count);
+    // Calls the built-in name with the top count arguments and takes them off the argument stack.
+    double callBuiltin(std::string_view name, int count);
+    void leaveCall() { FState.callStack.pop(); }
+    void dropArguments(int count) { FState.arguments.resize(FState.arguments.size() - count); }
 
 private:
-    double callUserFunction(const TUserFunction &function, std::string_view name, int count);
-
-    const TVariableList &FVariables;
     const TFunctionList &FFunctions;
     TEvaluationState &FState;
 };
@@ -66,5 +67,5 @@ private:
 // base ^ exponent: repeated squaring for whole exponents, exp(e * ln b) otherwise.
 double power(double base, double exponent);
 
-double EvaluateFormula(std::string_view text, const TVariableList &variables,
-                       const TFunctionList &functions, TEvaluationState &state);
+double EvaluateFormula(
+    std::string_view text, const TVariableList &variables, const TFunctionList &functions, TEvaluationState &state);

@@ -13,9 +13,9 @@ const struct
     int left;
     int right;
 } kPriority[] = {
-    {1, 1}, {1, 1}, // + -
-    {2, 2}, {2, 2}, // * /
-    {4, 3},         // ^
+    { 1, 1 }, { 1, 1 }, // + -
+    { 2, 2 }, { 2, 2 }, // * /
+    { 4, 3 }, // ^
 };
 
 // Above every left priority: the operand of a sign takes no binary operator.
@@ -41,101 +41,181 @@ TBinOpr binaryOperator(int token)
 
 } // namespace
 
-TYacc::TYacc(TLex &lex, TFormulaEvaluator &evaluator)
-    : FLex(lex)
-    , FEval(evaluator)
+TYacc::TYacc(TFormulaEvaluator &evaluator)
+    : FEval(evaluator)
 {
 }
 
-// input -> expr END
-double TYacc::parse()
+void TYacc::beginText(std::string_view text, const TVariableList *variables)
 {
+    FEval.enterLevel();
+    FTexts.emplace_back(text, variables);
+    FFrames.push_back({ TResume::Text });
     next();
-    const double value = subexpr(0);
-    expect(tkEnd);
-    return value;
 }
 
-// expr -> ('-' | '+') expr | simple { binop expr }, binop while its left priority > limit
-double TYacc::subexpr(int limit)
+const TVariableList &TYacc::variablesSeen() const
 {
-    TNestingLevel level(FEval.state());
-    double value;
-    if (FLex.token() == '-' || FLex.token() == '+') {
-        const bool negate = FLex.token() == '-';
-        next();
-        value = subexpr(UnaryPriority);
-        if (negate)
-            value = -value;
-    } else {
-        value = simpleExpr();
-    }
-    for (TBinOpr op = binaryOperator(FLex.token()); op != oprNone && kPriority[op].left > limit;
-         op = binaryOperator(FLex.token())) {
-        next();
-        const double right = subexpr(kPriority[op].right);
-        value = FEval.binary(op, value, right, FLex.tokenText());
-    }
-    return value;
+    const TText &text = FTexts.back();
+    if (text.locals)
+        return *text.locals;
+    return text.owner >= 0 ? *FTexts[text.owner].locals : *text.variables;
 }
 
-// simple -> NUM | IDENT | IDENT '(' args ')' | '(' expr ')'
-double TYacc::simpleExpr()
+// The loop runs the rules as a recursive-descent parser would, with FFrames in place of the
+// machine stack: "start" begins an expr with the given limit, "done" hands the value of a
+// finished rule to the frame below.
+double TYacc::parse(std::string_view text, const TVariableList &variables)
 {
-    switch (FLex.token()) {
-    case tkNum: {
-        const double value = FLex.numValue();
-        next();
-        checkFollow();
-        return value;
-    }
-    case tkIdent: {
-        const std::string_view name = FLex.identValue();
-        next();
-        if (FLex.token() != '(') {
-            checkFollow();
-            return FEval.identValue(name);
-        }
-        next();
-        const int count = args();
-        expect(')');
-        next();
-        checkFollow();
-        return FEval.callFunction(name, count);
-    }
-    case '(': {
-        next();
-        const double value = subexpr(0);
-        expect(')');
-        next();
-        checkFollow();
-        return value;
-    }
-    default:
-        FormulaFaults::syntaxError();
-    }
-}
-
-// args -> (empty) | arglist;  arglist -> expr | expr ',' arglist
-// The arguments are evaluated from left to right, so the first failing one decides.
-int TYacc::args()
-{
-    if (FLex.token() == ')')
-        return 0;
-    int count = 0;
+    beginText(text, &variables);
+    int limit = 0;
+    double value = 0;
+    bool start = true;
     for (;;) {
-        FEval.pushArgument(subexpr(0));
-        ++count;
-        if (FLex.token() != ',')
-            return count;
-        next();
+        if (start) {
+            // expr -> ('-' | '+') expr | simple { binop expr }
+            FEval.enterLevel();
+            if (lex().token() == '-' || lex().token() == '+') {
+                FFrames.push_back({ TResume::Sign, limit });
+                FFrames.back().negate = lex().token() == '-';
+                next();
+                limit = UnaryPriority;
+                continue;
+            }
+            FFrames.push_back({ TResume::Operand, limit });
+            // simple -> NUM | IDENT | IDENT '(' args ')' | '(' expr ')'
+            switch (lex().token()) {
+            case tkNum:
+                value = lex().numValue();
+                next();
+                checkFollow();
+                start = false;
+                continue;
+            case tkIdent: {
+                const std::string_view name = lex().identValue();
+                next();
+                if (lex().token() != '(') {
+                    checkFollow();
+                    const QByteArray &valueText = FEval.enterVariable(variablesSeen(), name);
+                    const TText &outer = FTexts.back();
+                    const qsizetype owner = outer.locals ? FTexts.size() - 1 : outer.owner;
+                    // The value text lies in a list whose elements do not move with the texts.
+                    beginText(std::string_view(valueText.constData(), size_t(valueText.size())), outer.variables);
+                    FTexts.back().owner = owner;
+                    FTexts.back().leavesCall = true;
+                    limit = 0;
+                    continue;
+                }
+                next();
+                FFrames.push_back({ TResume::Argument });
+                FFrames.back().name = name;
+                if (lex().token() != ')') { // args -> arglist
+                    limit = 0;
+                    continue;
+                }
+                start = false; // args -> (empty): no argument, no value handed on
+                FFrames.back().count = -1;
+                continue;
+            }
+            case '(':
+                next();
+                FFrames.push_back({ TResume::Paren });
+                limit = 0;
+                continue;
+            default:
+                FormulaFaults::syntaxError();
+            }
+        }
+
+        TFrame &frame = FFrames.back();
+        switch (frame.resume) {
+        case TResume::Sign:
+            value = frame.negate ? -value : value;
+            frame.resume = TResume::Operand;
+            break;
+        case TResume::RightOperand:
+            value = FEval.binary(frame.op, frame.value, value, lex().tokenText());
+            frame.resume = TResume::Operand;
+            break;
+        case TResume::Operand:
+            break;
+        case TResume::Paren:
+            expect(')');
+            next();
+            checkFollow();
+            FFrames.pop_back();
+            continue;
+        case TResume::Argument: {
+            // arglist -> expr | expr ',' arglist; the arguments are evaluated from left to right,
+            // so the first failing one decides.
+            if (frame.count >= 0) {
+                FEval.pushArgument(value);
+                ++frame.count;
+                if (lex().token() == ',') {
+                    next();
+                    start = true;
+                    limit = 0;
+                    continue;
+                }
+            } else {
+                frame.count = 0;
+            }
+            expect(')');
+            next();
+            checkFollow();
+            const std::string_view name = frame.name;
+            const int count = frame.count;
+            FFrames.pop_back();
+            if (const TUserFunction *function = FEval.userFunction(name)) {
+                TVariableList locals = FEval.enterUserFunction(*function, variablesSeen(), name, count);
+                beginText(std::string_view(function->body.constData(), size_t(function->body.size())), nullptr);
+                TText &body = FTexts.back();
+                body.locals = std::move(locals);
+                body.leavesCall = true;
+                body.arguments = count;
+                start = true;
+                limit = 0;
+                continue;
+            }
+            value = FEval.callBuiltin(name, count);
+            continue;
+        }
+        case TResume::Text: {
+            // input -> expr END
+            expect(tkEnd);
+            const TText &text = FTexts.back();
+            if (text.leavesCall)
+                FEval.leaveCall();
+            FEval.dropArguments(text.arguments);
+            FTexts.pop_back();
+            FFrames.pop_back();
+            FEval.leaveLevel();
+            if (FFrames.empty())
+                return value;
+            continue;
+        }
+        }
+
+        // expr -> expr binop expr, while the operator's left priority is above the limit
+        const TBinOpr op = binaryOperator(lex().token());
+        if (op != oprNone && kPriority[op].left > frame.limit) {
+            frame.value = value;
+            frame.op = op;
+            frame.resume = TResume::RightOperand;
+            next();
+            limit = kPriority[op].right;
+            start = true;
+            continue;
+        }
+        FFrames.pop_back();
+        FEval.leaveLevel();
     }
 }
 
 // The tokens that can follow an expression anywhere; a rule only completes on one of them.
-void TYacc::checkFollow() const
+void TYacc::checkFollow()
 {
-    switch (FLex.token()) {
+    switch (lex().token()) {
     case '+':
     case '-':
     case '*':
@@ -150,8 +230,8 @@ void TYacc::checkFollow() const
     }
 }
 
-void TYacc::expect(int token) const
+void TYacc::expect(int token)
 {
-    if (FLex.token() != token)
+    if (lex().token() != token)
         FormulaFaults::syntaxError();
 }

@@ -7,6 +7,7 @@
 #include "QuarnMessageDlg.h"
 #include "QuarnWebEngine.h"
 #include "QuarnwMainWindowFactory.h"
+#include "QuitWhenShown.h"
 #include "SingleInstance.h"
 #include "UnitCommDataM.h"
 #include "CatalogScreens.h"
@@ -26,6 +27,7 @@
 #include <memory>
 
 namespace {
+
 const QString AppErrorText = QStringLiteral(
     "Appication Error:\r\n"
     "アプリケーションレベルでのエラーを検出しました。\r\n"
@@ -77,6 +79,8 @@ int main(int argc, char **argv)
             return TQuarnDefaultFolders{ini.DxfPath, ini.QmfPath, ini.BktPath};
         });
         std::unique_ptr<QWidget> mainWindow(CreateQuarnwMainWindow());
+        QuitWhenShown quitWhenShown;
+        quitWhenShown.watch(mainWindow.get());
         mainWindow->show();
         rc = app.exec();
         mainWindow.reset();

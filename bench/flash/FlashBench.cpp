@@ -1,9 +1,14 @@
-// Page requests of the sample design page answered by the bridge, through the web engine.
+// Page requests of the sample design page answered by the bridge, through the web engine, beside
+// their peers in the same page: the bare polling by which the bench sees an answer (one script
+// sets the flag, one look finds it), a bare script call of the program seen the same way, and
+// the page's message alone until the program has it. The counters split a round trip: the
+// message reaches the program (to_program_ms), the answer's script call is made (answered_ms).
 #include "PageHost.h"
 #include "QuarnPaths.h"
 #include "QuarnWebEngine.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -13,17 +18,55 @@ namespace {
 
 const QString Sample = QStringLiteral(QUARN_SAMPLE_DIR);
 PageHost *host = nullptr;
+QElapsedTimer g_clock;
+qint64 g_toProgram = 0, g_answered = 0;
 
 void roundTrip(benchmark::State &state, const char *fname, const char *params)
 {
     const QString call = QStringLiteral("window.__a = undefined; VaskFlash.request('%1', %2, function (a) { window.__a = !!a; });")
                              .arg(QString::fromLatin1(fname), QString::fromLatin1(params));
+    qint64 toProgram = 0, answered = 0, n = 0;
     for (auto _ : state) {
+        g_clock.start();
         host->js(call);
         if (!host->waitFor(QStringLiteral("window.__a !== undefined"), 5000) || !host->js(QStringLiteral("window.__a")).toBool()) {
             state.SkipWithError("no answer");
             break;
         }
+        toProgram += g_toProgram;
+        answered += g_answered;
+        ++n;
+    }
+    if (n) {
+        state.counters["to_program_ms"] = double(toProgram) / n / 1e6;
+        state.counters["answered_ms"] = double(answered) / n / 1e6;
+    }
+}
+
+void Polling(benchmark::State &state)
+{
+    for (auto _ : state) {
+        host->js(QStringLiteral("window.__a = true"));
+        host->waitFor(QStringLiteral("window.__a !== undefined"), 5000);
+    }
+}
+
+void ScriptCall(benchmark::State &state)
+{
+    for (auto _ : state) {
+        host->js(QStringLiteral("window.__a = undefined"));
+        host->view.runScript(QStringLiteral("window.__a = true;"));
+        host->waitFor(QStringLiteral("window.__a !== undefined"), 5000);
+    }
+}
+
+void PageMessageOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const int before = host->flashNavigations;
+        host->js(QStringLiteral("VaskFlash.send('<x/>')"));
+        while (host->flashNavigations == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
@@ -34,6 +77,9 @@ void PartShapeFile(benchmark::State &state) { roundTrip(state, "VASK_GetB64File"
 
 } // namespace
 
+BENCHMARK(Polling)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ScriptCall)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(PageMessageOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(InitialParameters)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(Weight)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(TypeInformation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -51,6 +97,13 @@ int main(int argc, char **argv)
     PageHost page(Sample);
     host = &page;
     page.pollMs = 1;
+    QObject::connect(&page.view, &QuarnWebView::navigationStarting,
+                     [](const QUrl &, bool *) { g_toProgram = g_clock.nsecsElapsed(); });
+    const auto answer = page.channel.onRequest;
+    page.channel.onRequest = [answer](TFlashData &data) {
+        answer(data);
+        g_answered = g_clock.nsecsElapsed();
+    };
     if (!page.open(Sample + QStringLiteral("/vask/VASK.html")) || !page.waitFor(QStringLiteral("VaskPage.page.init !== undefined")))
         return 1;
     benchmark::Initialize(&argc, argv);

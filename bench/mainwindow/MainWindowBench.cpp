@@ -4,6 +4,7 @@
 // second benchmark includes that first page load.
 
 #include "MemIniFile.h"
+#include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "QuarnWebEngine.h"
@@ -83,11 +84,18 @@ void BM_MainWindowShown(benchmark::State &state)
 }
 BENCHMARK(BM_MainWindowShown)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A fresh user, who is asked to sign up 100 ms after the show: the wizard is answered at once
+// (cancelled), as a person would later, so that the page load is what is measured.
 void BM_MainWindowUntilPartsListLoaded(benchmark::State &state)
 {
+    int signUpAsked = 0;
     for (auto _ : state) {
         CommDataM = new TCommDataM;
         std::unique_ptr<QWidget> main(CreateQuarnwMainWindow());
+        TQuarnAppContext::instance()->showSignUp = [&signUpAsked](QWidget *, int, const QString &, const QString &) {
+            ++signUpAsked;
+            return false;
+        };
         main->show();
         QuarnWebView *parts = static_cast<TfrmQuarnwMain *>(main.get())->topMenu()->PartsListBrowser;
         while (!parts->hasView())
@@ -99,6 +107,7 @@ void BM_MainWindowUntilPartsListLoaded(benchmark::State &state)
         CommDataM = nullptr;
         state.ResumeTiming();
     }
+    state.counters["sign_up_asked"] = signUpAsked;
 }
 BENCHMARK(BM_MainWindowUntilPartsListLoaded)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
     ->ReportAggregatesOnly(true);

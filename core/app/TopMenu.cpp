@@ -264,8 +264,22 @@ void TfrmQuarnTop::showEvent(QShowEvent *event)
     FormShow();
 }
 
+void TfrmQuarnTop::loadPages()
+{
+    if (!FPagesPending)
+        return;
+    FPagesPending = false;
+    applyStoredWidth(); // the page is laid out now, active or not
+    loadPartsList();
+    loadNews(true);
+    // The first design window then finds the engine warm.
+    QuarnWebView::prepareSparePage();
+}
+
 bool TfrmQuarnTop::event(QEvent *event)
 {
+    if (event->type() == QEvent::Paint && FPagesPending)
+        QTimer::singleShot(0, this, &TfrmQuarnTop::loadPages);
     // The first activation after the first show sets the left column's stored width.
     if (event->type() == QEvent::WindowActivate)
         applyStoredWidth();
@@ -290,12 +304,11 @@ void TfrmQuarnTop::FormShow()
         if (FShowFirst) {
             FShowFirst = false;
             FResizeFirst = true;
-            // The pages load once the window is on screen, so the engine starts after it.
-            QTimer::singleShot(0, this, [this] {
-                applyStoredWidth(); // the page is laid out now, active or not
-                loadPartsList();
-                loadNews(true);
-            });
+            // The pages load once the window has been painted, so the web engine (and its
+            // processes) start after the window is on screen; the timer covers a window that
+            // is never painted.
+            FPagesPending = true;
+            QTimer::singleShot(1000, this, &TfrmQuarnTop::loadPages);
         }
         lbErno->setVisible(ctx->isAdmin);
         edtErno->setVisible(ctx->isAdmin);

@@ -46,6 +46,7 @@ protected:
 
 private:
     void applyStoredWidth();
+    void loadPages();
     void loadPartsList();
     void loadNews(bool withDefault);
     void openGuide(int index);
@@ -54,6 +55,7 @@ private:
     void updateNewsTools();
 
     bool FShowFirst = true;
+    bool FPagesPending = false; // the first show's pages wait for the first paint
     bool FResizeFirst = false;
     int FBlinkCount = 0;
     int FCategoryIndex = -1;

@@ -15,6 +15,7 @@
 #include "WaitCursor.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,9 @@ TCommDataM *CommDataM = nullptr;
 namespace {
 
 const QString SecSetting = QStringLiteral("SETTING");
+// Registering the part-file associations waits this long after the start: by then the main
+// window is on screen.
+constexpr int RegisterAssociationsDelayMs = 2000;
 const QString TimeTextFormat = QStringLiteral("yyyy/MM/dd hh:mm:ss");
 
 QString withoutTrailingSlash(QString path)
@@ -144,11 +148,22 @@ void TCommDataM::DataModuleCreate()
         LoadSettings();
 
         try {
-            const QString exe = QCoreApplication::applicationFilePath();
-            if (QueryFileAssoc(QStringLiteral(".qmf")) == QLatin1String("Error"))
-                RegisterFileAssoc(exe, QStringLiteral("qmf"), QStringLiteral("QuarnQMF"), QStringLiteral("Quarn部品ﾌｧｲﾙ"));
-            if (QueryFileAssoc(QStringLiteral(".bkt")) == QLatin1String("Error"))
-                RegisterFileAssoc(exe, QStringLiteral("bkt"), QStringLiteral("QuarnBKT"), QStringLiteral("Tolvan"));
+            // The query reads files only. Registering runs the desktop's tools, so it waits
+            // until the main window is on screen (nothing depends on it in the meantime).
+            const bool qmfMissing = QueryFileAssoc(QStringLiteral(".qmf")) == QLatin1String("Error");
+            const bool bktMissing = QueryFileAssoc(QStringLiteral(".bkt")) == QLatin1String("Error");
+            if (qmfMissing || bktMissing) {
+                QTimer::singleShot(RegisterAssociationsDelayMs, &m_deferred, [qmfMissing, bktMissing] {
+                    try {
+                        const QString exe = QCoreApplication::applicationFilePath();
+                        if (qmfMissing)
+                            RegisterFileAssoc(exe, QStringLiteral("qmf"), QStringLiteral("QuarnQMF"), QStringLiteral("Quarn部品ﾌｧｲﾙ"));
+                        if (bktMissing)
+                            RegisterFileAssoc(exe, QStringLiteral("bkt"), QStringLiteral("QuarnBKT"), QStringLiteral("Tolvan"));
+                    } catch (const std::exception &) {
+                    }
+                });
+            }
         } catch (const std::exception &) {
             // An association that cannot be registered does not stop the start.
         }

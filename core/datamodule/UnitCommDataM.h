@@ -11,6 +11,7 @@
 #include "RegistryStore.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -133,6 +134,8 @@ private:
     void loadQuarnIni();
     void loadBrowserIni();
     bool m_remoteReady = false;
+    // Owns the work the start leaves to the event loop, so that it ends with the module.
+    QObject m_deferred;
 };
 
 // Shows a drawing PDF in the program's drawing viewer (made when missing, restored when

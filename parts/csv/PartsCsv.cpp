@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "CatalogFiles.h"
 #include "CommFunction.h"
 #include "CommaText.h"
@@ -30,22 +34,85 @@ QString fmt(const TPartsCsvClock &clock, const QString &format)
     return (clock ? clock() : QDateTime::currentDateTime()).toString(format);
 }
 
-// The lines of a file as a text list reads them: CR LF, LF or CR end a line, and a break
-// at the very end adds no empty line. A UTF-8 byte-order mark selects UTF-8; otherwise the
-// text is code page 932.
-QStringList readLines(const QByteArray &bytes)
+// The records of a CSV text: a line break ends a record except inside a quoted field, where it
+// is part of the field (a comment written over several lines). CR LF, LF and CR end a record,
+// and a break at the very end adds no empty record. A UTF-8 byte-order mark selects UTF-8;
+// otherwise the text is code page 932. Quotes are followed the way SplitCommaText reads them:
+// a field is quoted when its first character after blanks is a quote, and "" inside it is one.
+QStringList readRecords(const QByteArray &bytes)
 {
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        text = QString::fromUtf8(bytes.mid(3));
-    else
-        text = Cp932::decode(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
+    const QString text = bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : Cp932::decode(bytes);
+    QStringList records;
+    QString record;
+    bool atFieldStart = true;
+    bool quoted = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            record += c;
+            if (c == u'"') {
+                if (i + 1 < n && text.at(i + 1) == u'"') {
+                    record += text.at(++i);
+                } else {
+                    quoted = false;
+                    atFieldStart = true; // a field may follow a closing quote at once
+                }
+            }
+            continue;
+        }
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            records.append(record);
+            record.clear();
+            atFieldStart = true;
+            continue;
+        }
+        record += c;
+        if (atFieldStart && c == u'"')
+            quoted = true;
+        else
+            atFieldStart = c == u',' || (c.unicode() >= 1 && c.unicode() <= u' '); // blanks end a bare field
+    }
+    if (!record.isEmpty())
+        records.append(record);
+    return records;
+}
+
+// Opens an existing regular file for reading without waiting: a FIFO or a device named like a
+// CSV file would otherwise block the open or the read for ever.
+bool readRegularFile(const QString &path, QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+enum class TNewFile { Made, Taken, Failed };
+
+// Creates path as a new empty file, the way the operating system guarantees no one else has the
+// name: any existing entry, a symbolic link included (even one whose target is missing), makes
+// the name taken. The part file is then saved over this file of our own.
+TNewFile createNewFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return TNewFile::Made;
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink() ? TNewFile::Taken : TNewFile::Failed;
 }
 
 // The design time of a file: "YYMMDDHHNNSS" from "20YY/MM/DD HH:NN:SS".
@@ -196,19 +263,18 @@ TPartsCsvResult TPartsCsvImport::run() const
         return result;
     };
 
-    QFile file(csvPath);
     if (!QFileInfo(csvPath).isFile()) {
         const QString message = QStringLiteral("ファイルが見つかりません：") + csvPath;
         say(message);
         return fail(message);
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!readRegularFile(csvPath, bytes)) {
         const QString message = QStringLiteral("ファイルが読めません：") + csvPath;
         say(message);
         return fail(message);
     }
-    const QStringList lines = readLines(file.readAll());
-    file.close();
+    const QStringList lines = readRecords(bytes);
 
     const QString firstLine = lines.isEmpty() ? QString() : lines.first();
     if (firstLine != PartsCsv::headerLine()) {
@@ -242,21 +308,26 @@ TPartsCsvResult TPartsCsvImport::run() const
 
             const QString code = PartsCsv::safeFileName(fields.at(0));
             path = folder + QStringLiteral("IMPORT_") + code + QStringLiteral(".qmf");
-            if (QFileInfo::exists(path)) {
+            TNewFile made = createNewFile(path);
+            if (made == TNewFile::Taken) {
                 const QString stem = folder + QStringLiteral("IMPORT_")
                     + fmt(clock, QStringLiteral("yyMMddhhmmss")) + u'_' + code;
                 path = stem + QStringLiteral(".qmf");
                 // Never write over an earlier file, not even one made in the same second.
-                for (int n = 2; QFileInfo::exists(path); ++n)
+                for (int n = 2; (made = createNewFile(path)) == TNewFile::Taken; ++n)
                     path = stem + u'_' + QString::number(n) + QStringLiteral(".qmf");
                 say(QStringLiteral("同名ありファイル名変更：") + path);
             }
-            try {
-                TQuarnQMF qmf;
-                written = qmf.WriteFileQMF(path, &data) == 1;
-            } catch (const EPartFileError &e) {
-                say(e.message());
-                written = false;
+            if (made == TNewFile::Made) {
+                try {
+                    TQuarnQMF qmf;
+                    written = qmf.WriteFileQMF(path, &data) == 1;
+                } catch (const EPartFileError &e) {
+                    say(e.message());
+                    written = false;
+                }
+                if (!written)
+                    QFile::remove(path);
             }
         }
         if (!written) {

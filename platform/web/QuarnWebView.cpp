@@ -2,30 +2,61 @@
 
 #include "QuarnWebEngine.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-// The page that asks its control before every navigation.
+// The page that asks its control before every navigation. A spare page, made ahead of need
+// with no control yet, loads its blank document unasked.
 class QuarnWebPage : public QWebEnginePage
 {
 public:
     QuarnWebPage(QWebEngineProfile *profile, QuarnWebView *owner) : QWebEnginePage(profile, owner), m_owner(owner) {}
 
+    void adopt(QuarnWebView *owner)
+    {
+        setParent(owner);
+        m_owner = owner;
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
-        return m_owner->askNavigation(url);
+        return !m_owner || m_owner->askNavigation(url);
     }
 
 private:
     QuarnWebView *m_owner;
 };
+
+namespace {
+// The spare page: its renderer runs already, so the next control to show a page starts
+// without waiting for one. Kept only once prepareSparePage() was asked for.
+QPointer<QuarnWebPage> g_spare;
+bool g_keepSpare = false;
+
+void makeSparePage()
+{
+    if (g_spare || !g_keepSpare)
+        return;
+    g_spare = new QuarnWebPage(QuarnWebEngine::sharedProfile(), nullptr);
+    g_spare->setParent(QCoreApplication::instance());
+    g_spare->load(QUrl(QStringLiteral("about:blank")));
+}
+} // namespace
+
+void QuarnWebView::prepareSparePage()
+{
+    g_keepSpare = true;
+    makeSparePage();
+}
 
 QuarnWebView::QuarnWebView(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
@@ -49,7 +80,15 @@ void QuarnWebView::ensureView()
     if (m_view)
         return;
     m_view = new QWebEngineView(this);
-    auto *page = new QuarnWebPage(QuarnWebEngine::sharedProfile(), this);
+    QuarnWebPage *page = g_spare.data();
+    g_spare.clear();
+    if (page) {
+        page->adopt(this); // after the view: the page is destroyed after it
+        m_forgetBlank = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), &makeSparePage); // for the next control
+    } else {
+        page = new QuarnWebPage(QuarnWebEngine::sharedProfile(), this);
+    }
     m_view->setPage(page);
     page->setZoomFactor(m_zoom);
     m_layout->addWidget(m_view);
@@ -63,6 +102,11 @@ void QuarnWebView::ensureView()
         emit historyChanged();
     });
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &u) {
+        // A spare page's blank document is no page to go back to.
+        if (m_forgetBlank && u != QUrl(QStringLiteral("about:blank"))) {
+            m_forgetBlank = false;
+            m_view->history()->clear();
+        }
         m_url = u;
         emit urlChanged(u);
         emit historyChanged();

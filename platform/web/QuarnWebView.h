@@ -52,6 +52,11 @@ public:
 
     QWebEngineView *view() const { return m_view; }
 
+    // Starts the web engine and a spare page now (on the event loop, once the main window is on
+    // screen), and keeps one spare from then on: the next control to show a page takes it and
+    // finds the engine and a renderer running.
+    static void prepareSparePage();
+
     // The address text a file path or an address stands for.
     static QUrl toUrl(const QString &address);
 
@@ -72,4 +77,5 @@ private:
     QUrl m_url;
     double m_zoom = 1.0;
     bool m_loading = false;
+    bool m_forgetBlank = false; // the page was a spare: its blank document leaves the history
 };

@@ -101,3 +101,37 @@ TEST_F(ProgramStart, SecondStartAsksTheFirstAndEndsAndAKilledFirstLeavesNoStaleL
     EXPECT_EQ(third->state(), QProcess::Running);
     stop(*third);
 }
+
+// The start used to run the desktop's association tool twice (each a score of processes)
+// before the main window, and the pages of the top menu started the web engine before the
+// window was first painted. Every program the start might run is replaced here by a script
+// that leaves a mark; a first start in a fresh home (no association yet) must show its window
+// without any of them.
+TEST_F(ProgramStart, FirstWindowIsShownBeforeAnyChildProcess)
+{
+    const QString bin = tempPath("bin");
+    QDir().mkpath(bin);
+    const QString marks = tempPath("marks");
+    QDir().mkpath(marks);
+    for (const char *tool : {"xdg-mime", "update-mime-database", "update-desktop-database", "QtWebEngineProcess"}) {
+        QFile script(bin + u'/' + QLatin1String(tool));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch \"" + marks.toUtf8() + "/" + tool + "\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    env.insert("PATH", bin + u':' + env.value("PATH"));
+    env.insert("QTWEBENGINEPROCESS_PATH", bin + "/QtWebEngineProcess");
+    env.insert("QUARN_QUIT_WHEN_SHOWN", "1");
+    const QString user = tempPath("/.local/share/KORVEL CORP/QuarnW");
+    QDir().mkpath(user);
+    QFile ini(user + "/QuarnW.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SETTING]\r\nVerCheck=0\r\nOFFLine=1\r\nPDF_CATALOG_MES_DISP_VER=0\r\n");
+    ini.close();
+
+    auto p = start();
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the window was not shown";
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_EQ(QDir(marks).entryList(QDir::Files), QStringList{});
+}

@@ -135,3 +135,34 @@ TEST(QuarnWebProfileTest, OneProfileInTheUserFolderIsSharedAndPersistent)
     EXPECT_TRUE(QuarnWebEngine::profileFolder().contains(QLatin1String("KORVEL CORP/QuarnW/CustomCache")));
     EXPECT_TRUE(p->persistentStoragePath().startsWith(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))));
 }
+
+// Once the main window is on screen the program starts the engine with a spare page, which the
+// next control takes: it must behave as a page of its own would (navigations asked, nothing to
+// go back to), and the control after it must find a new spare.
+TEST_F(WebPageTest, SparePageIsTakenByTheNextControlsAndBehavesAsTheirOwn)
+{
+    QuarnWebView::prepareSparePage();
+    EXPECT_TRUE(QuarnWebEngine::isStarted());
+    writeFile(tempPath(QStringLiteral("spare.html")),
+              "<html><body><script>window.onload = function() { location.href = '$FLASH:spare'; };</script></body></html>");
+    for (int i = 0; i < 2; ++i) {
+        QEventLoop settle;
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec(); // the spare loads its blank document meanwhile
+        QuarnWebView web;
+        web.show();
+        int flash = 0;
+        QObject::connect(&web, &QuarnWebView::navigationStarting, [&](const QUrl &url, bool *cancel) {
+            if (url.toString().contains(QLatin1String("$FLASH:"))) {
+                ++flash;
+                *cancel = true;
+            }
+        });
+        web.navigate(tempPath(QStringLiteral("spare.html")));
+        ASSERT_TRUE(web.waitLoaded(20000)) << i;
+        ASSERT_TRUE(waitFor([&] { return flash == 1; })) << i;
+        EXPECT_TRUE(web.url().toString().endsWith(QLatin1String("spare.html"))) << i;
+        EXPECT_FALSE(web.canGoBack()) << i;
+        EXPECT_EQ(web.view()->page()->parent(), &web) << i;
+    }
+}

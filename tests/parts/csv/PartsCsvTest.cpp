@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include "Cp932.h"
 #include "PartsCsv.h"
@@ -222,6 +225,66 @@ TEST_F(PartsCsvTest, ImportingTwiceNeverOverwrites)
     ASSERT_TRUE(third.ok);
     EXPECT_EQ(third.files, QStringList { target + "/IMPORT_261219060102_A_B_1_2.qmf" });
     EXPECT_EQ(QDir(target).entryList(QDir::Files).size(), 3);
+}
+
+// A comment written over several lines once made an export that its own import refused: the
+// line break inside the quoted field ended the line.
+TEST_F(PartsCsvTest, MultiLineFieldsImportBackWhole)
+{
+    TVaskParts p;
+    p.SinaCD = QStringLiteral("ABC-1");
+    p.CatalogCD = QStringLiteral("ABC-1-X");
+    p.UserSinaNm = QStringLiteral("名称\n\"二行目\", 続き");
+    p.ZuBikou = QStringLiteral("一行目\r\n二行目\r\n\r\n四行目, \"引用\"\r");
+    p.SaveDate = QStringLiteral("261201102030");
+    TVaskParts second = p;
+    second.SinaCD = QStringLiteral("ABC-2");
+    second.ZuBikou = QStringLiteral("\r\n");
+
+    const QString csv = tempPath("multi.csv");
+    ASSERT_TRUE(ExportPartsCsv(csv, { p, second }).ok);
+    TPartsCsvImport job;
+    job.csvPath = csv;
+    job.targetFolder = target;
+    job.programFolder = programFolder;
+    job.log = [this](const QString &line) { log.append(line); };
+    const TPartsCsvResult r = job.run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString() << " " << log.join(u'|').toStdString();
+    ASSERT_EQ(r.files.size(), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("2行目を取り込み中"))); // counted by record, not by line
+    const TVaskParts q = readBack(r.files.at(0)).PartsRec.value(0);
+    EXPECT_EQ(q.ZuBikou.toString(), p.ZuBikou.toString());
+    EXPECT_EQ(q.UserSinaNm.toString(), p.UserSinaNm.toString());
+    EXPECT_EQ(readBack(r.files.at(1)).PartsRec.value(0).ZuBikou.toString(), QStringLiteral("\r\n"));
+}
+
+// The never-overwrite rule once asked whether the name existed, which a symbolic link to a
+// missing file denies, and the save then followed the link out of the target folder.
+TEST_F(PartsCsvTest, ImportNeverWritesThroughALinkOfTheSameName)
+{
+    const QString outside = tempPath("outside");
+    QDir().mkpath(outside);
+    const QString link = target + "/IMPORT_A-1.qmf";
+    ASSERT_TRUE(QFile::link(outside + "/planted.qmf", link));
+    const TPartsCsvResult r = import(Header + "\r\n" + row("A-1", "ABC-1") + "\r\n");
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.files, QStringList { target + "/IMPORT_261219060102_A-1.qmf" });
+    EXPECT_FALSE(QFileInfo::exists(outside + "/planted.qmf"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBack(r.files.first()).PartsRec.value(0).SinaCD.toString(), QStringLiteral("A-1"));
+}
+
+TEST_F(PartsCsvTest, ImportRefusesAFifoAtOnce)
+{
+    const QString fifo = tempPath("pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TPartsCsvImport job;
+    job.csvPath = fifo;
+    job.targetFolder = target;
+    const TPartsCsvResult r = job.run(); // would wait for a writer for ever if opened
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("ファイルが見つかりません：") + fifo);
+    EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(PartsCsvTest, ExportSelectionDropsOutsideRows)
