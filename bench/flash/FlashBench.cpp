@@ -3,6 +3,8 @@
 // sets the flag, one look finds it), a bare script call of the program seen the same way, and
 // the page's message alone until the program has it. The counters split a round trip: the
 // message reaches the program (to_program_ms), the answer's script call is made (answered_ms).
+// The page sends each message by a navigation of a new hidden frame: most of a round trip is
+// that navigation in the engine (PageMessageOnly), which the program cannot shorten.
 #include "PageHost.h"
 #include "QuarnPaths.h"
 #include "QuarnWebEngine.h"
@@ -27,6 +29,12 @@ void roundTrip(benchmark::State &state, const char *fname, const char *params)
                              .arg(QString::fromLatin1(fname), QString::fromLatin1(params));
     qint64 toProgram = 0, answered = 0, n = 0;
     for (auto _ : state) {
+        // The page removes each message's frame 2 s after it; a user's requests come seconds
+        // apart, so frames of earlier requests are gone (in a tight loop they would pile up
+        // by the hundred and slow every new one).
+        state.PauseTiming();
+        host->js(QStringLiteral("document.querySelectorAll('iframe').forEach(function (f) { f.remove(); })"));
+        state.ResumeTiming();
         g_clock.start();
         host->js(call);
         if (!host->waitFor(QStringLiteral("window.__a !== undefined"), 5000) || !host->js(QStringLiteral("window.__a")).toBool()) {
@@ -63,6 +71,9 @@ void ScriptCall(benchmark::State &state)
 void PageMessageOnly(benchmark::State &state)
 {
     for (auto _ : state) {
+        state.PauseTiming();
+        host->js(QStringLiteral("document.querySelectorAll('iframe').forEach(function (f) { f.remove(); })"));
+        state.ResumeTiming();
         const int before = host->flashNavigations;
         host->js(QStringLiteral("VaskFlash.send('<x/>')"));
         while (host->flashNavigations == before)

@@ -46,6 +46,13 @@ void makeSparePage()
 {
     if (g_spare || !g_keepSpare)
         return;
+    static bool cleanUpAdded = false;
+    if (!cleanUpAdded) {
+        // A page must go before its profile, which the application owns too: the routine
+        // runs at the start of the application's destruction, before its children go.
+        qAddPostRoutine([] { delete g_spare.data(); });
+        cleanUpAdded = true;
+    }
     g_spare = new QuarnWebPage(QuarnWebEngine::sharedProfile(), nullptr);
     g_spare->setParent(QCoreApplication::instance());
     g_spare->load(QUrl(QStringLiteral("about:blank")));
