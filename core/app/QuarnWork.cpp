@@ -4,6 +4,7 @@
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnTabSet.h"
+#include "NestedWait.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -96,6 +97,11 @@ TfrmQuarnWork::TfrmQuarnWork(QWidget *mainWindow) : QMainWindow(nullptr), m_main
         QTimer::singleShot(0, this, &QWidget::close);
     });
     connect(FQuarnTabSet, &TQuarnTabSet::tabClicked, this, [this](int idx) {
+        if (idx >= 0)
+            setWindowTitle(tabSet->tabText(idx));
+    });
+    // The caption follows the active tab, also one just added.
+    connect(tabSet, &QTabBar::currentChanged, this, [this](int idx) {
         if (idx >= 0)
             setWindowTitle(tabSet->tabText(idx));
     });
@@ -305,12 +311,16 @@ TQuarnCustomForm *TfrmQuarnWork::OpenOrnix(QObject *)
     return form;
 }
 
-bool TfrmQuarnWork::KeldChgCaption(QObject *, const QString &sNewCation)
+bool TfrmQuarnWork::KeldChgCaption(QObject *aOwner, const QString &sNewCation)
 {
-    if (tabSet->count() > 0 && tabSet->currentIndex() >= 0) {
-        tabSet->setTabText(tabSet->currentIndex(), sNewCation);
+    // A form renames its own tab; one that has no tab yet gets its caption when it is added.
+    auto *form = qobject_cast<TQuarnCustomForm *>(aOwner);
+    const int idx = form ? FQuarnTabSet->GetTabIndex(form) : tabSet->currentIndex();
+    if (idx < 0 || idx >= tabSet->count())
+        return true;
+    tabSet->setTabText(idx, sNewCation);
+    if (idx == tabSet->currentIndex())
         setWindowTitle(sNewCation);
-    }
     return true;
 }
 
@@ -400,5 +410,10 @@ void TfrmQuarnWork::closeEvent(QCloseEvent *event)
     // From here the window counts as gone: the main window may close at once.
     if (frmQuarnWork == this)
         frmQuarnWork = nullptr;
+    // Its forms may have code waiting further up the stack: the window goes once every wait is over.
+    if (NestedWait::depth() > 0) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        NestedWait::deleteAfterWaits(this);
+    }
     event->accept();
 }

@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QDomDocument>
+#include "NestedWait.h"
+
 #include <QEventLoop>
 
 #include <exception>
@@ -186,6 +188,7 @@ void TQStack::waitWhileBusy()
         return;
     QEventLoop loop;
     connect(this, &TQStack::released, &loop, &QEventLoop::quit);
+    NestedWait::Scope waiting;
     if (FisBusy)
         loop.exec();
 }

@@ -4,6 +4,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include "NestedWait.h"
+
 #include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -157,6 +159,7 @@ bool QuarnWebView::waitLoaded(int ms)
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(this, &QuarnWebView::loadFinished, &loop, &QEventLoop::quit);
     timer.start(ms);
+    NestedWait::Scope waiting;
     loop.exec();
     return !m_loading;
 }

@@ -115,6 +115,8 @@ void TfrmFileMenteComm::MakeDrawingOrDxf(QObject *sender, const QString &kind)
 {
     Q_UNUSED(sender);
     const bool dxf = kind == QStringLiteral("DXF");
+    // The drawing program runs in a wait that serves events: the tab stays until it is done.
+    TQuarnWaitingGuard busy(this);
     setEnabled(false);
     try {
         const TVaskParts part = FMyVaskFILE.PartsRec.value(0);
