@@ -40,6 +40,8 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("KORVEL CORP"));
     QCoreApplication::setApplicationName(QStringLiteral("QuarnW"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("アプリ版Quarn"));
+    // The main window ends the program when it closes; no other window keeps it or ends it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance;
     switch (instance.start()) {

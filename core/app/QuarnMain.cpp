@@ -9,6 +9,7 @@
 #include "QuarnWork.h"
 #include "RegistryStore.h"
 #include "TopMenu.h"
+#include "UnitDispDraw.h"
 #include "UnitNewsBord.h"
 #include "UnitPopWinBase.h"
 #include "UpdaterHandOver.h"
@@ -832,7 +833,12 @@ void TfrmQuarnwMain::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // The program ends with its main window, whatever else is still open; the settings are
+    // written once the message loop has returned.
+    if (frmDispDraw)
+        frmDispDraw->close();
     event->accept();
+    QCoreApplication::quit();
 }
 
 void TfrmQuarnwMain::AppException(const QString &text)
