@@ -645,7 +645,8 @@ void TfrmVask::applyRequest(TFlashData &data)
         FillPrintData(job);
         bridge->FDrawingRunner = [job] { return makeDrawingRunner(job); };
         bridge->FAskDrawing = [this](const QString &message, bool warning) {
-            return askUser(this, message, warning ? cmtWarning : cmtConfirmation, cmbYes, {cmbYes, cmbCancel}) == cmrYes;
+            // No and Yes with No focused; only No leaves the drawing out.
+            return askUser(this, message, warning ? cmtWarning : cmtConfirmation, cmbNo, {cmbYes, cmbNo}) != cmrNo;
         };
         bridge->FClearDrawingViewer = [this] {
             if (FDispDraw)

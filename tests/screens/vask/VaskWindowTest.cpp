@@ -127,6 +127,13 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     EXPECT_FALSE(w->btnKikakugai->isEnabled());
     const QString code = w->VaskParts().SinaCD.toString();
     EXPECT_TRUE(code.startsWith(QLatin1String("PLA-"))) << code.toStdString();
+    // The drawing question offers both answers.
+    const QStringList asked = TQuarnMessageDlg::shownTexts();
+    qsizetype question = asked.size() - 1;
+    while (question >= 0 && !asked[question].contains(QStringLiteral("図面を表示しますか")))
+        --question;
+    ASSERT_GE(question, 0) << asked.join(u'|').toStdString();
+    EXPECT_EQ(TQuarnMessageDlg::shownButtons().value(question), QStringList({QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}));
 
     w->edtUSinanm->setText(QStringLiteral("取付プレート"));
     w->edtSuryo->setText(QStringLiteral("12"));
