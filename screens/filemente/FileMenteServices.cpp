@@ -13,7 +13,6 @@
 #include "RuleTables.h"
 #include "ServerSettings.h"
 #include "UnitCommDataM.h"
-#include "UnitDispDraw.h"
 #include "WaitCursor.h"
 
 #include <QDateTime>
@@ -160,15 +159,10 @@ void TfrmFileMenteComm::MakeDrawingOrDxf(QObject *sender, const QString &kind)
             }
         }
         const QString code = job.Sinacd.text();
-        if (dxf) {
-            TQuarnDXF dxfFile;
-            dxfFile.SetDefaultPath();
-            dxfFile.SaveDxfFile(resultPath, code + QStringLiteral(".dxf"));
-        } else if (CommDataM && CommDataM->OpenPDFViewer()) {
-            openDocument(resultPath);
-        } else {
-            TfrmDispDraw::ShowDrawing(code, resultPath);
-        }
+        if (dxf)
+            SaveMadeDxf(resultPath, code + QStringLiteral(".dxf"), res != 0 ? resMessage : QString());
+        else
+            ShowMadeDrawing(code, resultPath, res != 0 ? resMessage : QString());
     } catch (const EQuarnError &e) {
         ShowErrMsg(e.message());
     } catch (const std::exception &e) {
