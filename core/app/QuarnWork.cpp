@@ -181,11 +181,9 @@ TQuarnCustomForm *TfrmQuarnWork::openSingle(const QString &className, const QHas
         return existing;
     }
     const TQuarnTaskFormFactory factory = factories().value(className);
-    if (!factory)
-        return nullptr;
-    TQuarnCustomForm *form = factory(this, {});
+    TQuarnCustomForm *form = factory ? factory(this, {}) : nullptr;
     if (!form)
-        return nullptr;
+        return refuseOpen();
     g_instances.insert(className, form);
     apply(form);
     FQuarnTabSet->AddTab(form, {});
@@ -197,11 +195,9 @@ TQuarnCustomForm *TfrmQuarnWork::OpenVASK(QObject *Sender, const QString &sCode,
 {
     const QString className = QStringLiteral("TfrmVask");
     const TQuarnTaskFormFactory factory = factories().value(className);
-    if (!factory)
-        return nullptr;
-    TQuarnCustomForm *form = factory(this, {sCode, sParts, sPanel, sPos});
+    TQuarnCustomForm *form = factory ? factory(this, {sCode, sParts, sPanel, sPos}) : nullptr;
     if (!form)
-        return nullptr;
+        return refuseOpen();
     g_instances.insert(className, form);
     const int n = SameFormCount(form);
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
@@ -302,13 +298,22 @@ TQuarnCustomForm *TfrmQuarnWork::OpenOrnix(QObject *)
     } else {
         const TQuarnTaskFormFactory factory = factories().value(className);
         if (!factory || !(form = factory(this, {})))
-            return nullptr;
+            return refuseOpen();
         g_instances.insert(className, form);
         form->setProperty("Sinacd", FSinacd);
         form->show();
     }
     QMetaObject::invokeMethod(form, "GoOrnix");
     return form;
+}
+
+TQuarnCustomForm *TfrmQuarnWork::refuseOpen()
+{
+    ShowWarnMsg(QStringLiteral("この画面は、現在ご利用いただけません。"));
+    // A window that was opened only for this screen does not stay empty.
+    if (FQuarnTabSet->count() == 0)
+        QTimer::singleShot(0, this, &QWidget::close);
+    return nullptr;
 }
 
 bool TfrmQuarnWork::KeldChgCaption(QObject *aOwner, const QString &sNewCation)

@@ -77,8 +77,27 @@ TEST_F(WorkWindowTest, EveryOpenOperationMakesItsTaskForm)
     TQuarnCustomForm *list = TfrmQuarnWork::Instance(QStringLiteral("TfrmKikakugaiList"));
     EXPECT_TRUE(list->property("DoInput").toBool());
     EXPECT_EQ(list->property("CatalogCode").toString(), QStringLiteral("C1"));
-    // A class that no part of the program registered opens nothing.
+    // A class that no part of the program registered opens nothing and says so.
+    TQuarnMessageDlg::clearShownTexts();
     EXPECT_EQ(work()->OpenRakuRaku(nullptr), nullptr);
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("この画面は、現在ご利用いただけません。")});
+    EXPECT_EQ(tabs()->count(), n);
+    serveEvents(0);
+    EXPECT_NE(frmQuarnWork, nullptr);
+}
+
+// A menu item whose screen cannot be made leaves no empty work window behind.
+TEST_F(WorkWindowTest, AScreenThatCannotBeMadeLeavesNoEmptyWindow)
+{
+    TfrmQuarnWork::UnregisterTaskForms();
+    for (auto open : {+[](TfrmQuarnWork *w) { return w->OpenShohinKensaku(nullptr); },
+                      +[](TfrmQuarnWork *w) { return w->OpenVASK(nullptr, QStringLiteral("C")); },
+                      +[](TfrmQuarnWork *w) { return w->OpenOrnix(nullptr); }}) {
+        TQuarnMessageDlg::clearShownTexts();
+        EXPECT_EQ(open(work()), nullptr);
+        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("この画面は、現在ご利用いただけません。")});
+        EXPECT_TRUE(serveEventsUntil([] { return frmQuarnWork == nullptr; }));
+    }
 }
 
 TEST_F(WorkWindowTest, DesignWindowLimits)
