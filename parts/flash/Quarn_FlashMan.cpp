@@ -368,6 +368,9 @@ int TVaskXML::VASK_GetPartsInfo(TVaskParts &parts, int typeId, QString *response
     auto firstChar = [&]() { return value.isEmpty() ? char16_t(0) : value.at(0).unicode(); };
     if (!take("fname") || value != fname)
         return -1;
+    // An answer that reports an error carries no part: the record keeps what it had.
+    if (take("status") && !value.trimmed().isEmpty() && value.trimmed() != QLatin1String("0"))
+        return -1;
     if (!take("mode"))
         return -1;
     parts.Mode = firstChar();

@@ -734,8 +734,8 @@ void TfrmVask::applyTypeInfo(TVaskXML &bridge)
 {
     FVaskParts.isOrnix = bridge.FisOrnix;
     const QStringList info = bridge.FType_Info.split(u',');
-    if (info.size() == 3)
-        lbSinaName->setText(info.at(2));
+    if (info.size() == 3) // the table's fields are quoted; the name goes on drawings bare
+        lbSinaName->setText(QString(info.at(2)).remove(u'"'));
     ClearPdfMenu();
     FPDFList.clear();
     const QString root = VaskServices::programFolder();

@@ -127,6 +127,9 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     EXPECT_FALSE(w->btnKikakugai->isEnabled());
     const QString code = w->VaskParts().SinaCD.toString();
     EXPECT_TRUE(code.startsWith(QLatin1String("PLA-"))) << code.toStdString();
+    // The product name for the title block comes without the table's quotes.
+    EXPECT_FALSE(w->lbSinaName->text().isEmpty());
+    EXPECT_FALSE(w->lbSinaName->text().contains(u'"')) << w->lbSinaName->text().toStdString();
     // The drawing question offers both answers.
     const QStringList asked = TQuarnMessageDlg::shownTexts();
     qsizetype question = asked.size() - 1;
