@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <QTest>
 
@@ -218,11 +220,30 @@ TEST_F(VaskWindowTest, ARecentFileThatIsGoneIsReportedAndForgotten)
     EXPECT_FALSE(w.SaveDone());
 }
 
+// The page's own チェック button: a whole thickness passes without the decimal warning, and
+// the check enables saving.
+TEST_F(VaskWindowTest, ThePagesCheckButtonEnablesSaving)
+{
+    TQuarnMessageDlg::setDefaultAnswer(cmrNo); // the drawing question: not now
+    TfrmVask *w = openDesign(work.data());
+    ASSERT_NE(w, nullptr);
+    w->VaskBrowser->runScript(QStringLiteral(
+        "(function(){var v={T:'10',A:'100',B:'50'};for(var k in v){var e=document.getElementById('p_'+k);"
+        "e.value=v[k];e.dispatchEvent(new Event('change'));}document.getElementById('check').click();})()"));
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000)) << w->Memo1->toPlainText().toStdString();
+    QString status;
+    w->VaskBrowser->view()->page()->runJavaScript(QStringLiteral("document.getElementById('status').textContent"),
+                                                  [&status](const QVariant &v) { status = v.toString() + u'.'; });
+    ASSERT_TRUE(VaskTest::waitFor([&] { return !status.isEmpty(); }, 10000));
+    EXPECT_FALSE(status.contains(QStringLiteral("少数"))) << status.toStdString();
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().join(u'|').contains(QStringLiteral("図面を表示しますか")));
+}
+
 TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
 {
     int result = 0;
     TfrmVask::setDrawingRunnerFactory([&result](const TUserPrintData &) { return std::make_unique<FixedRunner>(result); });
-    TQuarnMessageDlg::setDefaultAnswer(cmrCancel); // no drawing after the check
+    TQuarnMessageDlg::setDefaultAnswer(cmrNo); // no drawing after the check
     TfrmVask *w = openDesign(work.data());
     ASSERT_NE(w, nullptr);
     VaskTest::design(w);
