@@ -5,6 +5,7 @@
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "SecretStore.h"
+#include "ShortCodeQueue.h"
 #include "TestHome.h"
 #include "UnitCommDataM.h"
 
@@ -79,6 +80,21 @@ protected:
 
     QString program;
 };
+
+// A fresh user of the sample installation can queue a short-code request while offline.
+TEST_F(CommDataMTest, AFreshInstallationQueuesShortCodeRequests)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARN_SAMPLE_DIR "/MirvTan_Data.ini"), program + "/MirvTan_Data.ini"));
+    TCommDataM dm;
+    TVaskParts parts;
+    parts.SinaCD = QString(QStringLiteral("PLA-SS400-T10-A100-B50")).append(QString(80, u'X'));
+    parts.CatalogCD = parts.SinaCD.toString();
+    QString error;
+    EXPECT_EQ(QueueShortCodeRequest(parts, dm.MirvTanIniCtrl, error), 1) << error.toStdString();
+    MemIniFile saved(userFile("MirvTan_Data.ini"));
+    EXPECT_EQ(saved.readInteger("DATA", "CNT", -1), 1);
+    EXPECT_EQ(saved.readInteger("SETTING", "SEQ", -1), 1);
+}
 
 TEST_F(CommDataMTest, ProxyIsForcedOffWithoutAddressOrPort)
 {

@@ -280,6 +280,19 @@ TEST_F(J8W9CheckTest, TheTabStaysWhileTheRealCheckProgramRuns)
     EXPECT_FALSE(opened->FWaiting);
 }
 
+// The design codes of the sample database are found and checked.
+TEST_F(J8W9CheckTest, TheSampleDesignCodesAreFound)
+{
+    const struct { const char *code, *catalog; } cases[] = {
+        {"J8-PLH-26000009", "PLH-SS400-T10-A100-B50-D10"}, {"W9-000120", "PLA-SS400-T10-A100-B50"}};
+    for (const auto &c : cases) {
+        checked.clear();
+        check(1, QString::fromLatin1(c.code));
+        EXPECT_EQ(checked, QStringList{QString::fromLatin1(c.catalog)}) << c.code;
+        EXPECT_EQ(text("edtResult", 1), QStringLiteral("検索完了！！")) << c.code;
+    }
+}
+
 TEST_F(J8W9CheckTest, WorkWindowOpensTheRegisteredForm)
 {
     form.reset();
