@@ -96,6 +96,18 @@ TEST_F(CommDataMTest, AFreshInstallationQueuesShortCodeRequests)
     EXPECT_EQ(saved.readInteger("SETTING", "SEQ", -1), 1);
 }
 
+// A newcomer on the sample installation: no version check against an update server that does
+// not exist, and the local database is reachable without touching the settings.
+TEST_F(CommDataMTest, TheSampleInstallationStartsWithoutUpdateCheckAndReachesItsDatabase)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARN_SAMPLE_DIR "/QuarnW.ini"), program + "/QuarnW.ini"));
+    TCommDataM dm;
+    EXPECT_FALSE(dm.isVerCheck());
+    EXPECT_FALSE(dm.OnlineCheck());
+    ASSERT_NE(WorkStatus, nullptr);
+    EXPECT_TRUE(WorkStatus->isOnline());
+}
+
 TEST_F(CommDataMTest, ProxyIsForcedOffWithoutAddressOrPort)
 {
     const struct {
