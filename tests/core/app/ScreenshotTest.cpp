@@ -70,6 +70,21 @@ protected:
 
 } // namespace
 
+// Online with a news address that cannot be reached: the installation's own news page, not the
+// browser's error page.
+TEST_F(ScreenTest, UnreachableNewsShowsTheLocalNewsPage)
+{
+    ctx.OFFLine = false;
+    ctx.browserIni().writeString(QStringLiteral("URLS"), QStringLiteral("URL_QUARN_NEWS"), QStringLiteral("http://127.0.0.1:9/news.html"));
+    auto mainWindow = std::make_unique<TfrmQuarnwMain>(QStringList{QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECT")});
+    TQuarnMessageDlg::setDefaultAnswer(cmrNo); // keep working online
+    mainWindow->show();
+    TfrmQuarnTop *top = mainWindow->topMenu();
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return top->NewsBrowser->url().toString().endsWith(QLatin1String("Doc/news/index.html")); }, 30000))
+        << top->NewsBrowser->url().toString().toStdString();
+}
+
 TEST_F(ScreenTest, MainWindowWithTheTopMenuPageAndACategoryLink)
 {
     ctx.quarnwIni().writeInteger(QStringLiteral("frmTopMenu"), QStringLiteral("WIDTH"), 300);
