@@ -508,7 +508,8 @@ int TfrmQuarnwMain::VerCheck()
         c->isHTTPS = check.info.isHTTPS;
         c->publish();
         if (!check.error.isEmpty()) {
-            inform(this, check.error);
+            // The client's reason (often in English) after the program's own words.
+            inform(this, QStringLiteral("バージョン情報を確認できませんでした。\r\n理由：") + check.error);
             return -1;
         }
         return check.result;

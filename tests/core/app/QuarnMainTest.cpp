@@ -237,7 +237,8 @@ TEST_F(MainWindowTest, ManualUpdateCheck)
         helpItem("mnuUpdateCheck")->trigger();
         EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(), c.shown) << c.installed;
         if (!c.error.isEmpty()) {
-            EXPECT_EQ(TQuarnMessageDlg::shownTexts().first(), c.error); // the client's message first
+            // The program's own words first, then the client's reason.
+            EXPECT_EQ(TQuarnMessageDlg::shownTexts().first(), QStringLiteral("バージョン情報を確認できませんでした。\n理由：") + c.error);
         }
         EXPECT_TRUE(main->isVisible());
     }
