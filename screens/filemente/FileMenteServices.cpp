@@ -8,6 +8,7 @@
 #include "PartsRow.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
+#include "QuarnPaths.h"
 #include "Quarn_Setting.h"
 #include "Quarn_WebMan.h"
 #include "RuleTables.h"
@@ -18,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <memory>
@@ -175,6 +177,10 @@ void TfrmFileMenteComm::ShowStoredDrawing()
 {
     WaitCursor wait;
     const TVaskParts part = FMyVaskFILE.PartsRec.value(0);
+    if (part.DrawData.isEmpty()) {
+        ShowWarnMsg(QStringLiteral("この部品には図面が保存されていません。"));
+        return;
+    }
     if (!ShowDrawingBytes(part.DrawData, part.DrawData.size() - 1, part.DrawKind))
         ShowWarnMsg(QStringLiteral("図面の表示に失敗しました。"));
 }
@@ -183,16 +189,22 @@ bool TfrmFileMenteComm::ShowDrawingBytes(const QByteArray &bytes, qsizetype high
 {
     try {
         const bool pdf = drawKind == u'3';
-        const QString folder = programFolder() + QStringLiteral("Update");
-        QDir().mkpath(folder);
-        const QString name = folder + QStringLiteral("/TMP_") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"))
-                             + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".tif"));
         const qsizetype count = qBound<qsizetype>(0, highIndex + 1, bytes.size());
-        QFile out(name);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes.constData(), count) != count) {
-            ShowErrMsg(name + QStringLiteral("\r\n") + out.errorString());
+        if (count == 0) {
+            ShowWarnMsg(QStringLiteral("この部品には図面が保存されていません。"));
             return false;
         }
+        // The user folder's tmp (the program folder may be read-only), one file per showing.
+        QTemporaryFile out(QuarnPaths::userSubfolder(QStringLiteral("tmp")) + QStringLiteral("TMP_")
+                           + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"))
+                           + QStringLiteral("_XXXXXX") + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".tif")));
+        out.setAutoRemove(false); // the viewer reads it after this returns
+        if (!out.open() || out.write(bytes.constData(), count) != count) {
+            ShowErrMsg(out.fileName() + QStringLiteral("\r\n") + out.errorString());
+            out.remove();
+            return false;
+        }
+        const QString name = out.fileName();
         out.close();
         if (pdf) {
             openDocument(name);
