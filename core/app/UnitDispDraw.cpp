@@ -166,6 +166,8 @@ void TfrmDispDraw::showEvent(QShowEvent *event)
                                                    {0, 0, 800, 600, false}, false));
     }
     QWidget::showEvent(event);
+    // The code is shortened to the label's real width, known only now.
+    setSinacd(FSinacd);
 }
 
 void TfrmDispDraw::setStayOnTop(bool on)

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QSplitter>
@@ -143,6 +145,9 @@ TEST_F(ScreenTest, DrawingViewerShowsAPdfAndIsReused)
     EXPECT_GT(colourCount(shot), 8);
     EXPECT_EQ(viewer->Url(), pdf);
     EXPECT_EQ(viewer->Sinacd(), QStringLiteral("PLA-SS400-100"));
+
+    // The whole code is shown when it fits.
+    EXPECT_EQ(viewer->findChild<QLabel *>(QStringLiteral("lbSinacd"))->text(), QStringLiteral("PLA-SS400-100"));
 
     // A second drawing reuses the window where the user put it.
     viewer->move(90, 70);
