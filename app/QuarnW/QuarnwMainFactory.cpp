@@ -6,6 +6,10 @@
 #include "QuarnAppContext.h"
 #include "QuarnApplication.h"
 #include "QuarnMain.h"
+#include "QuarnMessageDlg.h"
+#include "Quarn_Lumisk.h"
+#include "Quarn_WebMan.h"
+#include "QuarnWebView.h"
 #include "ServerSettings.h"
 #include "Tamsel.h"
 #include "UnitCommDataM.h"
@@ -33,6 +37,20 @@ public:
             starter.Execute();
         };
         chechPDFDispChenge = [] { CommDataM->ChechPDFDispChenge(); };
+        // The administrators' estimate display: the stored estimate read back and its sheet.
+        dispMitumori = [](QWidget *, QuarnWebView *browser, const QString &erno) {
+            TZoxDBMan man;
+            man.setWebBrowser(browser);
+            TOrderFILERec orders;
+            QString message;
+            if (!man.DispMitumori(erno, orders, message)) {
+                ShowWarnMsg(message);
+                return;
+            }
+            TMitumoriPDF sheet(&orders, WorkStatus ? WorkStatus->REG_SysVer() : 0);
+            sheet.Mitumori_Mes = man.Mitumori_Mes();
+            sheet.Lumisk();
+        };
         // Both dialogs change the work status and the settings: the screens' copies are read
         // anew afterwards.
         showSettings = [this](QWidget *owner, int page) {

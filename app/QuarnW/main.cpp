@@ -1,6 +1,7 @@
 // The main block of QuarnW: one running instance per user, then the data module, then the
 // main window, then the message loop until the main window closes.
 
+#include "CommFunction.h"
 #include "QuarnApplication.h"
 #include "Quarn_FileMan.h"
 #include "Quarn_Setting.h"
@@ -42,6 +43,9 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("KORVEL CORP"));
     QCoreApplication::setApplicationName(QStringLiteral("QuarnW"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("アプリ版Quarn"));
+    // The main window ends the program when it closes; no other window keeps it or ends it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    InstallQtJapaneseTexts();
 
     SingleInstance instance;
     switch (instance.start()) {

@@ -1,6 +1,7 @@
 // Waits that keep serving events, and program starts.
 #include "CommFunction.h"
 
+#include "NestedWait.h"
 #include "QuarnPaths.h"
 
 #include <QEventLoop>
@@ -19,6 +20,7 @@ void WaitMsec(int ms)
     // to quit while an inner one runs ends as soon as the inner one has returned.
     QEventLoop loop;
     QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+    NestedWait::Scope waiting;
     loop.exec();
 }
 
@@ -77,6 +79,7 @@ bool ExecProgramWait(const QString &program, const QStringList &arguments, int m
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         QObject::connect(guard.data(), &QProcess::finished, &loop, &QEventLoop::quit);
+        NestedWait::Scope waiting;
         loop.exec();
         if (ended())
             return false;

@@ -13,6 +13,7 @@ namespace {
 QQueue<TQuarnModalResult> g_nextAnswers;
 std::optional<TQuarnModalResult> g_defaultAnswer;
 QStringList g_shownTexts;
+QList<QStringList> g_shownButtons;
 
 struct Kind { const char16_t *caption; QStyle::StandardPixmap icon; };
 Kind kindOf(TQuarnMsgDlgType type)
@@ -27,8 +28,10 @@ Kind kindOf(TQuarnMsgDlgType type)
 }
 
 struct Face { TQuarnMsgDlgBtn kind; const char16_t *caption; int tag; };
-const Face kFaces[] = {
-    {cmbYes, u"はい(&Y)", 0}, {cmbNo, u"いいえ(&N)", 1}, {cmbOK, u"ＯＫ(&O)", 2}, {cmbTokuchu, u"特注見積(&M)", 3}};
+// Cancel has a button too: the questions that offer Yes or OK with Cancel would otherwise show a
+// single answer.
+const Face kFaces[] = {{cmbYes, u"はい(&Y)", 0},       {cmbNo, u"いいえ(&N)", 1},        {cmbOK, u"ＯＫ(&O)", 2},
+                       {cmbTokuchu, u"特注見積(&M)", 3}, {cmbCancel, u"キャンセル(&C)", 4}};
 
 const Face *faceOf(TQuarnMsgDlgBtn kind)
 {
@@ -45,6 +48,7 @@ TQuarnModalResult resultOfTag(int tag)
     case 1: return cmrNo;
     case 2: return cmrOK;
     case 3: return cmrTokuchu;
+    case 4: return cmrCancel;
     default: return cmrNone;
     }
 }
@@ -159,6 +163,11 @@ void TQuarnMessageDlg::setBtnArray(int i, int value)
 int TQuarnMessageDlg::exec()
 {
     g_shownTexts.append(lbMesText->text());
+    QStringList captions;
+    for (const QPushButton *b : Btn)
+        if (!b->isHidden())
+            captions << b->text();
+    g_shownButtons.append(captions);
     std::optional<TQuarnModalResult> preset;
     if (!g_nextAnswers.isEmpty())
         preset = g_nextAnswers.dequeue();
@@ -189,9 +198,15 @@ QStringList TQuarnMessageDlg::shownTexts()
     return g_shownTexts;
 }
 
+QList<QStringList> TQuarnMessageDlg::shownButtons()
+{
+    return g_shownButtons;
+}
+
 void TQuarnMessageDlg::clearShownTexts()
 {
     g_shownTexts.clear();
+    g_shownButtons.clear();
     g_nextAnswers.clear();
 }
 

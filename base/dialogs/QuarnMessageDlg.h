@@ -30,7 +30,7 @@ class TQuarnMessageDlg : public QDialog
     Q_OBJECT
 public:
     // buttons: the kinds to offer; index: the kinds in the order the buttons appear;
-    // activeIndex: the kind that gets the focus. Only Yes, No, OK and the special-order
+    // activeIndex: the kind that gets the focus. Only Yes, No, OK, Cancel and the special-order
     // estimate button exist; at most three buttons are shown.
     TQuarnMessageDlg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
                      const TQuarnMsgDlgButtons &buttons, const QList<TQuarnMsgDlgBtn> &index,
@@ -51,6 +51,8 @@ public:
     static void setNextAnswer(TQuarnModalResult answer);
     static void setDefaultAnswer(std::optional<TQuarnModalResult> answer);
     static QStringList shownTexts();
+    // The captions of the buttons each of those boxes offered, in order.
+    static QList<QStringList> shownButtons();
     static void clearShownTexts();
 
     // Fixed layout of the form.

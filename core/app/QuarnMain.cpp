@@ -9,6 +9,7 @@
 #include "QuarnWork.h"
 #include "RegistryStore.h"
 #include "TopMenu.h"
+#include "UnitDispDraw.h"
 #include "UnitNewsBord.h"
 #include "UnitPopWinBase.h"
 #include "UpdaterHandOver.h"
@@ -507,7 +508,8 @@ int TfrmQuarnwMain::VerCheck()
         c->isHTTPS = check.info.isHTTPS;
         c->publish();
         if (!check.error.isEmpty()) {
-            inform(this, check.error);
+            // The client's reason (often in English) after the program's own words.
+            inform(this, QStringLiteral("バージョン情報を確認できませんでした。\r\n理由：") + check.error);
             return -1;
         }
         return check.result;
@@ -832,7 +834,12 @@ void TfrmQuarnwMain::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // The program ends with its main window, whatever else is still open; the settings are
+    // written once the message loop has returned.
+    if (frmDispDraw)
+        frmDispDraw->close();
     event->accept();
+    QCoreApplication::quit();
 }
 
 void TfrmQuarnwMain::AppException(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "QuarnCustomForm.h"
 #include "QuarnMessageDlg.h"
+#include "NestedWait.h"
 
 #include <QMetaObject>
 #include <QStackedWidget>
@@ -98,7 +99,7 @@ void TQuarnTabSet::ChgTab(TQuarnCustomForm *childForm, const QString &, int idx)
     if (TQuarnCustomForm *old = TabList.at(idx).form) {
         old->close();
         FFormDisplay->removeWidget(old);
-        old->deleteLater();
+        NestedWait::deleteAfterWaits(old);
     }
     TabList[idx] = {QString::fromLatin1(childForm->metaObject()->className()), childForm};
     FTabSet->setTabText(idx, childForm->windowTitle());
@@ -140,7 +141,13 @@ void TQuarnTabSet::removeForm(int idx)
     if (form) {
         form->close();
         FFormDisplay->removeWidget(form);
-        delete form;
+        // A form whose code may be waiting further up the stack goes once every wait is over.
+        if (NestedWait::depth() > 0) {
+            form->hide();
+            NestedWait::deleteAfterWaits(form);
+        } else {
+            delete form;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnTabSet.h"
+#include "NestedWait.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -99,6 +100,11 @@ TfrmQuarnWork::TfrmQuarnWork(QWidget *mainWindow) : QMainWindow(nullptr), m_main
         if (idx >= 0)
             setWindowTitle(tabSet->tabText(idx));
     });
+    // The caption follows the active tab, also one just added.
+    connect(tabSet, &QTabBar::currentChanged, this, [this](int idx) {
+        if (idx >= 0)
+            setWindowTitle(tabSet->tabText(idx));
+    });
     frmQuarnWork = this;
     setMainSwitch(true);
     CloseTimer->start();
@@ -175,11 +181,9 @@ TQuarnCustomForm *TfrmQuarnWork::openSingle(const QString &className, const QHas
         return existing;
     }
     const TQuarnTaskFormFactory factory = factories().value(className);
-    if (!factory)
-        return nullptr;
-    TQuarnCustomForm *form = factory(this, {});
+    TQuarnCustomForm *form = factory ? factory(this, {}) : nullptr;
     if (!form)
-        return nullptr;
+        return refuseOpen();
     g_instances.insert(className, form);
     apply(form);
     FQuarnTabSet->AddTab(form, {});
@@ -191,11 +195,9 @@ TQuarnCustomForm *TfrmQuarnWork::OpenVASK(QObject *Sender, const QString &sCode,
 {
     const QString className = QStringLiteral("TfrmVask");
     const TQuarnTaskFormFactory factory = factories().value(className);
-    if (!factory)
-        return nullptr;
-    TQuarnCustomForm *form = factory(this, {sCode, sParts, sPanel, sPos});
+    TQuarnCustomForm *form = factory ? factory(this, {sCode, sParts, sPanel, sPos}) : nullptr;
     if (!form)
-        return nullptr;
+        return refuseOpen();
     g_instances.insert(className, form);
     const int n = SameFormCount(form);
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
@@ -296,7 +298,7 @@ TQuarnCustomForm *TfrmQuarnWork::OpenOrnix(QObject *)
     } else {
         const TQuarnTaskFormFactory factory = factories().value(className);
         if (!factory || !(form = factory(this, {})))
-            return nullptr;
+            return refuseOpen();
         g_instances.insert(className, form);
         form->setProperty("Sinacd", FSinacd);
         form->show();
@@ -305,12 +307,25 @@ TQuarnCustomForm *TfrmQuarnWork::OpenOrnix(QObject *)
     return form;
 }
 
-bool TfrmQuarnWork::KeldChgCaption(QObject *, const QString &sNewCation)
+TQuarnCustomForm *TfrmQuarnWork::refuseOpen()
 {
-    if (tabSet->count() > 0 && tabSet->currentIndex() >= 0) {
-        tabSet->setTabText(tabSet->currentIndex(), sNewCation);
+    ShowWarnMsg(QStringLiteral("この画面は、現在ご利用いただけません。"));
+    // A window that was opened only for this screen does not stay empty.
+    if (FQuarnTabSet->count() == 0)
+        QTimer::singleShot(0, this, &QWidget::close);
+    return nullptr;
+}
+
+bool TfrmQuarnWork::KeldChgCaption(QObject *aOwner, const QString &sNewCation)
+{
+    // A form renames its own tab; one that has no tab yet gets its caption when it is added.
+    auto *form = qobject_cast<TQuarnCustomForm *>(aOwner);
+    const int idx = form ? FQuarnTabSet->GetTabIndex(form) : tabSet->currentIndex();
+    if (idx < 0 || idx >= tabSet->count())
+        return true;
+    tabSet->setTabText(idx, sNewCation);
+    if (idx == tabSet->currentIndex())
         setWindowTitle(sNewCation);
-    }
     return true;
 }
 
@@ -400,5 +415,10 @@ void TfrmQuarnWork::closeEvent(QCloseEvent *event)
     // From here the window counts as gone: the main window may close at once.
     if (frmQuarnWork == this)
         frmQuarnWork = nullptr;
+    // Its forms may have code waiting further up the stack: the window goes once every wait is over.
+    if (NestedWait::depth() > 0) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        NestedWait::deleteAfterWaits(this);
+    }
     event->accept();
 }

@@ -97,6 +97,8 @@ protected:
 private:
     TQuarnCustomForm *openSingle(const QString &className, const QHash<QString, QVariant> &values);
     void closeTimerTick();
+    // An open operation that cannot make its screen: says so; an empty window closes.
+    TQuarnCustomForm *refuseOpen();
     void setMainSwitch(bool on);
 
     TVASK_QueryMode FVASK_QueryMode = tCatalogcd;

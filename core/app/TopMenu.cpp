@@ -210,6 +210,10 @@ TfrmQuarnTop::TfrmQuarnTop(QWidget *owner) : QWidget(owner)
     connect(tbtnReflesh, &QToolButton::clicked, NewsBrowser, &QuarnWebView::reload);
     connect(ToolButton5, &QToolButton::clicked, this, &TfrmQuarnTop::ToolButton5Click);
     connect(NewsBrowser, &QuarnWebView::historyChanged, this, &TfrmQuarnTop::updateNewsTools);
+    connect(NewsBrowser, &QuarnWebView::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            showLocalNews();
+    });
     connect(NewsBrowser, &QuarnWebView::loadStarted, this, &TfrmQuarnTop::updateNewsTools);
     updateNewsTools();
 
@@ -323,6 +327,19 @@ void TfrmQuarnTop::loadPartsList()
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
     PartsListBrowser->navigate(ctx->programFile(
         ctx->browserIni().readString(kUrls, QStringLiteral("URL_QUARN_PARTS_LIST"), QStringLiteral("doc\\partslist\\index.html"))));
+}
+
+void TfrmQuarnTop::showLocalNews()
+{
+    TQuarnAppContext *ctx = TQuarnAppContext::instance();
+    const QString local = ctx->browserIni().readString(kUrls, QStringLiteral("URL_QUARN_LOCAL"));
+    if (local.isEmpty())
+        return;
+    const QString file = ctx->programFile(local);
+    // Once only: a local page that fails too is left as it is.
+    if (NewsBrowser->url() == QuarnWebView::toUrl(file))
+        return;
+    NewsBrowser->navigate(file);
 }
 
 void TfrmQuarnTop::loadNews(bool withDefault)

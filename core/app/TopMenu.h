@@ -49,6 +49,8 @@ private:
     void loadPages();
     void loadPartsList();
     void loadNews(bool withDefault);
+    // The news page of the installation, when the news address cannot be reached.
+    void showLocalNews();
     void openGuide(int index);
     void blinkTick();
     void stopBlink();

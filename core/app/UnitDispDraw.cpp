@@ -1,6 +1,7 @@
 #include "UnitDispDraw.h"
 
 #include "CommFunction.h"
+#include "DrawingPrint.h"
 #include "FormPlacement.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
@@ -16,7 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineView>
+#include <QUrl>
 
 #include <exception>
 
@@ -25,7 +26,30 @@ TfrmDispDraw *frmDispDraw = nullptr;
 namespace {
 const QString kSection = QStringLiteral("frmDispDraw");
 QPageLayout::Orientation g_orientation = QPageLayout::Portrait;
+std::function<bool(QPrinter &, QWidget *)> g_printerSetup;
+
+bool askPrinter(QPrinter &printer, QWidget *owner)
+{
+    if (g_printerSetup)
+        return g_printerSetup(printer, owner);
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// The local file an address names ("" for a web address).
+QString localFileOf(const QString &address)
+{
+    const QUrl url(address);
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    return url.scheme().size() > 1 ? QString() : address;
+}
 } // namespace
+
+void TfrmDispDraw::setPrinterSetup(std::function<bool(QPrinter &, QWidget *)> setup)
+{
+    g_printerSetup = std::move(setup);
+}
 
 TfrmDispDraw::TfrmDispDraw(QWidget *, bool stayOnTop) : QWidget(nullptr)
 {
@@ -142,6 +166,8 @@ void TfrmDispDraw::showEvent(QShowEvent *event)
                                                    {0, 0, 800, 600, false}, false));
     }
     QWidget::showEvent(event);
+    // The code is shortened to the label's real width, known only now.
+    setSinacd(FSinacd);
 }
 
 void TfrmDispDraw::setStayOnTop(bool on)
@@ -180,16 +206,15 @@ void TfrmDispDraw::btnPrintClick()
         g_orientation = QPageLayout::Landscape;
         return;
     }
-    WebBrowser->setFocus();
-    auto *printer = new QPrinter(QPrinter::HighResolution);
-    QPrintDialog dialog(printer, this);
-    if (dialog.exec() != QDialog::Accepted || !WebBrowser->view()) {
-        delete printer;
+    // The document's own pages, not the browser's view of them.
+    const QString file = localFileOf(FUrl);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(FSinacd.isEmpty() ? windowTitle() : FSinacd);
+    if (!askPrinter(printer, this))
         return;
-    }
-    WebBrowser->view()->print(printer);
-    connect(WebBrowser->view(), &QWebEngineView::printFinished, this, [printer](bool) { delete printer; },
-            Qt::SingleShotConnection);
+    QString error;
+    if (file.isEmpty() || !PrintPdfPages(file, printer, &error))
+        ShowErrMsg(QStringLiteral("図面を印刷できませんでした。\r\n") + (error.isEmpty() ? FUrl : error));
 }
 
 void TfrmDispDraw::lbChageDispClick()

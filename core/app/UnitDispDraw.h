@@ -3,10 +3,12 @@
 // made on demand into frmDispDraw, shown without blocking and freed when closed.
 
 #include <QPageLayout>
+#include <functional>
 #include <QWidget>
 
 class QCheckBox;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QTimer;
 class QuarnWebView;
@@ -35,6 +37,8 @@ public:
 
     // The orientation the program gives the default printer for pages that are not PDFs.
     static QPageLayout::Orientation defaultPrinterOrientation();
+    // The print dialog (tests answer it): false when the user cancels.
+    static void setPrinterSetup(std::function<bool(QPrinter &, QWidget *)> setup);
 
     QuarnWebView *WebBrowser;
 

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -64,6 +65,7 @@ bool copyFileOver(const QString &from, const QString &to)
 } // namespace
 
 namespace {
+TDrawingViewerHook &drawingViewer();
 std::function<bool(const QUrl &)> &starterOpener()
 {
     static std::function<bool(const QUrl &)> opener;
@@ -76,12 +78,47 @@ void TStarter::setOpener(std::function<bool(const QUrl &)> opener)
     starterOpener() = std::move(opener);
 }
 
+bool TStarter::OpenWithDesktop(const QUrl &url)
+{
+    // xdg-open ends at once with an error when no program opens the address; with a program it
+    // ends soon too or stays with the program (then it is left running on its own).
+    auto *opener = new QProcess;
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    opener->start(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    if (!opener->waitForStarted(3000)) {
+        delete opener;
+        return QDesktopServices::openUrl(url);
+    }
+    if (!opener->waitForFinished(1500))
+        return true;
+    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    opener->deleteLater();
+    return opened;
+}
+
 bool TStarter::Execute() const
 {
     if (Command.isEmpty())
         return false;
     const QUrl url = QUrl::fromUserInput(Command, QDir::currentPath(), QUrl::AssumeLocalFile);
-    return starterOpener() ? starterOpener()(url) : QDesktopServices::openUrl(url);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (url.isLocalFile() && !QFileInfo::exists(path)) {
+        ShowErrMsg(QStringLiteral("ファイルが見つかりません。\r\n") + path);
+        return false;
+    }
+    if (starterOpener() ? starterOpener()(url) : OpenWithDesktop(url))
+        return true;
+    if (url.isLocalFile() && path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && drawingViewer()) {
+        drawingViewer()(QFileInfo(path).completeBaseName(), path);
+        return true;
+    }
+    ShowErrMsg(QStringLiteral("ファイルを開くことができませんでした。\r\n"
+                              "このファイルを開くプログラムが見つかりません。\r\n")
+               + (path.isEmpty() ? Command : path));
+    return false;
 }
 
 TCommDataM::TCommDataM()
@@ -464,16 +501,51 @@ void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDX
         if (dlg->QuarnModalResult() != cmrYes)
             return;
     }
-    if (aDXF) {
-        TQuarnDXF dxf;
-        dxf.SaveDxfFile(keld.GetKeldDXFPath(), aSinacd + QStringLiteral(".dxf"));
-        return;
+    if (aDXF)
+        SaveMadeDxf(keld.GetKeldDXFPath(), aSinacd + QStringLiteral(".dxf"), keld.ResMessage());
+    else
+        ShowMadeDrawing(aSinacd, keld.GetKeldPDFPath(), keld.ResMessage());
+}
+
+namespace {
+bool madeFileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile() && QFileInfo(path).size() > 0;
+}
+QString withReason(const QString &text, const QString &reason)
+{
+    return reason.isEmpty() ? text : text + QStringLiteral("\r\n内容：") + reason;
+}
+} // namespace
+
+bool ShowMadeDrawing(const QString &aSinacd, const QString &pdfPath, const QString &reason)
+{
+    if (!madeFileExists(pdfPath)) {
+        ShowWarnMsg(withReason(QStringLiteral("図面を作成できませんでした。"), reason));
+        return false;
     }
-    const QString pdf = keld.GetKeldPDFPath();
-    if (CommDataM && CommDataM->OpenPDFViewer()) {
-        CommDataM->Starter.Command = pdf;
-        CommDataM->Starter.Execute();
-    } else if (drawingViewer()) {
-        drawingViewer()(aSinacd, pdf);
+    if ((CommDataM && CommDataM->OpenPDFViewer()) || !drawingViewer()) {
+        TStarter starter;
+        starter.Command = pdfPath;
+        return starter.Execute();
     }
+    drawingViewer()(aSinacd, pdfPath);
+    return true;
+}
+
+bool SaveMadeDxf(const QString &dxfPath, const QString &saveName, const QString &reason)
+{
+    if (!madeFileExists(dxfPath)) {
+        ShowWarnMsg(withReason(QStringLiteral("DXFを作成できませんでした。"), reason));
+        return false;
+    }
+    TQuarnDXF dxf;
+    dxf.SetDefaultPath();
+    if (dxf.SaveDxfFile(dxfPath, saveName))
+        return true;
+    if (!dxf.MyMessage().isEmpty())
+        ShowErrMsg(dxf.MyMessage());
+    else if (saveName.size() >= 256)
+        ShowErrMsg(QStringLiteral("DXFファイルを保存できません：") + saveName);
+    return false;
 }

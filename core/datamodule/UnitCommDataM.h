@@ -18,15 +18,20 @@
 #include <functional>
 #include <memory>
 
-// Opens a file or address with the program the desktop associates with it.
+// Opens a file or address with the program the desktop associates with it. A PDF that the
+// desktop cannot open is shown in the program's drawing viewer; any other failure is told to
+// the user.
 class TStarter
 {
 public:
     QString Command;
     bool Execute() const;
 
-    // Replaces the desktop's opener (tests); an empty function brings it back.
+    // Replaces the desktop's opener (tests); an empty function brings it back. The opener
+    // answers whether the desktop opened the address.
     static void setOpener(std::function<bool(const QUrl &)> opener);
+    // The desktop's opener: xdg-open, which fails at once when nothing can open the address.
+    static bool OpenWithDesktop(const QUrl &url);
 };
 
 // Whether a code handed to a part-design window is a catalogue code or an order code.
@@ -148,6 +153,13 @@ void SetDrawingViewer(TDrawingViewerHook viewer);
 // is saved under a name the user chooses. aMessage, when given, replaces the warning about a
 // DXF made from questionable parameters.
 void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDXF, const QString &aMessage = {});
+
+// Shows a drawing the drawing programs made: in the desktop's PDF viewer or the drawing viewer
+// (OpenPDFViewer); a drawing that was not made is told to the user (reason: the bridge's text).
+bool ShowMadeDrawing(const QString &aSinacd, const QString &pdfPath, const QString &reason = {});
+// Saves a DXF the drawing programs made under a name the user chooses (saveName proposed); a
+// DXF that was not made or could not be saved is told to the user. False also when cancelled.
+bool SaveMadeDxf(const QString &dxfPath, const QString &saveName, const QString &reason = {});
 
 // The one data module of the program.
 extern TCommDataM *CommDataM;

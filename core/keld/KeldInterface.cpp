@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "KeldErrors.h"
 #include "MemIniFile.h"
+#include "NestedWait.h"
 #include "QuarnMessageDlg.h"
 #include "Quarn_CalcMan.h"
 #include "QuarnPaths.h"
@@ -240,8 +241,10 @@ int TKeldInterMan::RunAndWait(const QString &program, const QStringList &args, i
             loop.quit();
     });
     tick.start();
-    if (proc.state() != QProcess::NotRunning)
+    if (proc.state() != QProcess::NotRunning) {
+        NestedWait::Scope waiting;
         loop.exec();
+    }
     tick.stop();
     QDir::setCurrent(FExeRootPath);
     if (proc.state() != QProcess::NotRunning) {

@@ -5,6 +5,8 @@
 #include "CommFunction.h"
 #include "QuarnMessageDlg.h"
 
+#include "NestedWait.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -36,6 +38,7 @@ bool httpProbe(const QUrl &url, const QNetworkProxy &proxy)
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(ProbeTimeoutMs + 1000, &loop, &QEventLoop::quit);
+    NestedWait::Scope waiting;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     // Any answer of the site counts (some refuse HEAD); a proxy that wants a login does not.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

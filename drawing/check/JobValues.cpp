@@ -22,7 +22,24 @@ std::string trimmed(const std::string &s)
     return s.substr(b, e - b);
 }
 
+// The fields in the order they are tried; the first word the key contains wins.
+const char *const kFieldWords[] = {"SIZE",     "COPY",     "TIMEOUT",   "DXF_SAVE_PATH", "SINACD", "TOKUNAME", "CHUNO",
+                                   "BIKOU",    "MKSHUKKA", "NETUSHORI", "MENSHORI",      "MISNO",  "SURYO",    "ZAISITU",
+                                   "OKIBA",    "NOUKU",    "NOUKI",     "MISDAY",        "BARCODE", "DETAIL",  "VER",
+                                   "CM",       "CATALOGNO", "DIMFLG",   "KIKAKUFLG",     "DXF_FILE_NAME"};
+
 } // namespace
+
+std::string jobFieldOfKey(const std::string &upperKey)
+{
+    for (const char *word : kFieldWords) {
+        const std::string w(word);
+        const bool exact = w.rfind("DXF_", 0) == 0;
+        if (exact ? upperKey == w : upperKey.find(w) != std::string::npos)
+            return w;
+    }
+    return upperKey;
+}
 
 const std::string &JobValues::text(const char *key) const
 {
@@ -60,7 +77,7 @@ JobValues parseJobValues(const std::string &bytes)
         std::string key = trimmed(line.substr(0, eq));
         for (char &c : key)
             c = char(std::toupper(static_cast<unsigned char>(c)));
-        job.values[key] = trimmed(line.substr(eq + 1));
+        job.values[jobFieldOfKey(key)] = trimmed(line.substr(eq + 1));
     }
     job.copies = job.integer("COPY", 0);
     job.quantity = job.integer("SURYO", 0);

@@ -1,15 +1,17 @@
 #pragma once
 // The job file "Print.Dat" as the console programs read it: lines of key=value in code
-// page 932, section headers and lines without "=" ignored. Keys are matched whole and
-// without case; a later line of the same key wins; a value is everything after the first
-// "=", blanks trimmed (commas and further "=" kept).
+// page 932, section headers and lines without "=" ignored. A key, without case, belongs to the
+// first field word it contains (DXF_SAVE_PATH and DXF_FILE_NAME only when equal), so
+// USER_SINACD fills SINACD and KETAOVER fills VER; a key of no field is kept whole. A later line
+// of the same field wins; a value is everything after the first "=", blanks trimmed (commas
+// and further "=" kept).
 
 #include <map>
 #include <string>
 
 struct JobValues
 {
-    std::map<std::string, std::string> values; // upper-case key -> value bytes (code page 932)
+    std::map<std::string, std::string> values; // field word or upper-case key -> value bytes (code page 932)
 
     const std::string &text(const char *key) const;
     // "" or "-" give def; anything else must be a whole number (else KeldFailure 9).
@@ -22,5 +24,7 @@ struct JobValues
 };
 
 JobValues parseJobValues(const std::string &bytes);
+// The field a key of the job file fills: the field word, or the key itself.
+std::string jobFieldOfKey(const std::string &upperKey);
 // Reads the file: KeldFailure 8 when there is none, 9 when it cannot be read.
 JobValues readJobValues(const std::string &path);

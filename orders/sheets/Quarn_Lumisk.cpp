@@ -54,7 +54,8 @@ void TKakakuPDF::Lumisk()
 {
     TPriceSheetData d = PriceSheetDataOf(FVaskParts);
     d.PriceBikou = PriceBikou;
-    d.SysVer = FSysVer;
+    if (FSysVer != 0)
+        d.SysVer = FSysVer;
     QString error;
     if (WritePriceSheet(d, FFilePath, &error) && QFile::exists(FFilePath)) {
         QuarnSheets::openFile(FFilePath);

@@ -44,8 +44,11 @@ TEstimateData EstimateDataOf(const QList<BasicOrderFILE<Form>> &list)
     d.ChuName = u.ChuName.toString();
     d.Tel1 = u.Tel1.toString();
     d.Fax1 = u.Fax1.toString();
-    if (!list.front().PartsRec.isEmpty())
+    if (!list.front().PartsRec.isEmpty()) {
         d.ERNO = list.front().PartsRec.front().ERNO.toString();
+        // Every line carries the data version the sheet prints.
+        d.SysVer = list.front().PartsRec.front().Sysver;
+    }
     for (const auto &order : list) {
         if (order.PartsRec.isEmpty())
             continue;

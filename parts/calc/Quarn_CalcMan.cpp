@@ -6,6 +6,8 @@
 #include "Cp932.h"
 #include "QuarnWeightCalc.h"
 
+#include "NestedWait.h"
+
 #include <QEventLoop>
 #include <QLocale>
 #include <QTimer>
@@ -312,6 +314,7 @@ void TQuarnSerch::SerchStop()
     for (int i = 0; i < 51 && FStop; ++i) {
         QEventLoop loop;
         QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        NestedWait::Scope waiting;
         loop.exec();
     }
 }

@@ -182,7 +182,8 @@ TVaskParts fieldsToPart(const QStringList &f, quint16 sysver, const QString &pro
         p.MirvTanCode = clip(orderCode, 30);
         p.SinaCD = clip(internalCode, 255);
     } else {
-        p.SinaCD = clip(orderCode, 74);
+        // The whole code is kept; one too long to order has not been checked as such yet.
+        p.SinaCD = clip(orderCode, 255);
     }
     p.CatalogCD = clip(internalCode, 412);
     if (!internalCode.isEmpty()) {
@@ -207,7 +208,7 @@ TVaskParts fieldsToPart(const QStringList &f, quint16 sysver, const QString &pro
     p.Kousinday = stamp;
     p.IDX = 0;
     p.Sysver = sysver;
-    p.Kind = u'1';
+    p.Kind = !orderCode.startsWith(QLatin1String("J8-")) && orderCode.size() > 74 ? u'0' : u'1';
     p.isOrnix = isOrnixCode(orderCode, internalCode, programFolder);
     return p;
 }

@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QDomDocument>
+#include "NestedWait.h"
+
 #include <QEventLoop>
 
 #include <exception>
@@ -186,6 +188,7 @@ void TQStack::waitWhileBusy()
         return;
     QEventLoop loop;
     connect(this, &TQStack::released, &loop, &QEventLoop::quit);
+    NestedWait::Scope waiting;
     if (FisBusy)
         loop.exec();
 }
@@ -364,6 +367,9 @@ int TVaskXML::VASK_GetPartsInfo(TVaskParts &parts, int typeId, QString *response
     };
     auto firstChar = [&]() { return value.isEmpty() ? char16_t(0) : value.at(0).unicode(); };
     if (!take("fname") || value != fname)
+        return -1;
+    // An answer that reports an error carries no part: the record keeps what it had.
+    if (take("status") && !value.trimmed().isEmpty() && value.trimmed() != QLatin1String("0"))
         return -1;
     if (!take("mode"))
         return -1;

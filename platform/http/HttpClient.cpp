@@ -1,5 +1,7 @@
 #include "HttpClient.h"
 
+#include "NestedWait.h"
+
 #include <QEventLoop>
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -71,8 +73,10 @@ HttpResult run(Verb verb, const QUrl &url, const HttpOptions &o, QIODevice *out,
         });
     if (progress)
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progress);
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        NestedWait::Scope waiting; // timers still run their handlers meanwhile
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.finalUrl = reply->url();

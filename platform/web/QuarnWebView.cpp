@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include "NestedWait.h"
+
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -208,6 +210,7 @@ bool QuarnWebView::waitLoaded(int ms)
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(this, &QuarnWebView::loadFinished, &loop, &QEventLoop::quit);
     timer.start(ms);
+    NestedWait::Scope waiting;
     loop.exec();
     return !m_loading;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-# Makes the small one-page PDFs of the sample catalogue (catalogue pages, price lists,
-# option and reference sheets) named by the tables in ../quarndb. Run it from anywhere;
-# the PDFs are written next to this script. Text is ASCII so that no font is embedded.
+# Makes the small one-page PDFs of the sample installation: catalogue pages, price lists,
+# option and reference sheets named by the tables in ../quarndb and by the program (catalogue
+# page "P" + page, price page "P" + page + "-P"), the guide of the main menu, and the forms
+# and manuals of ../pdf that the menus open. Run it from anywhere; the PDFs are written next to
+# this script and into ../pdf. Text is ASCII so that no font is embedded.
 import pathlib
 
 here = pathlib.Path(__file__).parent
@@ -43,6 +45,25 @@ for page in ("101", "0101"):
 for name, title in (("material", "Materials and surface treatments"), ("tolerance", "Dimension tolerances"),
                     ("option", "Additional machining options"), ("tolerance_shaft", "Shaft tolerances")):
     files["kikaku/%s.pdf" % name] = ["Sample reference sheet", title]
+
+# The pages of TB_TYPE_INFO as the program names their files.
+for page in ("101", "0102", "103", "201", "202", "301", "302"):
+    files["catalogpdf/P%s.pdf" % page] = ["Sample catalogue page %s" % page]
+for page in ("101", "102", "103", "201", "202", "301", "302", "401"):
+    files["Price/P%s-P.pdf" % page] = ["Sample price list page %s" % page]
+files["korvelcp/QuarnMenu.pdf"] = ["Quarn menu guide (sample)"]
+forms = {
+    "エントリカード（カタログ送付先の登録・変更）.pdf": "Entry card (sample form)",
+    "カタログ送付請求カード.pdf": "Catalogue request card (sample form)",
+    "コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf": "Communication card, FAX form (sample)",
+    "Quarn特注依頼書.pdf": "Special-order request form (sample)",
+    "cd_manu.pdf": "Quarn manual (sample)",
+    "Quarnクラブ会員登録用紙.pdf": "Quarn club registration form (sample)",
+    "Web接続状況別の利用可否.pdf": "What works with which connection (sample)",
+    "お客様コードの調べ方.pdf": "How to find your customer code (sample)",
+}
+for name, title in forms.items():
+    files["../pdf/" + name] = [title]
 
 for rel, lines in files.items():
     path = here / rel

@@ -104,7 +104,16 @@ INSERT INTO ORNIXDRAW (SEQ, KBN, GYOUMKBN, TOKUCD, SINACD, SINANM, SCATALOG, SII
   (8, '941', '8', '100001', 'W9-000113', 'シャフト　Web追加工', 'SFJ10-100-M5-WT3', '6999',
    1, 9, 6100, 4270, 8, 10, 9999, 5490, 3840, 10, NULL, NULL, NULL, NULL, '0',
    '20260102', '20260102', '0', '0', '0', '0', 'WU-113', 'Web品名113', '2', '10000001', 'SFJ10-100', '1',
-   ostrel_sysdate(-13));
+   ostrel_sysdate(-13)),
+  -- design codes of the additional-machining service (KBN '942') that the type-code check looks up
+  (9, '942', '8', '100001', 'J8-PLH-26000009', '穴付きプレート　追加工', 'PLH-SS400-T10-A100-B50-D10', '6999',
+   1, 9, 2480, 1650, 3, 10, 19, 2230, 1480, 4, NULL, NULL, NULL, NULL, '0',
+   '20260115', '20260115', '0', '0', '0', '0', NULL, NULL, '2', NULL, 'PLH-SS400-T10-A100-B50-D10', '0',
+   ostrel_sysdate(-1)),
+  (10, '942', '8', '100001', 'W9-000120', '平板プレート　Web追加工', 'PLA-SS400-T10-A100-B50', '6999',
+   1, 9, 2480, 1650, 3, 10, 19, 2230, 1480, 4, NULL, NULL, NULL, NULL, '0',
+   '20260115', '20260115', '0', '0', '0', '0', NULL, NULL, '2', NULL, 'PLA-SS400-T10-A100-B50', '0',
+   ostrel_sysdate(-1));
 
 UPDATE OSTREL_SEQUENCE SET LAST_VALUE = 4 WHERE NAME = 'QUARN_DRAW_SEQ';
 

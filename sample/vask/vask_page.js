@@ -134,12 +134,14 @@
       if (!a) { say("チェックの応答がありません"); if (done) done(); return; }
       if (a.status !== "0") { F.state.checkstatus = "2"; say(a.message); if (done) done(); return; }
       F.request("VASK_TValCheck", { sinacd: code }, function (t) {
-        if (t && t.status !== "0") say(t.message);
+        // Status "1": this type takes only whole thicknesses; the page looks at its own T.
+        var decimalT = !!t && t.status !== "0" && /(^|-)T\d*\.\d/.test(code);
+        if (decimalT) say(t.message);
         F.request("VASK_CalcWeight", { sinacd: code }, function (w) {
           $("weight").textContent = w ? w.weight : "-";
           F.state.weight = w ? w.weight : "0";
           if (w && w.status !== "0") say(w.message);
-          else if (!t || t.status === "0") { F.state.checkstatus = "1"; say("チェックしました", true); }
+          else if (!decimalT) { F.state.checkstatus = "1"; say("チェックしました", true); }
           if (done) done();
         });
       });
@@ -190,7 +192,11 @@
     });
     $("type").addEventListener("change", function () { chooseType($("type").value); });
     $("material").addEventListener("change", buildCode);
-    $("check").addEventListener("click", function () { check(); });
+    // チェック: the rules, the thickness and the weight, then the program's specification
+    // check, which enables saving and offers the drawing.
+    $("check").addEventListener("click", function () {
+      check(function () { if (F.state.checkstatus === "1") drawing(); });
+    });
     $("drawing").addEventListener("click", drawing);
     $("pattern").addEventListener("click", pattern);
     F.onCodeInput = applyCode;

@@ -42,6 +42,8 @@ constexpr int ColumnCount = 13; // caption and sub-items 0 to 11
 constexpr int FirstFavoriteTag = 4;
 constexpr int LastFavoriteTag = 999;
 constexpr int MinTreeWidth = 190;
+// Wide enough for a few levels of Japanese folder names.
+constexpr int DefaultTreeWidth = 280;
 constexpr int MaxTreeWidth = 1024;
 
 std::function<QString(QWidget *, const QString &, const QString &)> g_folderPicker;
@@ -297,7 +299,7 @@ QString TfrmFileMenteComm::iniKey(const char *name) const
 void TfrmFileMenteComm::ReadIniValues()
 {
     const MemIniFile &ini = quarnIni();
-    const int width = qBound(MinTreeWidth, ini.readInteger(SecPartsList, iniKey("TreeViewWidth"), MinTreeWidth),
+    const int width = qBound(MinTreeWidth, ini.readInteger(SecPartsList, iniKey("TreeViewWidth"), DefaultTreeWidth),
                              MaxTreeWidth);
     splitter->setSizes({width, qMax(width, this->width() - width), 0});
     ShowGuide(ini.readBool(SecPartsList, iniKey("DispGuide"), true));
@@ -355,6 +357,11 @@ QString TfrmFileMenteComm::CurrentFolder() const
 void TfrmFileMenteComm::OpenFolder(const QString &path)
 {
     const QString folder = FileMenteOps::withoutTrailingDelimiter(QDir::cleanPath(path));
+    // The tree starts at the user's own folders (the documents' part folders live there); a
+    // folder elsewhere shows the whole file system.
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const bool atHome = folder == home || folder.startsWith(home + u'/');
+    PTShellTree->setRootIndex(m_dirModel->index(atHome ? home : QDir::rootPath()));
     const QModelIndex index = m_dirModel->index(folder);
     if (index.isValid() && index != PTShellTree->currentIndex()) {
         PTShellTree->setCurrentIndex(index);

@@ -9,17 +9,18 @@
 #include "PartsRow.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
+#include "QuarnPaths.h"
 #include "Quarn_Setting.h"
 #include "Quarn_WebMan.h"
 #include "RuleTables.h"
 #include "ServerSettings.h"
 #include "UnitCommDataM.h"
-#include "UnitDispDraw.h"
 #include "WaitCursor.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <memory>
@@ -113,6 +114,8 @@ void TfrmFileMenteComm::MakeDrawingOrDxf(QObject *sender, const QString &kind)
 {
     Q_UNUSED(sender);
     const bool dxf = kind == QStringLiteral("DXF");
+    // The drawing program runs in a wait that serves events: the tab stays until it is done.
+    TQuarnWaitingGuard busy(this);
     setEnabled(false);
     try {
         const TVaskParts part = FMyVaskFILE.PartsRec.value(0);
@@ -156,15 +159,10 @@ void TfrmFileMenteComm::MakeDrawingOrDxf(QObject *sender, const QString &kind)
             }
         }
         const QString code = job.Sinacd.text();
-        if (dxf) {
-            TQuarnDXF dxfFile;
-            dxfFile.SetDefaultPath();
-            dxfFile.SaveDxfFile(resultPath, code + QStringLiteral(".dxf"));
-        } else if (CommDataM && CommDataM->OpenPDFViewer()) {
-            openDocument(resultPath);
-        } else {
-            TfrmDispDraw::ShowDrawing(code, resultPath);
-        }
+        if (dxf)
+            SaveMadeDxf(resultPath, code + QStringLiteral(".dxf"), res != 0 ? resMessage : QString());
+        else
+            ShowMadeDrawing(code, resultPath, res != 0 ? resMessage : QString());
     } catch (const EQuarnError &e) {
         ShowErrMsg(e.message());
     } catch (const std::exception &e) {
@@ -177,6 +175,10 @@ void TfrmFileMenteComm::ShowStoredDrawing()
 {
     WaitCursor wait;
     const TVaskParts part = FMyVaskFILE.PartsRec.value(0);
+    if (part.DrawData.isEmpty()) {
+        ShowWarnMsg(QStringLiteral("この部品には図面が保存されていません。"));
+        return;
+    }
     if (!ShowDrawingBytes(part.DrawData, part.DrawData.size() - 1, part.DrawKind))
         ShowWarnMsg(QStringLiteral("図面の表示に失敗しました。"));
 }
@@ -185,16 +187,22 @@ bool TfrmFileMenteComm::ShowDrawingBytes(const QByteArray &bytes, qsizetype high
 {
     try {
         const bool pdf = drawKind == u'3';
-        const QString folder = programFolder() + QStringLiteral("Update");
-        QDir().mkpath(folder);
-        const QString name = folder + QStringLiteral("/TMP_") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"))
-                             + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".tif"));
         const qsizetype count = qBound<qsizetype>(0, highIndex + 1, bytes.size());
-        QFile out(name);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes.constData(), count) != count) {
-            ShowErrMsg(name + QStringLiteral("\r\n") + out.errorString());
+        if (count == 0) {
+            ShowWarnMsg(QStringLiteral("この部品には図面が保存されていません。"));
             return false;
         }
+        // The user folder's tmp (the program folder may be read-only), one file per showing.
+        QTemporaryFile out(QuarnPaths::userSubfolder(QStringLiteral("tmp")) + QStringLiteral("TMP_")
+                           + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"))
+                           + QStringLiteral("_XXXXXX") + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".tif")));
+        out.setAutoRemove(false); // the viewer reads it after this returns
+        if (!out.open() || out.write(bytes.constData(), count) != count) {
+            ShowErrMsg(out.fileName() + QStringLiteral("\r\n") + out.errorString());
+            out.remove();
+            return false;
+        }
+        const QString name = out.fileName();
         out.close();
         if (pdf) {
             openDocument(name);

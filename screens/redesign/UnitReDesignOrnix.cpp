@@ -541,6 +541,7 @@ void TfrmReDesignOrnix::sbtnOrnixClick()
                     return;
                 }
                 if (p.Sysver <= 285) {
+                    TQuarnWaitingGuard busy(this);
                     TKeldInterMan keld(ctx->programFolder);
                     if (keld.KeldCheckCode(cleaned) != 0) {
                         ShowWarnMsg(sizeWarning);

@@ -585,7 +585,8 @@ bool TfrmSetting::sbtnProxyClick()
 
 void TfrmSetting::btnResetClick()
 {
-    if (AskYesNo(this, QStringLiteral("初期値にリセットします。よろしいですか？"), cmtConfirmation) == cmrNo)
+    // Only an explicit Yes resets; a box closed by its frame keeps the settings.
+    if (AskYesNo(this, QStringLiteral("初期値にリセットします。よろしいですか？"), cmtConfirmation) != cmrYes)
         return;
     m_ws.ResetQuarnSetInfo();
     ShowSettings();

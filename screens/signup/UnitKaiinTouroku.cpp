@@ -190,11 +190,16 @@ QButtonGroup *TfrmKaiinTouroku::question(QWidget *page, const QString &title, co
     auto *box = new QGroupBox(title, page);
     auto *lay = new QGridLayout(box);
     auto *group = new QButtonGroup(box);
+    // Four questions share the fixed-size page: short answers go side by side so that every
+    // answer stays readable and clickable.
+    const int columns = names.size() <= 2 ? 2 : (names.size() == 4 ? 4 : 3);
+    lay->setContentsMargins(6, 2, 6, 2);
+    lay->setVerticalSpacing(0);
     for (int i = 0; i < names.size(); ++i) {
         auto *b = new QRadioButton(captions[i], box);
         b->setObjectName(names[i]);
         group->addButton(b, i + 1); // the answer is the button's position
-        lay->addWidget(b, i / 2, i % 2);
+        lay->addWidget(b, i / columns, i % columns);
     }
     column->addWidget(box);
     return group;

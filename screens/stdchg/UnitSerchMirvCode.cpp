@@ -34,6 +34,7 @@ const QString kSection = QStringLiteral("frmSerchMirvCode");
 const QString kNoHit = QStringLiteral("ＴＹＰＥがないか、Quarnの類似商品がありません。\r\n"
                                       "※ＴＹＰＥの先頭２～３文字で検索するとヒットしやすくなります。");
 const QString kNoCategory = QStringLiteral("Quarnの類似コードがありませんでした");
+const QString kNoGuide = QStringLiteral("商品ナビゲーションガイドが開かれていないため、検索できません。\r\n商品ナビゲーションガイドを開いてから、もう一度クリックしてください。");
 constexpr int kVisibleColumns = 4;
 constexpr int kHiddenRole = Qt::UserRole;
 
@@ -149,7 +150,9 @@ TfrmSerchMirvCode::TfrmSerchMirvCode(QWidget *mainWindow) : QWidget(mainWindow, 
     lvList->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvList->setSelectionMode(QAbstractItemView::SingleSelection);
     lvList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvList->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"));
+    // With a style for the items, the selected row needs its own colours or its text vanishes.
+    lvList->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"
+                                         "QTreeView::item:selected { background: #3875d7; color: white; }"));
     lvList->setHeaderLabels({QStringLiteral("型式"), QStringLiteral("インデックス"), QStringLiteral("掲載頁"),
                              QStringLiteral("商品名")});
     lvList->headerItem()->setTextAlignment(2, Qt::AlignCenter);
@@ -337,11 +340,15 @@ void TfrmSerchMirvCode::sbtnFind1Click()
         ShowErrMsg(kNoHit);
         return;
     }
-    if (QWidget *guide = Guide()) {
-        if (auto *edit = guide->findChild<QLineEdit *>(QStringLiteral("edtMirvCode")))
-            edit->setText(code);
-        QMetaObject::invokeMethod(guide, "sbtnFindMirvClick");
+    QWidget *guide = Guide();
+    if (!guide) {
+        // The window stays: without the guide there is nowhere to search.
+        ShowWarnMsg(kNoGuide);
+        return;
     }
+    if (auto *edit = guide->findChild<QLineEdit *>(QStringLiteral("edtMirvCode")))
+        edit->setText(code);
+    QMetaObject::invokeMethod(guide, "sbtnFindMirvClick");
     SendDone();
 }
 
@@ -351,6 +358,10 @@ void TfrmSerchMirvCode::sbtnFind2Click()
     const QString category = HiddenField(item, hfCategoryCode);
     const QString page = HiddenField(item, hfLocalPage);
     QWidget *guide = Guide();
+    if (!guide) {
+        ShowWarnMsg(kNoGuide);
+        return;
+    }
     if (!category.isEmpty()) {
         bool found = false;
         if (guide)

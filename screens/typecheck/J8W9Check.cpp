@@ -332,6 +332,8 @@ void TfrmJ8W9Check::btnCheckClick(int slot)
     if (FRunning || FClose || !s.btnCheck->isEnabled())
         return;
     FRunning = true;
+    // The check waits for the check program: the tab stays until the whole action is done.
+    TQuarnWaitingGuard busy(this);
     try {
         ClearSlot(slot, false);
         for (Slot &each : FSlots)
@@ -526,6 +528,7 @@ void TfrmJ8W9Check::btnKakakuClick(int slot)
     Slot &s = FSlots[slot - 1];
     {
         FlagGuard running(FRunning);
+        TQuarnWaitingGuard busy(this);
         WaitCursor wait;
         s.btnKakaku->setEnabled(false);
         try {
@@ -587,6 +590,7 @@ void TfrmJ8W9Check::btnZumenClick(int slot, bool dxf)
     Slot &s = FSlots[slot - 1];
     QPushButton *button = dxf ? s.btnDXF : s.btnZumen;
     button->setEnabled(false);
+    TQuarnWaitingGuard busy(this);
     try {
         WaitCursor wait;
         if (drawingRoutine())

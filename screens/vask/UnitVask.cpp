@@ -624,7 +624,8 @@ void TfrmVask::applyRequest(TFlashData &data)
         FillPrintData(job);
         bridge->FDrawingRunner = [job] { return makeDrawingRunner(job); };
         bridge->FAskDrawing = [this](const QString &message, bool warning) {
-            return askUser(this, message, warning ? cmtWarning : cmtConfirmation, cmbYes, {cmbYes, cmbCancel}) == cmrYes;
+            // No and Yes with No focused; only No leaves the drawing out.
+            return askUser(this, message, warning ? cmtWarning : cmtConfirmation, cmbNo, {cmbYes, cmbNo}) != cmrNo;
         };
         bridge->FClearDrawingViewer = [this] {
             if (FDispDraw)
@@ -712,8 +713,8 @@ void TfrmVask::applyTypeInfo(TVaskXML &bridge)
 {
     FVaskParts.isOrnix = bridge.FisOrnix;
     const QStringList info = bridge.FType_Info.split(u',');
-    if (info.size() == 3)
-        lbSinaName->setText(info.at(2));
+    if (info.size() == 3) // the table's fields are quoted; the name goes on drawings bare
+        lbSinaName->setText(QString(info.at(2)).remove(u'"'));
     ClearPdfMenu();
     FPDFList.clear();
     const QString root = VaskServices::programFolder();

@@ -27,7 +27,8 @@ int errorOf(const QByteArray &bytes)
 
 } // namespace
 
-// The job file QuarnW writes: whole keys only, values keep commas and "=".
+// The job file QuarnW writes: a key fills the first field whose word it contains, the later
+// line wins (USER_SINACD over SINACD, KETAOVER over VER); values keep commas and "=".
 TEST(PrintJob, ReadsTheJobQuarnWWrites)
 {
     const INIProperty p = parsePrintJob(
@@ -40,11 +41,25 @@ TEST(PrintJob, ReadsTheJobQuarnWWrites)
     EXPECT_EQ(p.COPY, 2);
     EXPECT_EQ(p.TIMEOUT, 60);
     EXPECT_EQ(p.TEMP_PATH, QStringLiteral("/u/tmp"));
-    EXPECT_EQ(p.SINACD, QStringLiteral("PLA-SS400-T10"));
-    EXPECT_EQ(p.VER, QStringLiteral("Quarn Ver1.00"));
+    EXPECT_EQ(p.SINACD, QStringLiteral("UP-001"));
+    EXPECT_EQ(p.VER, QStringLiteral("※注文可能"));
+    EXPECT_EQ(p.CM, QString()); // COMMENT holds no field word
     EXPECT_EQ(p.BIKOU, QStringLiteral("x=y,z"));
     EXPECT_EQ(p.SURYO, 0);
     EXPECT_EQ(p.ZAISITU, QStringLiteral("S45C")); // the later line wins
+}
+
+TEST(PrintJob, KeysContainingAFieldWordFillThatField)
+{
+    const INIProperty p = parsePrintJob(
+        job(QStringLiteral("SIZE=A4\nCOPY=1\nUSER_SINACD=UP-1\nSINACD=S-2\nKETAOVER=K\nDXF_SAVE_PATH_X=/no\n"
+                           "DXF_SAVE_PATH=/dxf\nXDXF_FILE_NAME=n\nMY_CATALOGNO=C\nSINANAME=名\n")),
+        PrintJobFields::Drawing);
+    EXPECT_EQ(p.SINACD, QStringLiteral("S-2")); // the later line of the field wins
+    EXPECT_EQ(p.VER, QStringLiteral("K"));
+    EXPECT_EQ(p.DXF_SAVE_PATH, QStringLiteral("/dxf")); // only the equal key
+    EXPECT_EQ(p.DXF_FILE_NAME, QString());
+    EXPECT_EQ(p.CATALOGNO, QStringLiteral("C"));
 }
 
 TEST(PrintJob, NumbersAndRequiredFields)

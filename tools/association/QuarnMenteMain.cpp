@@ -2,6 +2,7 @@
 
 #include "CommFunction.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -57,6 +58,12 @@ void TfrmQuarnMente::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!FDoneFLg)
         QTimer::singleShot(0, this, &TfrmQuarnMente::FormActivate);
+}
+
+void TfrmQuarnMente::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    QCoreApplication::quit();
 }
 
 void TfrmQuarnMente::FormActivate()

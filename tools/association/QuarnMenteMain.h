@@ -28,6 +28,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The tool ends with its window (a tool window does not end the program by itself).
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QString FCMD;

@@ -76,8 +76,11 @@ TEST_F(MessageDlgTest, ButtonsFollowTheKindsCentredWithTheirResults)
         {"yes and no, default no", {cmbYes, cmbNo}, cmbNo, {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}, 1},
         {"three with the estimate button", {cmbYes, cmbNo, cmbTokuchu}, cmbYes,
          {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)"), QStringLiteral("特注見積(&M)")}, 0},
-        {"a kind without button takes no place", {cmbYes, cmbCancel, cmbOK}, cmbOK,
+        {"a kind without button takes no place", {cmbYes, cmbRetry, cmbOK}, cmbOK,
          {QStringLiteral("はい(&Y)"), QStringLiteral("ＯＫ(&O)")}, 1},
+        // a question with Cancel offers two answers, never one
+        {"yes and cancel", {cmbYes, cmbCancel}, cmbCancel, {QStringLiteral("はい(&Y)"), QStringLiteral("キャンセル(&C)")}, 1},
+        {"ok and cancel", {cmbOK, cmbCancel}, cmbOK, {QStringLiteral("ＯＫ(&O)"), QStringLiteral("キャンセル(&C)")}, 0},
     };
     for (const Row &r : rows) {
         TQuarnMessageDlg d(nullptr, QStringLiteral("質問"), cmtConfirmation, r.kinds, r.kinds, r.active);
@@ -94,7 +97,7 @@ TEST_F(MessageDlgTest, ButtonsFollowTheKindsCentredWithTheirResults)
     }
 
     struct Click { TQuarnMsgDlgBtn kind; TQuarnModalResult result; } clicks[] = {
-        {cmbYes, cmrYes}, {cmbNo, cmrNo}, {cmbOK, cmrOK}, {cmbTokuchu, cmrTokuchu}};
+        {cmbYes, cmrYes}, {cmbNo, cmrNo}, {cmbOK, cmrOK}, {cmbTokuchu, cmrTokuchu}, {cmbCancel, cmrCancel}};
     for (const Click &c : clicks) {
         TQuarnMessageDlg d(nullptr, QStringLiteral("x"), cmtInformation, {c.kind}, {c.kind}, c.kind);
         d.show();

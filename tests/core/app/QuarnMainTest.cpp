@@ -4,6 +4,7 @@
 #include "QuarnMainLogic.h"
 #include "QuarnTabSet.h"
 #include "RegistryStore.h"
+#include "UnitDispDraw.h"
 #include "UnitPopWinBase.h"
 #include "VersionCheck.h"
 
@@ -236,7 +237,8 @@ TEST_F(MainWindowTest, ManualUpdateCheck)
         helpItem("mnuUpdateCheck")->trigger();
         EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(), c.shown) << c.installed;
         if (!c.error.isEmpty()) {
-            EXPECT_EQ(TQuarnMessageDlg::shownTexts().first(), c.error); // the client's message first
+            // The program's own words first, then the client's reason.
+            EXPECT_EQ(TQuarnMessageDlg::shownTexts().first(), QStringLiteral("バージョン情報を確認できませんでした。\n理由：") + c.error);
         }
         EXPECT_TRUE(main->isVisible());
     }
@@ -381,6 +383,23 @@ TEST_F(MainWindowTest, ClosingWithUnsavedWorkAsksOnceInTheWorkWindow)
     TQuarnMessageDlg::setNextAnswer(cmrYes);
     EXPECT_TRUE(main->close()); // no wait: the work window's own answer decides
     EXPECT_EQ(frmQuarnWork, nullptr);
+}
+
+// 終了 with an edited tab and the drawing viewer open: after Yes the message loop ends.
+TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheMessageLoop)
+{
+    start();
+    TfrmQuarnWork::ShowWork(main)->OpenEsteOrder(nullptr, {}, {})->FEdited = true;
+    TfrmDispDraw::ShowDrawing(QStringLiteral("CODE"), QStringLiteral("about:blank"));
+    QPointer<TfrmDispDraw> viewer(frmDispDraw);
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    QTimer::singleShot(0, main, [this] { main->findChild<QPushButton *>(QStringLiteral("sbtnClose"))->click(); });
+    QTimer::singleShot(15000, [] { QCoreApplication::exit(99); }); // the loop would go on
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(frmQuarnWork, nullptr);
+    EXPECT_FALSE(main->isVisible());
+    serveEvents(0);
+    EXPECT_TRUE(viewer.isNull());
 }
 
 TEST_F(MainWindowTest, StartUpStepOpensAPartFileAndPromptsNewMembers)

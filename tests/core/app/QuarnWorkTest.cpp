@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "QuarnTabSet.h"
+#include "NestedWait.h"
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -76,8 +77,27 @@ TEST_F(WorkWindowTest, EveryOpenOperationMakesItsTaskForm)
     TQuarnCustomForm *list = TfrmQuarnWork::Instance(QStringLiteral("TfrmKikakugaiList"));
     EXPECT_TRUE(list->property("DoInput").toBool());
     EXPECT_EQ(list->property("CatalogCode").toString(), QStringLiteral("C1"));
-    // A class that no part of the program registered opens nothing.
+    // A class that no part of the program registered opens nothing and says so.
+    TQuarnMessageDlg::clearShownTexts();
     EXPECT_EQ(work()->OpenRakuRaku(nullptr), nullptr);
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("この画面は、現在ご利用いただけません。")});
+    EXPECT_EQ(tabs()->count(), n);
+    serveEvents(0);
+    EXPECT_NE(frmQuarnWork, nullptr);
+}
+
+// A menu item whose screen cannot be made leaves no empty work window behind.
+TEST_F(WorkWindowTest, AScreenThatCannotBeMadeLeavesNoEmptyWindow)
+{
+    TfrmQuarnWork::UnregisterTaskForms();
+    for (auto open : {+[](TfrmQuarnWork *w) { return w->OpenShohinKensaku(nullptr); },
+                      +[](TfrmQuarnWork *w) { return w->OpenVASK(nullptr, QStringLiteral("C")); },
+                      +[](TfrmQuarnWork *w) { return w->OpenOrnix(nullptr); }}) {
+        TQuarnMessageDlg::clearShownTexts();
+        EXPECT_EQ(open(work()), nullptr);
+        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("この画面は、現在ご利用いただけません。")});
+        EXPECT_TRUE(serveEventsUntil([] { return frmQuarnWork == nullptr; }));
+    }
 }
 
 TEST_F(WorkWindowTest, DesignWindowLimits)
@@ -202,16 +222,71 @@ TEST_F(WorkWindowTest, ClosingTheWindowAsksOnceAndBusyRefuses)
     EXPECT_EQ(TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide")), nullptr);
 }
 
+// A form's handler waits (a program, a page, the database) while the user closes its tab or the
+// whole window: nothing is freed until the handler has finished.
+TEST_F(WorkWindowTest, NoFormIsFreedInsideANestedWait)
+{
+    TQuarnCustomForm *guide = work()->OpenShohinKensaku(nullptr);
+    work()->OpenEsteOrder(nullptr, {}, {});
+    QPointer<TQuarnCustomForm> watched(guide);
+    QPointer<TfrmQuarnWork> window(frmQuarnWork);
+    bool aliveAfterWait = false, aliveAfterBox = false;
+    auto handlerThatWaits = [&](std::function<void()> duringWait) {
+        {
+            NestedWait::Scope waiting;
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, duringWait);
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        aliveAfterWait = !watched.isNull();
+        // The handler goes on with a message box of its own after the wait.
+        TQuarnMessageDlg::setNextAnswer(cmrOK);
+        ShowWarnMsg(QStringLiteral("完了"));
+        aliveAfterBox = !watched.isNull();
+    };
+
+    // Closing its tab: the tab goes at once, the form once the handler is done.
+    handlerThatWaits([&] { emit tabs()->tabCloseRequested(0); });
+    EXPECT_TRUE(aliveAfterWait);
+    EXPECT_TRUE(aliveAfterBox);
+    EXPECT_EQ(tabs()->count(), 1);
+    EXPECT_FALSE(guide->isVisible());
+    serveEvents(0);
+    EXPECT_TRUE(watched.isNull());
+
+    // Closing the window while a handler waits: the window goes once the handler is done.
+    watched = frmQuarnWork->tabBinder()->formAt(0);
+    handlerThatWaits([&] { window->close(); });
+    EXPECT_TRUE(aliveAfterWait);
+    EXPECT_TRUE(aliveAfterBox);
+    EXPECT_EQ(frmQuarnWork, nullptr);
+    EXPECT_FALSE(window.isNull());
+    serveEvents(0);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(watched.isNull());
+}
+
 TEST_F(WorkWindowTest, CaptionsAndMovesKeepTabsAndFormsInStep)
 {
     TQuarnCustomForm *guide = work()->OpenShohinKensaku(nullptr);
     TQuarnCustomForm *order = work()->OpenEsteOrder(nullptr, {}, {});
     TQuarnCustomForm *std = work()->OpenStdChg(nullptr);
-    // The active tab is renamed whoever asks.
+    // The caption follows the tab that becomes active, also a new one.
+    EXPECT_EQ(frmQuarnWork->windowTitle(), QStringLiteral("標準部品型式からQuarn類似商品を検索"));
+    // A form renames its own tab, not the active one; the window's caption stays the active tab's.
     tabs()->setCurrentIndex(1);
+    EXPECT_EQ(frmQuarnWork->windowTitle(), QStringLiteral("見積・発注"));
     frmQuarnWork->KeldChgCaption(guide, QStringLiteral("新しい名前"));
-    EXPECT_EQ(tabs()->tabText(1), QStringLiteral("新しい名前"));
-    EXPECT_EQ(frmQuarnWork->windowTitle(), QStringLiteral("新しい名前"));
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("新しい名前"));
+    EXPECT_EQ(tabs()->tabText(1), QStringLiteral("見積・発注"));
+    EXPECT_EQ(frmQuarnWork->windowTitle(), QStringLiteral("見積・発注"));
+    frmQuarnWork->KeldChgCaption(order, QStringLiteral("見積"));
+    EXPECT_EQ(frmQuarnWork->windowTitle(), QStringLiteral("見積"));
+    // A form without a tab yet renames nothing.
+    TfrmQuarnGuide stray;
+    frmQuarnWork->KeldChgCaption(&stray, QStringLiteral("他"));
+    EXPECT_EQ(tabs()->tabText(1), QStringLiteral("見積"));
 
     tabs()->moveTab(0, 2);
     const auto &entries = frmQuarnWork->tabBinder()->entries();

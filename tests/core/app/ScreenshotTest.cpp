@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QSplitter>
@@ -69,6 +71,21 @@ protected:
 };
 
 } // namespace
+
+// Online with a news address that cannot be reached: the installation's own news page, not the
+// browser's error page.
+TEST_F(ScreenTest, UnreachableNewsShowsTheLocalNewsPage)
+{
+    ctx.OFFLine = false;
+    ctx.browserIni().writeString(QStringLiteral("URLS"), QStringLiteral("URL_QUARN_NEWS"), QStringLiteral("http://127.0.0.1:9/news.html"));
+    auto mainWindow = std::make_unique<TfrmQuarnwMain>(QStringList{QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECT")});
+    TQuarnMessageDlg::setDefaultAnswer(cmrNo); // keep working online
+    mainWindow->show();
+    TfrmQuarnTop *top = mainWindow->topMenu();
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return top->NewsBrowser->url().toString().endsWith(QLatin1String("Doc/news/index.html")); }, 30000))
+        << top->NewsBrowser->url().toString().toStdString();
+}
 
 TEST_F(ScreenTest, MainWindowWithTheTopMenuPageAndACategoryLink)
 {
@@ -128,6 +145,9 @@ TEST_F(ScreenTest, DrawingViewerShowsAPdfAndIsReused)
     EXPECT_GT(colourCount(shot), 8);
     EXPECT_EQ(viewer->Url(), pdf);
     EXPECT_EQ(viewer->Sinacd(), QStringLiteral("PLA-SS400-100"));
+
+    // The whole code is shown when it fits.
+    EXPECT_EQ(viewer->findChild<QLabel *>(QStringLiteral("lbSinacd"))->text(), QStringLiteral("PLA-SS400-100"));
 
     // A second drawing reuses the window where the user put it.
     viewer->move(90, 70);

@@ -1,8 +1,11 @@
+#include "KeldTestRoot.h"
 #include "MemIniFile.h"
+#include "Quarn_FileMan.h"
 #include "OstrelServer.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "SecretStore.h"
+#include "ShortCodeQueue.h"
 #include "TestHome.h"
 #include "UnitCommDataM.h"
 
@@ -77,6 +80,33 @@ protected:
 
     QString program;
 };
+
+// A fresh user of the sample installation can queue a short-code request while offline.
+TEST_F(CommDataMTest, AFreshInstallationQueuesShortCodeRequests)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARN_SAMPLE_DIR "/MirvTan_Data.ini"), program + "/MirvTan_Data.ini"));
+    TCommDataM dm;
+    TVaskParts parts;
+    parts.SinaCD = QString(QStringLiteral("PLA-SS400-T10-A100-B50")).append(QString(80, u'X'));
+    parts.CatalogCD = parts.SinaCD.toString();
+    QString error;
+    EXPECT_EQ(QueueShortCodeRequest(parts, dm.MirvTanIniCtrl, error), 1) << error.toStdString();
+    MemIniFile saved(userFile("MirvTan_Data.ini"));
+    EXPECT_EQ(saved.readInteger("DATA", "CNT", -1), 1);
+    EXPECT_EQ(saved.readInteger("SETTING", "SEQ", -1), 1);
+}
+
+// A newcomer on the sample installation: no version check against an update server that does
+// not exist, and the local database is reachable without touching the settings.
+TEST_F(CommDataMTest, TheSampleInstallationStartsWithoutUpdateCheckAndReachesItsDatabase)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARN_SAMPLE_DIR "/QuarnW.ini"), program + "/QuarnW.ini"));
+    TCommDataM dm;
+    EXPECT_FALSE(dm.isVerCheck());
+    EXPECT_FALSE(dm.OnlineCheck());
+    ASSERT_NE(WorkStatus, nullptr);
+    EXPECT_TRUE(WorkStatus->isOnline());
+}
 
 TEST_F(CommDataMTest, ProxyIsForcedOffWithoutAddressOrPort)
 {
@@ -347,12 +377,16 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     TCommDataM dm;
     CommDataM = &dm;
     QList<QUrl> opened;
-    QStringList viewerCalls;
+    QStringList viewerCalls, dialogs;
     TStarter::setOpener([&](const QUrl &url) {
         opened << url;
         return true;
     });
     SetDrawingViewer([&](const QString &sinacd, const QString &) { viewerCalls << sinacd; });
+    TQuarnRWFile::setFileDialog([&](const TQuarnFileDialogRequest &r) {
+        dialogs << r.proposedName;
+        return tempPath("saved.dxf");
+    });
 
     // No drawing programs in this installation: the warning asks whether to go on anyway.
     TQuarnMessageDlg::clearShownTexts();
@@ -364,15 +398,24 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains(QString::fromUtf8("強制的に図面を作成しますか？")));
     EXPECT_TRUE(viewerCalls.isEmpty());
 
-    dm.setOpenPDFViewer(true);
+    // Going on anyway without a drawing: the user is told, no viewer gets an empty file and no
+    // save dialog opens for a DXF that is not there.
+    for (bool desktop : {true, false}) {
+        dm.setOpenPDFViewer(desktop);
+        TQuarnMessageDlg::clearShownTexts();
+        TQuarnMessageDlg::setNextAnswer(cmrYes);
+        MakeDrawingFile("S-2", "ABC-10", false);
+        ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 2) << desktop;
+        EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[1].startsWith(QString::fromUtf8("図面を作成できませんでした。")));
+    }
+    TQuarnMessageDlg::clearShownTexts();
     TQuarnMessageDlg::setNextAnswer(cmrYes);
-    MakeDrawingFile("S-2", "ABC-10", false);
-    EXPECT_TRUE(viewerCalls.isEmpty()) << "the drawing viewer must not be made";
-
-    dm.setOpenPDFViewer(false);
-    TQuarnMessageDlg::setNextAnswer(cmrYes);
-    MakeDrawingFile("S-3", "ABC-10", false);
-    EXPECT_EQ(viewerCalls, QStringList{"S-3"});
+    MakeDrawingFile("S-2", "ABC-10", true);
+    ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 2);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[1].startsWith(QString::fromUtf8("DXFを作成できませんでした。")));
+    EXPECT_TRUE(viewerCalls.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(dialogs.isEmpty());
 
     // A DXF warning takes the caller's message in its place.
     TQuarnMessageDlg::clearShownTexts();
@@ -380,7 +423,53 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     MakeDrawingFile("S-4", "ABC-10", true, QString::fromUtf8("独自の警告"));
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QString::fromUtf8("独自の警告")});
 
+    // With the drawing programs: the drawing goes to one viewer, the DXF to the chosen file.
+    KeldTestRoot install(program);
+    const QString code = "PLH-SS400-T10-A100-B50-D10";
+    TQuarnMessageDlg::clearShownTexts();
+    dm.setOpenPDFViewer(true);
+    MakeDrawingFile(code, code, false);
+    ASSERT_EQ(opened.size(), 1) << TQuarnMessageDlg::shownTexts().join('|').toStdString();
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith(".pdf"));
+    EXPECT_TRUE(viewerCalls.isEmpty()) << "the drawing viewer must not be made";
+    dm.setOpenPDFViewer(false);
+    MakeDrawingFile(code, code, false);
+    EXPECT_EQ(viewerCalls, QStringList{code});
+    EXPECT_EQ(opened.size(), 1);
+    MakeDrawingFile(code, code, true);
+    EXPECT_EQ(dialogs, QStringList{code + ".dxf"});
+    EXPECT_GT(QFileInfo(tempPath("saved.dxf")).size(), 0);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << TQuarnMessageDlg::shownTexts().join('|').toStdString();
+
+    TQuarnRWFile::setFileDialog({});
     TStarter::setOpener({});
     SetDrawingViewer({});
     CommDataM = nullptr;
+}
+
+// What the desktop cannot open: a PDF goes to the drawing viewer, anything else is told.
+TEST_F(CommDataMTest, AFileTheDesktopCannotOpenIsShownOrTold)
+{
+    QStringList viewerCalls;
+    TStarter::setOpener([](const QUrl &) { return false; });
+    SetDrawingViewer([&](const QString &sinacd, const QString &path) { viewerCalls << sinacd + "|" + path; });
+    writeFile(tempPath("見積書.pdf"), "%PDF-1.4\n");
+    writeFile(tempPath("list.csv"), "a,b\n");
+    struct Case { QString command; bool opened; QString viewer; QString told; } cases[] = {
+        {tempPath("見積書.pdf"), true, "見積書|" + tempPath("見積書.pdf"), {}},
+        {tempPath("list.csv"), false, {}, "ファイルを開くことができませんでした。"},
+        {tempPath("gone.pdf"), false, {}, "ファイルが見つかりません。"},
+        {"https://www.example.jp/", false, {}, "ファイルを開くことができませんでした。"},
+    };
+    for (const Case &c : cases) {
+        viewerCalls.clear();
+        TQuarnMessageDlg::clearShownTexts();
+        TStarter starter;
+        starter.Command = c.command;
+        EXPECT_EQ(starter.Execute(), c.opened) << c.command.toStdString();
+        EXPECT_EQ(viewerCalls.value(0), c.viewer) << c.command.toStdString();
+        EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(0).remove(QLatin1Char('\r')).section(QLatin1Char('\n'), 0, 0), c.told) << c.command.toStdString();
+    }
+    TStarter::setOpener({});
+    SetDrawingViewer({});
 }

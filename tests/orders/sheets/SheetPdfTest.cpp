@@ -211,10 +211,13 @@ TEST_F(SheetPdfTest, TheLibraryPrintsFromEightBitRecordsAndReportsFailures)
     EXPECT_TRUE(text.contains(QStringLiteral("焼入れ込み")));
     EXPECT_TRUE(text.contains(QStringLiteral("Quarn Ver5.032")));
 
+    // The estimate screen hands the data version on every line: the sheet prints it.
     TOrderFILERec list{order(1, 1500, 3)};
+    list[0].PartsRec[0].Sysver = 5033;
     ASSERT_TRUE(CallAnsiMitumoriPDF(list, &error)) << error.toStdString();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(pageText(opened[1], 1).contains(QStringLiteral("株式会社テスト機械")));
+    EXPECT_TRUE(pageText(opened[1], 1).contains(QStringLiteral("Quarn V5.033"))) << pageText(opened[1], 1).toStdString();
 
     // An estimate the library cannot write comes back as a failure with its reason.
     TOrderFILERec bad{order(1, 1500, 3)};

@@ -161,7 +161,11 @@ TEST_F(PartsCsvTest, FieldsAreClippedAndOddValuesDefault)
     QStringList f { QString(100, u'A'), "ABC-1", "", "", "", "123456", "多数", twenty, twenty, twenty,
                     QString(90, u'c'), QString(50, u'社'), "" };
     const TVaskParts p = PartsCsv::fieldsToPart(f, 1, programFolder);
-    EXPECT_EQ(p.SinaCD.toString(), QString(74, u'A'));
+    // A code too long to order is kept whole and imported as not yet checked.
+    EXPECT_EQ(p.SinaCD.toString(), QString(100, u'A'));
+    EXPECT_EQ(p.Kind, u'0');
+    EXPECT_EQ(PartsCsv::fieldsToPart({QString(300, u'B'), "ABC-1"}, 1, programFolder).SinaCD.toString(), QString(255, u'B'));
+    EXPECT_EQ(PartsCsv::fieldsToPart({QString(74, u'B'), "ABC-1"}, 1, programFolder).Kind, u'1');
     EXPECT_EQ(p.Buban.toString(), QStringLiteral("12345"));
     EXPECT_EQ(quint16(p.Suryo), 1); // not a number
     EXPECT_EQ(p.Kenzu.toString(), QString(10, u'検'));

@@ -240,6 +240,28 @@ TEST(FlashRequests, PartsInfoMapsAndClipsTheFields)
     }
 }
 
+// An answer with an error status is a failure, and the record keeps its data.
+TEST(FlashRequests, PartsInfoWithAnErrorStatusFails)
+{
+    for (const char *status : {"<status>0</status>", "<status>5</status>"}) {
+        FakePage page;
+        page.answer = [&](const QString &) {
+            return responseXml(QStringLiteral("<fname>VASK_GetPartsInfo</fname>") + QLatin1String(status)
+                               + QStringLiteral("<message>エラー</message><mode>0</mode><mirvcode>PLA</mirvcode><sinacd>S</sinacd>"
+                                                "<catalogcd>C</catalogcd><partsname>n</partsname><page>1</page>"
+                                                "<checkstatus>1</checkstatus><inputparts>i</inputparts>"
+                                                "<stackpanel>s</stackpanel><position>p</position>"));
+        };
+        TVaskXML x;
+        page.attach(x);
+        TVaskParts parts;
+        parts.SinaCD = QStringLiteral("OLD");
+        const bool ok = QLatin1String(status).contains(QLatin1String(">0<"));
+        EXPECT_EQ(x.VASK_GetPartsInfo(parts, 2, &page.response), ok ? 0 : -1) << status;
+        EXPECT_EQ(parts.SinaCD.toString(), ok ? QStringLiteral("S") : QStringLiteral("OLD")) << status;
+    }
+}
+
 TEST(FlashRequests, PartsInfoStopsAtTheFirstMissingField)
 {
     FakePage page;

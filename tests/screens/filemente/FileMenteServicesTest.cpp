@@ -1,6 +1,7 @@
 #include "FileMenteTestSupport.h"
 
 #include "PartsRow.h"
+#include "QuarnPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -142,7 +143,18 @@ TEST_F(FileMenteServicesTest, StoredDrawingsGoToTheirViewer)
     QFile pdf(opened.first());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.readAll(), "%PDF-1.4");
-    EXPECT_TRUE(opened.first().startsWith(tempPath(QStringLiteral("Update/TMP_"))));
+    // In the user folder, never the program folder, and a new file for every showing.
+    EXPECT_TRUE(opened.first().startsWith(QuarnPaths::userSubfolder(QStringLiteral("tmp")) + QStringLiteral("TMP_")))
+        << opened.first().toStdString();
+    EXPECT_TRUE(form->ShowDrawingBytes("%PDF-1.4 xyz", 7, u'3'));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_NE(opened[0], opened[1]);
+    opened.clear();
+    // Nothing stored: said, nothing opened.
+    TQuarnMessageDlg::clearShownTexts();
+    EXPECT_FALSE(form->ShowDrawingBytes(QByteArray(), -1, u'3'));
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("この部品には図面が保存されていません。")});
+    EXPECT_TRUE(opened.isEmpty());
 
     for (char16_t kind : {u'4', u'0'}) {
         TQuarnMessageDlg::clearShownTexts();

@@ -332,6 +332,9 @@ TEST_F(SettingDialog, ResetRestoresTheInitialSettingsAfterConfirmation)
     TQuarnMessageDlg::setNextAnswer(cmrNo);
     click(d.get(), "btnReset");
     EXPECT_EQ(ws().QuarnSetInfo.MirvTanKeta, 30);
+    TQuarnMessageDlg::setNextAnswer(cmrNone); // closed by its frame
+    click(d.get(), "btnReset");
+    EXPECT_EQ(ws().QuarnSetInfo.MirvTanKeta, 30);
 
     TQuarnMessageDlg::setNextAnswer(cmrYes);
     click(d.get(), "btnReset");

@@ -88,6 +88,22 @@ TEST_F(SignUpWizard, IdCheckShowsTheAccountOnTheProfilePage)
     EXPECT_EQ(page(w.get()), TfrmKaiinTouroku::ProfilePage);
 }
 
+// The questions page fits its fixed window: every answer shows whole, so it can be read and
+// clicked.
+TEST_F(SignUpWizard, EveryAnswerOfTheQuestionsPageShowsWhole)
+{
+    auto w = atQuestions("zox-user", "zox-pass");
+    w->show();
+    QCoreApplication::processEvents();
+    const QList<QRadioButton *> answers = w->findChildren<QRadioButton *>(QRegularExpression(QStringLiteral("^rbtnQ")));
+    ASSERT_EQ(answers.size(), 16);
+    for (const QRadioButton *b : answers) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_GE(b->height(), b->sizeHint().height()) << b->objectName().toStdString();
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    }
+}
+
 TEST_F(SignUpWizard, MissingAnswersAreAskedIndustryFirstAndNothingIsInserted)
 {
     auto w = atQuestions("zox-user", "zox-pass");

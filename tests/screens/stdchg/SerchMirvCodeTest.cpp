@@ -126,6 +126,23 @@ TEST_F(SerchMirvCodeTest, SendingToTheGuide)
     }
 }
 
+// Without the guide neither button sends anywhere: the user is told and the window stays.
+TEST_F(SerchMirvCodeTest, WithoutTheGuideTheButtonsSayWhy)
+{
+    TfrmSerchMirvCode *f = search(QStringLiteral("NP"));
+    delete guide;
+    guide = nullptr;
+    for (auto click : {&TfrmSerchMirvCode::sbtnFind1Click, &TfrmSerchMirvCode::sbtnFind2Click}) {
+        TQuarnMessageDlg::clearShownTexts();
+        select(f, 0);
+        (f->*click)();
+        ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+        EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].startsWith(QStringLiteral("商品ナビゲーションガイドが開かれていないため")));
+        EXPECT_FALSE(f->isHidden());
+        EXPECT_FALSE(f->FdoSerch);
+    }
+}
+
 TEST_F(SerchMirvCodeTest, HeaderClicksSortAscendingThenDescending)
 {
     TfrmSerchMirvCode *f = search(QStringLiteral("NP"));

@@ -1,5 +1,8 @@
 #include "J8W9Check.h"
 
+#include "KeldTestRoot.h"
+#include "NestedWait.h"
+
 #include "OstrelInf.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
@@ -16,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +246,55 @@ TEST_F(J8W9CheckTest, PriceNeedsTheInternetAndAFailedRequestIsShownOnce)
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("価格を取得できませんでした。")});
     EXPECT_TRUE(at<QPushButton>("btnKakaku", 1)->isEnabled());
     EXPECT_FALSE(form->FRunning);
+}
+
+// The check program runs in a wait that serves events; closing the tab or the work window from
+// inside it is refused, and the check ends on a live form.
+TEST_F(J8W9CheckTest, TheTabStaysWhileTheRealCheckProgramRuns)
+{
+    KeldTestRoot install(tempPath());
+    TfrmJ8W9Check::SetCheckRoutine({});
+    form.reset();
+    RegisterJ8W9CheckTaskForm();
+    addDesign(QStringLiteral("J8-PLH-26000009"), QStringLiteral("PLH-SS400-T10-A100-B50-D10"));
+    QWidget mainWindow;
+    TQuarnCustomForm *opened = TfrmQuarnWork::ShowWork(&mainWindow)->OpenJ8W9Check(nullptr);
+    ASSERT_NE(opened, nullptr);
+    auto *tabs = frmQuarnWork->findChild<QTabBar *>(QStringLiteral("tabSet"));
+    int attempts = 0;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (NestedWait::depth() == 0 || attempts > 0)
+            return;
+        ++attempts;
+        emit tabs->tabCloseRequested(0);
+        frmQuarnWork->close();
+    });
+    closer.start();
+    opened->findChild<QLineEdit *>(QStringLiteral("edtSinacd1"))->setText(QStringLiteral("J8-PLH-26000009"));
+    opened->findChild<QPushButton *>(QStringLiteral("btnCheck1"))->click();
+    closer.stop();
+    EXPECT_EQ(attempts, 1);
+    ASSERT_NE(frmQuarnWork, nullptr);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList({QStringLiteral("処理中のため閉じることはできません。"),
+                                                           QStringLiteral("現在処理中の画面があるため閉じることはできません。")}));
+    EXPECT_EQ(opened->findChild<QLineEdit *>(QStringLiteral("edtResult1"))->text(), QStringLiteral("検索完了！！"));
+    EXPECT_FALSE(opened->FWaiting);
+}
+
+// The design codes of the sample database are found and checked.
+TEST_F(J8W9CheckTest, TheSampleDesignCodesAreFound)
+{
+    const struct { const char *code, *catalog; } cases[] = {
+        {"J8-PLH-26000009", "PLH-SS400-T10-A100-B50-D10"}, {"W9-000120", "PLA-SS400-T10-A100-B50"}};
+    for (const auto &c : cases) {
+        checked.clear();
+        check(1, QString::fromLatin1(c.code));
+        EXPECT_EQ(checked, QStringList{QString::fromLatin1(c.catalog)}) << c.code;
+        EXPECT_EQ(text("edtResult", 1), QStringLiteral("検索完了！！")) << c.code;
+    }
 }
 
 TEST_F(J8W9CheckTest, WorkWindowOpensTheRegisteredForm)

@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <QTest>
 
@@ -127,6 +129,16 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     EXPECT_FALSE(w->btnKikakugai->isEnabled());
     const QString code = w->VaskParts().SinaCD.toString();
     EXPECT_TRUE(code.startsWith(QLatin1String("PLA-"))) << code.toStdString();
+    // The product name for the title block comes without the table's quotes.
+    EXPECT_FALSE(w->lbSinaName->text().isEmpty());
+    EXPECT_FALSE(w->lbSinaName->text().contains(u'"')) << w->lbSinaName->text().toStdString();
+    // The drawing question offers both answers.
+    const QStringList asked = TQuarnMessageDlg::shownTexts();
+    qsizetype question = asked.size() - 1;
+    while (question >= 0 && !asked[question].contains(QStringLiteral("図面を表示しますか")))
+        --question;
+    ASSERT_GE(question, 0) << asked.join(u'|').toStdString();
+    EXPECT_EQ(TQuarnMessageDlg::shownButtons().value(question), QStringList({QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}));
 
     w->edtUSinanm->setText(QStringLiteral("取付プレート"));
     w->edtSuryo->setText(QStringLiteral("12"));
@@ -208,11 +220,30 @@ TEST_F(VaskWindowTest, ARecentFileThatIsGoneIsReportedAndForgotten)
     EXPECT_FALSE(w.SaveDone());
 }
 
+// The page's own チェック button: a whole thickness passes without the decimal warning, and
+// the check enables saving.
+TEST_F(VaskWindowTest, ThePagesCheckButtonEnablesSaving)
+{
+    TQuarnMessageDlg::setDefaultAnswer(cmrNo); // the drawing question: not now
+    TfrmVask *w = openDesign(work.data());
+    ASSERT_NE(w, nullptr);
+    w->VaskBrowser->runScript(QStringLiteral(
+        "(function(){var v={T:'10',A:'100',B:'50'};for(var k in v){var e=document.getElementById('p_'+k);"
+        "e.value=v[k];e.dispatchEvent(new Event('change'));}document.getElementById('check').click();})()"));
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000)) << w->Memo1->toPlainText().toStdString();
+    QString status;
+    w->VaskBrowser->view()->page()->runJavaScript(QStringLiteral("document.getElementById('status').textContent"),
+                                                  [&status](const QVariant &v) { status = v.toString() + u'.'; });
+    ASSERT_TRUE(VaskTest::waitFor([&] { return !status.isEmpty(); }, 10000));
+    EXPECT_FALSE(status.contains(QStringLiteral("少数"))) << status.toStdString();
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().join(u'|').contains(QStringLiteral("図面を表示しますか")));
+}
+
 TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
 {
     int result = 0;
     TfrmVask::setDrawingRunnerFactory([&result](const TUserPrintData &) { return std::make_unique<FixedRunner>(result); });
-    TQuarnMessageDlg::setDefaultAnswer(cmrCancel); // no drawing after the check
+    TQuarnMessageDlg::setDefaultAnswer(cmrNo); // no drawing after the check
     TfrmVask *w = openDesign(work.data());
     ASSERT_NE(w, nullptr);
     VaskTest::design(w);

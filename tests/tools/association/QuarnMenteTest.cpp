@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,23 @@ TEST_F(QuarnMenteTest, DeleteWithoutAssociationKeepsTheStartText)
     EXPECT_EQ(run(QStringLiteral("/DEL_EXT")), QStringLiteral("拡張子(.qmf)の関連付けを解除しています..."));
     EXPECT_FALSE(TfrmQuarnMente::IsKnownCommand(QStringLiteral("/OTHER")));
     EXPECT_FALSE(TfrmQuarnMente::IsKnownCommand(QString()));
+}
+
+// The program itself ends once its work is done and its window has closed.
+TEST_F(QuarnMenteTest, TheProgramEndsWhenItsWorkIsDone)
+{
+    for (const char *command : {"/SET_EXT", "/DEL_EXT"}) {
+        QProcess tool;
+        tool.start(QStringLiteral(QUARN_MENTE_EXE), {QLatin1String(command)});
+        ASSERT_TRUE(tool.waitForStarted()) << command;
+        EXPECT_TRUE(tool.waitForFinished(15000)) << command;
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << command;
+        EXPECT_EQ(tool.exitCode(), 0) << command;
+        if (tool.state() != QProcess::NotRunning) {
+            tool.kill();
+            tool.waitForFinished();
+        }
+    }
 }
 
 } // namespace

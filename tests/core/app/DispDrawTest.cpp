@@ -1,0 +1,81 @@
+// The drawing viewer's print button prints the document's pages.
+#include "AppTestSupport.h"
+#include "UnitDispDraw.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A drawing of two pages with a line of text each.
+void writeDrawing(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPointSize(20);
+    painter.setFont(font);
+    painter.drawText(QPointF(400, 800), QStringLiteral("PLH-SS400-T10 図面 1"));
+    writer.newPage();
+    painter.drawText(QPointF(400, 800), QStringLiteral("PLH-SS400-T10 図面 2"));
+}
+
+QString textOf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+using DispDrawTest = AppTest;
+
+TEST_F(DispDrawTest, PrintGivesTheDocumentsPages)
+{
+    const QString drawing = tempPath(QStringLiteral("drawing.pdf"));
+    writeDrawing(drawing);
+    ASSERT_TRUE(textOf(drawing).contains(QStringLiteral("図面 2")));
+    const QString printed = tempPath(QStringLiteral("printed.pdf"));
+    int asked = 0;
+    TfrmDispDraw::setPrinterSetup([&](QPrinter &printer, QWidget *) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    TfrmDispDraw *viewer = TfrmDispDraw::ShowDrawing(QStringLiteral("PLH-SS400-T10"), drawing);
+    viewer->findChild<QPushButton *>(QStringLiteral("btnPrint"))->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    const QString text = textOf(printed);
+    EXPECT_TRUE(text.contains(QStringLiteral("図面 1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("図面 2"))) << text.toStdString();
+    EXPECT_EQ(text.count(u'\f'), 2) << "one printed page per page of the drawing";
+
+    // Cancelled: nothing is printed; a file that is gone is told.
+    QFile::remove(printed);
+    TfrmDispDraw::setPrinterSetup([](QPrinter &, QWidget *) { return false; });
+    viewer->findChild<QPushButton *>(QStringLiteral("btnPrint"))->click();
+    EXPECT_FALSE(QFile::exists(printed));
+    TfrmDispDraw::setPrinterSetup([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    QFile::remove(drawing);
+    viewer->findChild<QPushButton *>(QStringLiteral("btnPrint"))->click();
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("図面を印刷できませんでした。")));
+    TfrmDispDraw::setPrinterSetup({});
+    viewer->close();
+    serveEvents(0);
+}
+
+} // namespace
