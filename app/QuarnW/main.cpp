@@ -17,6 +17,9 @@
 #include "UnitReDesignOrnix.h"
 #include "UnitImpExp.h"
 #include "UnitMirvCalcExp.h"
+#include "UnitOrderedGet.h"
+#include "UnitPriceCalc.h"
+#include "UnitVask.h"
 #include "VaskWork.h"
 #include "ZoxLogin.h"
 
@@ -69,6 +72,13 @@ int main(int argc, char **argv)
         RegisterEsteOrderTaskForm();
         RegisterMirvCalcExpTaskForm();
         RegisterJ8W9CheckTaskForm();
+        RegisterOrderedGetTaskForm();
+        // The part-design window's price menus: the code alone, or every material of its type.
+        TfrmVask::setPriceCalcHook([](const QString &code, const QStringList &materials, bool singlePrice) {
+            const bool withMaterials = singlePrice || !materials.isEmpty();
+            ShowPriceCalc(frmQuarnWork, code, code, withMaterials ? std::optional<QStringList>(materials) : std::nullopt,
+                          singlePrice);
+        });
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
             if (!WorkStatus)

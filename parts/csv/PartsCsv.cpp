@@ -155,6 +155,22 @@ QString safeFileName(const QString &name)
     return out;
 }
 
+QString freeImportPath(const QString &folder, const QString &code, const QString &stamp, bool *renamed)
+{
+    QString path = folder + QStringLiteral("IMPORT_") + code + QStringLiteral(".qmf");
+    if (renamed)
+        *renamed = false;
+    if (!QFileInfo::exists(path))
+        return path;
+    const QString stem = folder + QStringLiteral("IMPORT_") + stamp + u'_' + code;
+    path = stem + QStringLiteral(".qmf");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + u'_' + QString::number(n) + QStringLiteral(".qmf");
+    if (renamed)
+        *renamed = true;
+    return path;
+}
+
 QString kindStatusText(QChar kind)
 {
     switch (kind.unicode()) {
@@ -241,16 +257,10 @@ TPartsCsvResult TPartsCsvImport::run() const
             data.PartsRec.append(PartsCsv::fieldsToPart(fields, sysver, programFolder));
 
             const QString code = PartsCsv::safeFileName(fields.at(0));
-            path = folder + QStringLiteral("IMPORT_") + code + QStringLiteral(".qmf");
-            if (QFileInfo::exists(path)) {
-                const QString stem = folder + QStringLiteral("IMPORT_")
-                    + fmt(clock, QStringLiteral("yyMMddhhmmss")) + u'_' + code;
-                path = stem + QStringLiteral(".qmf");
-                // Never write over an earlier file, not even one made in the same second.
-                for (int n = 2; QFileInfo::exists(path); ++n)
-                    path = stem + u'_' + QString::number(n) + QStringLiteral(".qmf");
+            bool renamed = false;
+            path = PartsCsv::freeImportPath(folder, code, fmt(clock, QStringLiteral("yyMMddhhmmss")), &renamed);
+            if (renamed)
                 say(QStringLiteral("同名ありファイル名変更：") + path);
-            }
             try {
                 TQuarnQMF qmf;
                 written = qmf.WriteFileQMF(path, &data) == 1;
