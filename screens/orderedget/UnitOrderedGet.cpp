@@ -176,6 +176,7 @@ TfrmOrderedGet::TfrmOrderedGet(QWidget *parent) : TQuarnCustomForm(parent)
         connect(clear, &QPushButton::clicked, *e, &QLineEdit::clear);
         ++row;
     }
+    cond->setColumnStretch(9, 1);
     root->addLayout(cond);
 
     auto *bar = new QHBoxLayout;
@@ -204,6 +205,7 @@ TfrmOrderedGet::TfrmOrderedGet(QWidget *parent) : TQuarnCustomForm(parent)
     for (int c = 0; c < ColumnCount; ++c)
         lvOrderedList->setColumnWidth(c, widths[c]);
     lvOrderedList->header()->setSectionsClickable(true);
+    lvOrderedList->header()->setStretchLastSection(false);
     connect(lvOrderedList->header(), &QHeaderView::sectionClicked, this, &TfrmOrderedGet::SortBy);
     // The tick always shows whether the row is selected.
     connect(lvOrderedList, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem *item, int column) {
