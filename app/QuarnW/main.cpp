@@ -75,9 +75,7 @@ int main(int argc, char **argv)
         RegisterOrderedGetTaskForm();
         // The part-design window's price menus: the code alone, or every material of its type.
         TfrmVask::setPriceCalcHook([](const QString &code, const QStringList &materials, bool singlePrice) {
-            const bool withMaterials = singlePrice || !materials.isEmpty();
-            ShowPriceCalc(frmQuarnWork, code, code, withMaterials ? std::optional<QStringList>(materials) : std::nullopt,
-                          singlePrice);
+            ShowPriceCalcOfMenu(frmQuarnWork, code, materials, singlePrice);
         });
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {

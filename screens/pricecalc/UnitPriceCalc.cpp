@@ -222,3 +222,9 @@ void ShowPriceCalc(QWidget *owner, const QString &sinacd, const QString &catalog
     dialog.setCalcNum1(calcNum1);
     dialog.exec();
 }
+
+void ShowPriceCalcOfMenu(QWidget *owner, const QString &code, const QStringList &materials, bool singlePrice)
+{
+    const bool withMaterials = singlePrice || !materials.isEmpty();
+    ShowPriceCalc(owner, code, code, withMaterials ? std::optional<QStringList>(materials) : std::nullopt, singlePrice);
+}
