@@ -502,9 +502,9 @@ void TfrmOrderedGet::ShowInfo(const QString &message)
 
 bool TfrmOrderedGet::AskYesCancel(const QString &message)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this, message, cmtConfirmation, cmbYes, {cmbYes, cmbCancel}));
-    const int answer = dlg->exec();
-    return answer == cmrYes || answer == cmrOK;
+    // The box offers Yes and No; No stands for Cancel.
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this, message, cmtConfirmation, cmbYes, {cmbYes, cmbNo}));
+    return dlg->exec() == cmrYes;
 }
 
 void TfrmOrderedGet::sbtnExportClick()
@@ -521,6 +521,9 @@ void TfrmOrderedGet::sbtnExportClick()
         return;
     Working working(this, FisWorking);
     const QString folder = WorkStatus ? WorkStatus->QuarnwIni.ExpPath : QString();
+    // The dialog starts in the export folder, made on first use.
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
     const QString proposed = QDir(folder).filePath(QStringLiteral("発注実績リスト.CSV"));
     const QString filter = QStringLiteral("(カンマ区切)CSVファイル (*.CSV *.csv);;すべてのファイル (*)");
     QString path = g_saveAsker ? g_saveAsker(this, proposed, filter) : QFileDialog::getSaveFileName(this, QString(), proposed, filter);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -284,6 +285,30 @@ TEST_F(OrderedGetScreenTest, TheTabIsBusyWhileTheListFillsAndWhileADrawingIsMade
     EXPECT_EQ(drawn, (QStringList{QStringLiteral("J8-SFJ-26000001"), QStringLiteral("SFJ10-100-M5-KC5")}));
     EXPECT_TRUE(busyWhileDrawing);
     EXPECT_FALSE(form->FWaiting);
+}
+
+TEST_F(OrderedGetScreenTest, AColumnClickSortsQuantitiesAsNumbersAndTicksFollowTheSelection)
+{
+    openLoggedIn();
+    click("sbtnKensaku");
+    ASSERT_EQ(list()->topLevelItemCount(), 13);
+    QHeaderView *header = list()->header();
+    emit header->sectionClicked(TfrmOrderedGet::colSuryo);
+    QStringList quantities;
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+        quantities << list()->topLevelItem(i)->text(TfrmOrderedGet::colSuryo);
+    EXPECT_EQ(quantities.first(), QStringLiteral("1"));
+    EXPECT_EQ(quantities.last(), QStringLiteral("30")); // 30 after 5 and 12: by number
+    emit header->sectionClicked(TfrmOrderedGet::colSuryo);
+    EXPECT_EQ(list()->topLevelItem(0)->text(TfrmOrderedGet::colSuryo), QStringLiteral("30"));
+
+    QTreeWidgetItem *row = list()->topLevelItem(3);
+    row->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(row->isSelected());
+    click("sbtnSelAll"); // the first row is not ticked: every row is ticked
+    for (int i = 0; i < list()->topLevelItemCount(); ++i)
+        EXPECT_EQ(list()->topLevelItem(i)->checkState(0), Qt::Checked) << i;
+    EXPECT_EQ(form->CheckedRows().size(), 13);
 }
 
 } // namespace
