@@ -19,6 +19,9 @@
 #include "UnitReDesignOrnix.h"
 #include "UnitImpExp.h"
 #include "UnitMirvCalcExp.h"
+#include "UnitOrderedGet.h"
+#include "UnitPriceCalc.h"
+#include "UnitVask.h"
 #include "VaskWork.h"
 #include "ZoxLogin.h"
 
@@ -75,6 +78,11 @@ int main(int argc, char **argv)
         RegisterEsteOrderTaskForm();
         RegisterMirvCalcExpTaskForm();
         RegisterJ8W9CheckTaskForm();
+        RegisterOrderedGetTaskForm();
+        // The part-design window's price menus: the code alone, or every material of its type.
+        TfrmVask::setPriceCalcHook([](const QString &code, const QStringList &materials, bool singlePrice) {
+            ShowPriceCalcOfMenu(frmQuarnWork, code, materials, singlePrice);
+        });
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
             if (!WorkStatus)

@@ -151,6 +151,7 @@ void TWorkStatus::ReadReg()
     // The administrator mode is the installation's to grant: read from its read-only store,
     // never from the user's own values.
     FisAdmin = machine.readString(QuarnRegKey, QStringLiteral("Admin_Level")) == AdminLevelValue;
+    FOrderedGetAdminPW = machine.readString(QuarnRegKey, QStringLiteral("OrderedGet_AdminPW"), DefaultOrderedGetAdminPW);
 
     FREG_SysVer = user.readString(QuarnRegKey, QStringLiteral("SYS_Version"));
     FREG_ExeVer = user.readString(QuarnRegKey, QStringLiteral("EXE_Version"));

@@ -131,6 +131,9 @@ inline const QString QuarnRegKey = QStringLiteral("Software\\KORVEL CORP\\QuarnW
 
 // The value of "Admin_Level" that switches the administrator mode on.
 inline const QString AdminLevelValue = QStringLiteral("9");
+// The shipped administrator password of the order history's customer-code unlock; the
+// installation may set its own ("OrderedGet_AdminPW" of its read-only store).
+inline const QString DefaultOrderedGetAdminPW = QStringLiteral("plorbetuk");
 
 // The install kind of a mount: file-system type, device, and whether the device is removable.
 struct TInstKindResult
@@ -185,6 +188,8 @@ public:
     void setWebBrowser(QObject *browser) { FWebBrowser = browser; }
     bool isAdmin() const { return FisAdmin; }
     void setIsAdmin(bool on) { FisAdmin = on; }
+    // The password that unlocks the order history's customer code (administrators only).
+    QString OrderedGetAdminPW() const { return FOrderedGetAdminPW; }
 
     TQuarnwIni QuarnwIni;
     TNowUserInfo NowUserInfo;
@@ -213,6 +218,7 @@ private:
     QString FTitle;
     QString FANS_Q12;
     bool FisAdmin = false;
+    QString FOrderedGetAdminPW = DefaultOrderedGetAdminPW;
     QString m_installPath;
     bool m_staleCustomer = false; // the stored person code had "@"
 };

@@ -1,4 +1,5 @@
 #include "SheetLayouts.h"
+#include "SheetCells.h"
 
 #include "MemIniFile.h"
 #include "QuarnPaths.h"
@@ -23,19 +24,8 @@ const char *PMincho = "ＭＳ Ｐ明朝";
 const QColor Red(Qt::red);
 const QColor Grey(0xDC, 0xDC, 0xDC);
 
-std::shared_ptr<Table> table(QList<double> widths)
-{
-    return std::make_shared<Table>(std::move(widths));
-}
-
-Cell &put(Table &t, int row, int col, const QString &text, FontSpec f, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
-{
-    Cell &c = t.cell(row, col);
-    c.text = text;
-    c.font = f;
-    c.align = align;
-    return c;
-}
+using SheetCells::put;
+using SheetCells::table;
 
 QString japaneseDate(const QDate &d)
 {

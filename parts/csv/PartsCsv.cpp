@@ -223,6 +223,24 @@ QString safeFileName(const QString &name)
     return out;
 }
 
+QString claimImportPath(const QString &folder, const QString &code, const QString &stamp, bool *renamed)
+{
+    if (renamed)
+        *renamed = false;
+    QString path = folder + QStringLiteral("IMPORT_") + code + QStringLiteral(".qmf");
+    TNewFile made = createNewFile(path);
+    if (made == TNewFile::Taken) {
+        const QString stem = folder + QStringLiteral("IMPORT_") + stamp + u'_' + code;
+        path = stem + QStringLiteral(".qmf");
+        // Never write over an earlier file, not even one made in the same second.
+        for (int n = 2; (made = createNewFile(path)) == TNewFile::Taken; ++n)
+            path = stem + u'_' + QString::number(n) + QStringLiteral(".qmf");
+        if (renamed)
+            *renamed = true;
+    }
+    return made == TNewFile::Made ? path : QString();
+}
+
 QString kindStatusText(QChar kind)
 {
     switch (kind.unicode()) {
@@ -308,18 +326,11 @@ TPartsCsvResult TPartsCsvImport::run() const
             data.PartsRec.append(PartsCsv::fieldsToPart(fields, sysver, programFolder));
 
             const QString code = PartsCsv::safeFileName(fields.at(0));
-            path = folder + QStringLiteral("IMPORT_") + code + QStringLiteral(".qmf");
-            TNewFile made = createNewFile(path);
-            if (made == TNewFile::Taken) {
-                const QString stem = folder + QStringLiteral("IMPORT_")
-                    + fmt(clock, QStringLiteral("yyMMddhhmmss")) + u'_' + code;
-                path = stem + QStringLiteral(".qmf");
-                // Never write over an earlier file, not even one made in the same second.
-                for (int n = 2; (made = createNewFile(path)) == TNewFile::Taken; ++n)
-                    path = stem + u'_' + QString::number(n) + QStringLiteral(".qmf");
+            bool renamed = false;
+            path = PartsCsv::claimImportPath(folder, code, fmt(clock, QStringLiteral("yyMMddhhmmss")), &renamed);
+            if (renamed)
                 say(QStringLiteral("同名ありファイル名変更：") + path);
-            }
-            if (made == TNewFile::Made) {
+            if (!path.isEmpty()) {
                 try {
                     TQuarnQMF qmf;
                     written = qmf.WriteFileQMF(path, &data) == 1;

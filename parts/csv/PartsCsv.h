@@ -35,6 +35,14 @@ TVaskParts fieldsToPart(const QStringList &fields, quint16 sysver, const QString
 // Every character a file name may not hold on the systems the files travel to replaced by "_".
 QString safeFileName(const QString &name);
 
+// Claims the name of an imported part file, made as a new empty file the caller then saves over
+// (and removes when the save fails): folder (with its trailing "/") + "IMPORT_" + code + ".qmf";
+// when that is taken, "IMPORT_" + stamp + "_" + code, and then the next free "_2", "_3", … so
+// an earlier file is never written over, not even one made in the same second (renamed says
+// so). Any existing entry takes a name, a symbolic link included (even one whose target is
+// missing), so nothing is written through a link. Empty when no name can be made.
+QString claimImportPath(const QString &folder, const QString &code, const QString &stamp, bool *renamed = nullptr);
+
 // The status text of the export list by the check state ("○規格内＞" for "1", ...).
 QString kindStatusText(QChar kind);
 

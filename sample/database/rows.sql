@@ -157,3 +157,40 @@ INSERT INTO CHUMON20 VALUES
   ('022', '8', '100001', 'M0000102', 'PO-1002', 'J8-SFJ-26000001', 'SFJ10-100-M5-KC5', 3, '20260112', '20260119', '0', '20260112143000', '110');
 INSERT INTO CHUMON21 VALUES
   ('022', '6', '100001', 'M0000090', 'PO-0990', 'SFJ8-50', 'SFJ8-50', 20, '20251201', '20251205', '4', '20251201100000', '110');
+
+-- Recent orders, dated from the day the database is made, so that the history's preset (the
+-- last 30 days) shows rows on a fresh installation: every state (受注 0/1/4, 取消 2/3, 出荷
+-- 1/4) and kind (規格品, Mirv短 J8-/KELD-, Ornix W9-/ORNIX-, ?? of another business kind); an
+-- order number with a double quote; rows the history leaves out (a "%" code, another slip
+-- kind, another customer). D and S: order and ship day in days from today.
+INSERT INTO CHUMON20 (KBN, GYOUMKBN, TOKUCD, MISNO, CHUNO, SINACD, SCATALOG, SURYO, MISDAY, KAKUTEINOUKI, UPDFLG,
+  DAYTIME_IDX, DENKU)
+SELECT KBN, GYOUMKBN, TOKUCD, MISNO, CHUNO, SINACD, SCATALOG, SURYO,
+  replace(substr(ostrel_sysdate(D), 1, 10), '/', ''), replace(substr(ostrel_sysdate(S), 1, 10), '/', ''), UPDFLG,
+  replace(replace(replace(ostrel_sysdate(D), '/', ''), ' ', ''), ':', ''), DENKU
+FROM (SELECT column1 KBN, column2 GYOUMKBN, column3 TOKUCD, column4 MISNO, column5 CHUNO, column6 SINACD,
+        column7 SCATALOG, column8 SURYO, column9 D, column10 S, column11 UPDFLG, column12 DENKU FROM (VALUES
+  ('022', '6', '100001', 'M0000201', 'PO-2001', 'SFS-S45C-D20-L200', 'SFS-S45C-D20-L200', 5, -2, 3, '0', '110'),
+  ('022', '8', '100001', 'M0000202', 'PO-2002', 'J8-SFJ-26000001', 'SFJ10-100-M5-KC5', 2, -3, 2, '1', '110'),
+  ('022', '6', '100001', 'M0000203', 'PO-"A"-7', 'PLA-SS400-T6-A50-B40', 'PLA-SS400-T6-A50-B40', 12, -4, 1, '4', '110'),
+  ('022', '6', '100001', 'M0000204', 'PO-2004', 'W9-SFJ10-100-M5-TPA5', 'SFJ10-100-M5', 1, -6, 1, '2', '110'),
+  ('022', '8', '100001', 'M0000205', '  PO-2005', 'KELD-100045', 'PLH-A5052-T8-A60-B50', 4, -8, -1, '3', '110'),
+  ('032', '6', '100001', 'M0000206', 'PO-2006', 'SFJ12-80-M6', 'SFJ12-80-M6', 30, -10, -6, '4', '110'),
+  ('032', '6', '100001', 'M0000207', 'PO-2007', 'ORNIX-SFJ8-50-TPA3', 'SFJ8-50', 6, -12, -8, '1', '110'),
+  ('022', '5', '100001', 'M0000208', 'PO-2008', 'BRL-SS400-T3-A40', 'BRL-SS400-T3-A40', 8, -14, -9, '0', '110'),
+  ('022', '6', '100001', 'M0000209', 'PO-2009', '%NOTE', '%NOTE', 1, -5, 0, '0', '110'),
+  ('022', '6', '100001', 'M0000210', 'PO-2010', 'SFJ10-100', 'SFJ10-100', 1, -5, 0, '0', '120'),
+  ('022', '6', '100003', 'M0000301', 'NS-3001', 'SFJ10-150-M5', 'SFJ10-150-M5', 9, -3, 2, '0', '110')));
+INSERT INTO CHUMON21 (KBN, GYOUMKBN, TOKUCD, MISNO, CHUNO, SINACD, SCATALOG, SURYO, MISDAY, KAKUTEINOUKI, UPDFLG,
+  DAYTIME_IDX, DENKU)
+SELECT KBN, GYOUMKBN, TOKUCD, MISNO, CHUNO, SINACD, SCATALOG, SURYO,
+  replace(substr(ostrel_sysdate(D), 1, 10), '/', ''), replace(substr(ostrel_sysdate(S), 1, 10), '/', ''), UPDFLG,
+  replace(replace(replace(ostrel_sysdate(D), '/', ''), ' ', ''), ':', ''), DENKU
+FROM (SELECT column1 KBN, column2 GYOUMKBN, column3 TOKUCD, column4 MISNO, column5 CHUNO, column6 SINACD,
+        column7 SCATALOG, column8 SURYO, column9 D, column10 S, column11 UPDFLG, column12 DENKU FROM (VALUES
+  ('022', '6', '100001', 'M0000150', 'PO-1500', 'SFS-SUS304-D16-L150', 'SFS-SUS304-D16-L150', 10, -20, -15, '4', '110'),
+  ('032', '6', '100001', 'M0000150', 'PO-1500', 'SFS-SUS304-D16-L150', 'SFS-SUS304-D16-L150', 10, -15, -15, '4', '110'),
+  ('022', '8', '100001', 'M0000120', 'PO-1200', 'J8-SFJ-26000001', 'SFJ10-100-M5-KC5', 3, -60, -52, '1', '110'),
+  ('022', '6', '100001', 'M0000110', 'PO-1100', 'PLL-A5052-T5-A30-B30', 'PLL-A5052-T5-A30-B30', 2, -100, -95, '2', '110'),
+  ('032', '8', '100001', 'M0000100', 'PO-1000', 'W9-SFJ8-50-TPA3', 'SFJ8-50', 7, -200, -190, '1', '110'),
+  ('022', '6', '100003', 'M0000302', 'NS-3002', 'SFJ10-150-M5', 'SFJ10-150-M5', 5, -25, -20, '0', '110')));

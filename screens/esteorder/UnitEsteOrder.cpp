@@ -10,11 +10,13 @@
 #include "Quarn_Setting.h"
 #include "Quarn_WebMan.h"
 #include "UnitCommDataM.h"
+#include "UnitOrderRep.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,12 +34,6 @@ namespace {
 
 constexpr int DataPathItem = 61;
 
-std::function<void(TfrmEsteOrder *)> &faxPrinter()
-{
-    static std::function<void(TfrmEsteOrder *)> printer;
-    return printer;
-}
-
 TfrmEsteOrder::PdfWriter &pdfWriter()
 {
     static TfrmEsteOrder::PdfWriter writer;
@@ -45,6 +41,7 @@ TfrmEsteOrder::PdfWriter &pdfWriter()
 }
 
 const QString EmptyListMessage = QStringLiteral("発注リストが空です。部品を追加してください。");
+const QString QuantityRangeMessage = QStringLiteral("数量は1～65535の整数で入力してください。");
 const QString NotOnlineMessage = QStringLiteral("インターネットに接続できませんでした。");
 
 void ShowInfoMsg(QWidget *owner, const QString &message)
@@ -168,11 +165,6 @@ void TfrmEsteOrder::showEvent(QShowEvent *event)
         sedtPartsCnt->setValue(
             ctx->quarnwIni().readInteger(QStringLiteral("MAKE_PDF"), QStringLiteral("PartsCnt"), 6));
     TfrmFileMenteComm::showEvent(event);
-}
-
-void TfrmEsteOrder::setFaxOrderPrinter(std::function<void(TfrmEsteOrder *)> printer)
-{
-    faxPrinter() = std::move(printer);
 }
 
 void TfrmEsteOrder::setPdfWriter(PdfWriter writer)
@@ -384,8 +376,77 @@ void TfrmEsteOrder::sbtnFAXClick()
     }
     if (!AnyChecked())
         CheckAll();
-    if (faxPrinter())
-        faxPrinter()(this);
+    TOrderFILE order;
+    if (!BuildFaxOrderFile(order))
+        return;
+    TOrderPrintInfo info;
+    info.Parts = order.PartsRec;
+    if (WorkStatus)
+        info.UserInfo = WorkStatus->NowUserInfo;
+    // The sheet needs no connection: it is the way to order while offline.
+    TfrmOrderRep sheet;
+    sheet.setOrderPrintInfo(&info);
+    sheet.setPrintTokuInfo(cbxPrintToku->isChecked());
+    if (cbxPrev->isChecked())
+        sheet.Preview();
+    else
+        sheet.Print(this);
+}
+
+bool TfrmEsteOrder::BuildFaxOrderFile(TOrderFILE &order)
+{
+    order = TOrderFILE{};
+    const int sysVer = WorkStatus ? WorkStatus->REG_SysVer() : 0;
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"));
+    for (int r = 0; r < OrderRowCount(); ++r) {
+        if (!RowChecked(r))
+            continue;
+        TOderParts part;
+        part.Sysver = quint16(qBound(0, sysVer, 65535));
+        part.IDX = quint8(qBound(0, r + 2, 255));
+        part.SinaCD = Cell(r, colCode);
+        if (!TakeChuNo(r, part))
+            return false;
+        // A quantity that is not a whole number prints as 0; one outside the field is refused.
+        bool ok = false;
+        const qlonglong suryo = Cell(r, colSuryo).trimmed().toLongLong(&ok);
+        if (ok && (suryo < 0 || suryo > 65535)) {
+            ShowErrMsg(QuantityRangeMessage);
+            sgOrderList->setFocus();
+            sgOrderList->setCurrentCell(r, colSuryo);
+            return false;
+        }
+        part.Suryo = ok ? int(suryo) : 0;
+        const QString stoke = Cell(r, colStoke);
+        part.Stoke = (stoke == QLatin1String("B") || stoke == QLatin1String("C")) ? stoke.at(0).unicode() : u'\0';
+        part.CatalogCD = Cell(r, colCatalog);
+        part.SaveDate = now;
+        part.Kousinday = now;
+        const QString code = Cell(r, colCode);
+        part.Kind = code.startsWith(QLatin1String("J8-")) ? u'2'
+            : (code.startsWith(QLatin1String("W9-")) || code.startsWith(QLatin1String("ORNIX-"))) ? u'3'
+                                                                                                  : u'1';
+        part.isDelete = false;
+        part.DrawKind = u'0';
+        order.PartsRec << part;
+    }
+    order.CheckStr = {u'F', u'O', u'D', u'F'};
+    order.Prop.PrtCount = quint8(qMin<qsizetype>(order.PartsRec.size(), 255));
+    order.Ver = 200;
+    return true;
+}
+
+bool TfrmEsteOrder::TakeChuNo(int r, TOderParts &part)
+{
+    const QString chuNo = Cell(r, colChuNo);
+    if (HasDoubleByteChar(chuNo)) {
+        ShowErrMsg(QStringLiteral("お客様注文番号に全角文字が含まれています。（半角英数・ｶﾅのみ）"));
+        sgOrderList->setFocus();
+        sgOrderList->setCurrentCell(r, colChuNo);
+        return false;
+    }
+    part.ChuNO = chuNo;
+    return true;
 }
 
 int TfrmEsteOrder::ExecuteWebOrder(int mode)
@@ -417,17 +478,11 @@ int TfrmEsteOrder::ExecuteWebOrder(int mode)
         TOderParts part;
         part.Sysver = quint16(qBound(0, sysVer, 65535));
         part.SinaCD = Cell(r, colCode);
-        const QString chuNo = Cell(r, colChuNo);
-        if (HasDoubleByteChar(chuNo)) {
-            ShowErrMsg(QStringLiteral("お客様注文番号に全角文字が含まれています。（半角英数・ｶﾅのみ）"));
-            sgOrderList->setFocus();
-            sgOrderList->setCurrentCell(r, colChuNo);
+        if (!TakeChuNo(r, part))
             return 0;
-        }
-        part.ChuNO = chuNo;
         const int suryo = Cell(r, colSuryo).trimmed().toInt(&ok);
         if (!ok || suryo < 1 || suryo > 65535) {
-            ShowErrMsg(QStringLiteral("数量は1～65535の整数で入力してください。"));
+            ShowErrMsg(QuantityRangeMessage);
             sgOrderList->setFocus();
             sgOrderList->setCurrentCell(r, colSuryo);
             return 0;

@@ -44,8 +44,9 @@ public:
     void setRowChecked(int row, bool on);
     QTableWidget *OrderGrid() const { return sgOrderList; }
 
-    // The FAX order sheet of the ticked rows; does nothing until the sheet exists.
-    static void setFaxOrderPrinter(std::function<void(TfrmEsteOrder *form)> printer);
+    // The one order of the FAX order sheet: a line for each ticked row; false after a refusal
+    // (shown, the grid on the cell).
+    bool BuildFaxOrderFile(TOrderFILE &order);
     // Test seam: the estimate PDF writer (default: the outside estimate library).
     using PdfWriter = std::function<bool(const TOrderFILERec &list, QString *error)>;
     static void setPdfWriter(PdfWriter writer);
@@ -61,6 +62,8 @@ private:
     bool AnyChecked() const;
     void CheckAll();
     QString Cell(int row, int col) const;
+    // The row's order number into the part; false after the full-width refusal (shown).
+    bool TakeChuNo(int row, TOderParts &part);
 
     QWidget *shtMitumori;
     QTableWidget *sgOrderList;

@@ -203,7 +203,7 @@ std::vector<Shape> shapes()
     s.push_back({"PriceFunctionIni", {}, QStringLiteral("select quarn_calcprice_pkg.quarnpcalc(") + q(QStringLiteral("SFJ10-100")) + QStringLiteral(", ") + q(QStringLiteral("SFJ10-100")) + QStringLiteral(", 0, 'INI') Result From dual"),
                  {"Result"}, 1, {}, {}});
     s.push_back({"OrderHistory", {}, orderHistory(QStringLiteral(" AND LTRIM(CHUNO) LIKE ") + q(QStringLiteral("PO-%")) + QStringLiteral(" AND KAKUTEINOUKI >= ") + q(QStringLiteral("20251201"))),
-                 {"KBN", "GYOUMKBN", "TOKUCD", "MISNO", "CHUNO", "SINACD", "SCATALOG", "SURYO", "MISDAY", "KAKUTEINOUKI", "UPDFLG", "DAYTIME_IDX"}, 4, "MISDAY", "20260112"});
+                 {"KBN", "GYOUMKBN", "TOKUCD", "MISNO", "CHUNO", "SINACD", "SCATALOG", "SURYO", "MISDAY", "KAKUTEINOUKI", "UPDFLG", "DAYTIME_IDX"}, 14, "MISDAY", "20260118"});
     return s;
 }
 

@@ -3,12 +3,17 @@
 
 #include "UnitEsteOrder.h"
 #include "QuarnWork.h"
+#include "SheetPreview.h"
 
 #include "FileMenteTestSupport.h"
 #include "RemoteDbTest.h"
 #include "WorkStatusFixture.h"
+#include "../../orders/sheets/PdfTools.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QTableWidget>
 #include <QSpinBox>
 #include <QTest>
@@ -305,6 +310,63 @@ TEST_F(EsteOrderTest, ItemsPerPageComeFromAndGoBackToTheSettings)
     form.reset();
     MemIniFile saved(tempPath(QStringLiteral("QuarnW.ini")));
     EXPECT_EQ(saved.readInteger(QStringLiteral("MAKE_PDF"), QStringLiteral("PartsCnt"), 0), 5);
+}
+
+} // namespace
+
+namespace {
+
+// The FAX order sheet needs no connection: it is previewed in the drawing viewer, or printed.
+TEST_F(EsteOrderTest, FaxSheetPreviewsTheTickedRowsOfflineAndPrintsWhenPreviewIsOff)
+{
+    writePart(partsDir + QStringLiteral("/a.qmf"), QStringLiteral("SFJ10-100"));
+    writePart(partsDir + QStringLiteral("/b.qmf"), QStringLiteral("SFJ12-80-M6"));
+    open();
+    click("sbtnCheckSel");
+    ASSERT_EQ(form->OrderRowCount(), 2);
+    host->offline = true;
+    status->NowUserInfo.TokuNM = QStringLiteral("株式会社見本機械");
+    setCell(0, TfrmEsteOrder::colChuNo, QStringLiteral("PO-77"));
+    setCell(0, TfrmEsteOrder::colSuryo, QStringLiteral("12345"));
+    setCell(1, TfrmEsteOrder::colSuryo, QString()); // printed as 0
+    form->setRowChecked(0, false);
+    form->setRowChecked(1, false); // none ticked: every row is printed
+
+    QStringList previewed;
+    SheetPreview::setPreviewer([&](const QString &caption, const QString &pdf) { previewed << caption << pdf; });
+    click("sbtnFAX");
+    SheetPreview::setPreviewer({});
+    ASSERT_EQ(previewed.size(), 2) << texts().join(u'|').toStdString();
+    EXPECT_EQ(previewed[0], QStringLiteral("FAX発注書"));
+    const QString text = pageText(previewed[1], 1);
+    for (const char *t : {"PO-77", "SFJ10-100", "SFJ12-80-M6", "12,345", "株式会社見本機械"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b0\\b")))) << text.toStdString();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
+
+    // Without preview the print dialog's printer gets the sheet.
+    form->findChild<QCheckBox *>(QStringLiteral("cbxPrev"))->setChecked(false);
+    const QString printed = tempPath(QStringLiteral("printed.pdf"));
+    SheetPreview::setPrinterChooser([&](QPrinter &printer) {
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    click("sbtnFAX");
+    SheetPreview::setPrinterChooser({});
+    EXPECT_TRUE(QFileInfo(printed).size() > 1000) << texts().join(u'|').toStdString();
+}
+
+TEST_F(EsteOrderTest, FaxSheetRefusesAQuantityBeyondTheFieldAndPrintsNothing)
+{
+    oneEstimableRow();
+    setCell(0, TfrmEsteOrder::colSuryo, QStringLiteral("70000"));
+    bool previewed = false;
+    SheetPreview::setPreviewer([&](const QString &, const QString &) { previewed = true; });
+    click("sbtnFAX");
+    SheetPreview::setPreviewer({});
+    EXPECT_FALSE(previewed);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("数量は1～65535の整数で入力してください。")});
+    EXPECT_EQ(grid()->currentColumn(), int(TfrmEsteOrder::colSuryo));
 }
 
 } // namespace
