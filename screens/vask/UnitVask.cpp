@@ -800,7 +800,6 @@ void TfrmVask::showHint(QWidget *at, const QString &text)
     shint->show();
     QTimer::singleShot(5000, shint, [this] {
         shint->hide();
-        QApplication::restoreOverrideCursor();
     });
 }
 

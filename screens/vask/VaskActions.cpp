@@ -17,6 +17,7 @@
 #include "UnitCatalogSQService.h"
 #include "UnitDispDraw.h"
 #include "VaskXmlText.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -88,7 +91,7 @@ void TfrmVask::btnPrintClick()
         if (record.SinaCD.toString().size() > 74)
             record.CatalogCD = record.SinaCD.toString();
         ReadTitleBlock(record);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitCursor wait;
         TKeldInterMan keld;
         PartsToPrintData(keld.PrintData(), record, VaskServices::regSysVer());
         const QString sinacd = keld.PrintData().Sinacd.text();
@@ -121,10 +124,8 @@ void TfrmVask::btnPrintClick()
             }
         }
         FVaskParts = record;
-        QApplication::restoreOverrideCursor();
     } catch (const ActionEnd &) {
     } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
         ShowErrMsg(QString::fromUtf8(e.what()));
     }
     EnableOutputButtons(true);
@@ -136,7 +137,7 @@ void TfrmVask::btnDXFClick()
     closeDrawingViewer();
     EnableOutputButtons(false);
     TQuarnWaitingGuard busy(this);
-    bool cursor = false;
+    std::optional<WaitCursor> wait;
     try {
         std::unique_ptr<TVaskXML> bridge = makeBridge();
         if (bridge->VASK_GetPartsInfo(FVaskParts, 3, &FResPonseXML) != 0) {
@@ -153,8 +154,7 @@ void TfrmVask::btnDXFClick()
                    cmtWarning, cmbCancel, {cmbYes, cmbCancel})
                    != cmrYes)
             throw ActionEnd{};
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        cursor = true;
+        wait.emplace();
         TUserPrintData job;
         FillPrintData(job);
         bridge->FDrawingRunner = [job] { return makeDrawingRunner(job); };
@@ -183,15 +183,13 @@ void TfrmVask::btnDXFClick()
         ShowErrMsg(QString::fromUtf8(e.what()));
     }
     EnableOutputButtons(true);
-    if (cursor)
-        QApplication::restoreOverrideCursor();
 }
 
 void TfrmVask::btnCalcPriceClick()
 {
     memLog->clear();
     EnableOutputButtons(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     AddWebLog(QStringLiteral("btnCalcPriceClick:オンラインチェック開始"));
     TQuarnWaitingGuard busy(this);
     try {
@@ -218,7 +216,6 @@ void TfrmVask::btnCalcPriceClick()
         ShowErrMsg(QString::fromUtf8(e.what()));
     }
     EnableOutputButtons(true);
-    QApplication::restoreOverrideCursor();
 }
 
 bool TfrmVask::KakakuSho(const QString &code)
@@ -323,9 +320,8 @@ void TfrmVask::btnOrnixClick()
 
 void TfrmVask::btnOpenOrderClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool cursor = true;
     try {
+        WaitCursor wait;
         TQuarnWaitingGuard busy(this);
         TVaskParts record = FVaskParts;
         if (askPage(record, 4) == 0 && record.Kind == u'0') {
@@ -334,16 +330,11 @@ void TfrmVask::btnOpenOrderClick()
             throw ActionEnd{};
         }
     } catch (const ActionEnd &) {
-        QApplication::restoreOverrideCursor();
         return;
     } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
         ShowErrMsg(QString::fromUtf8(e.what()));
         return;
     }
-    QApplication::restoreOverrideCursor();
-    cursor = false;
-    Q_UNUSED(cursor);
     if (FVaskParts.SinaCD != FVaskParts_Org.SinaCD || FVaskParts.CatalogCD != FVaskParts_Org.CatalogCD)
         FSaveDone = false;
     if (FSaveDone)
