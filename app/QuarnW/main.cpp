@@ -16,6 +16,9 @@
 #include "UnitEsteOrder.h"
 #include "UnitReDesignOrnix.h"
 #include "UnitImpExp.h"
+#include "UnitQuarnGuide.h"
+#include "UnitSerchMirvCode.h"
+#include "QuarnMain.h"
 #include "UnitMirvCalcExp.h"
 #include "VaskWork.h"
 #include "ZoxLogin.h"
@@ -60,6 +63,9 @@ int main(int argc, char **argv)
         RegisterVaskTaskForm();
         RegisterImpExpTaskForm();
         RegisterStdChgTaskForm();
+        RegisterQuarnGuideTaskForm();
+        // The guide's "類似商品検索" opens the similar-product search window of the main window.
+        TfrmQuarnGuide::setSimilarSearchOpener([] { TfrmSerchMirvCode::ShowSingle(frmQuarnwMain); });
         RegisterReDesignTaskForm();
         // The redesign screen's "register as a member" answer opens the sign-up wizard.
         TfrmReDesignOrnix::setMemberRegistration([] {
