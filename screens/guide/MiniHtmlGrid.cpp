@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
@@ -15,14 +17,17 @@
 
 namespace {
 
-// Pictures are shared between cells and pages: each file is read once.
-const QImage &cachedImage(const QString &src)
+// Pictures are shared between cells and pages: each file is read once, and kept as the
+// pixmap that the text layout measures and draws (an image would be converted at every use).
+const QPixmap &cachedPixmap(const QString &src)
 {
-    static QHash<QString, QImage> cache;
+    static QHash<QString, QPixmap> cache;
     auto it = cache.find(src);
     if (it == cache.end()) {
         const QUrl url(src);
-        it = cache.insert(src, QImage(url.isLocalFile() ? url.toLocalFile() : src));
+        // In the raster engine's own format, so drawing it converts nothing.
+        const QImage image(url.isLocalFile() ? url.toLocalFile() : src);
+        it = cache.insert(src, QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
     }
     return *it;
 }
@@ -46,10 +51,11 @@ public:
         const int col = index.column(), row = index.row();
         const bool fixed = col < m_grid->m_fixedCols || row < m_grid->m_fixedRows;
         painter->save();
-        QColor back = fixed ? m_grid->palette().color(QPalette::Button) : QColor(Qt::white);
-        if (!fixed && (option.state & QStyle::State_Selected))
-            back = QColor(0xdd, 0xe8, 0xff);
-        painter->fillRect(option.rect, back);
+        // Plain cells keep the view's own white base.
+        if (fixed)
+            painter->fillRect(option.rect, m_grid->palette().color(QPalette::Button));
+        else if (option.state & QStyle::State_Selected)
+            painter->fillRect(option.rect, QColor(0xdd, 0xe8, 0xff));
         painter->setClipRect(option.rect);
         if (fixed && col == m_grid->m_verticalCol && row >= m_grid->m_fixedRows) {
             paintVertical(painter, option.rect, index.data(Qt::UserRole).toString());
@@ -185,14 +191,17 @@ QTextDocument *TQuarnHtmlGrid::document(int col, int row) const
     if (!doc) {
         doc = new QTextDocument;
         doc->setDocumentMargin(0);
+        // Paragraphs of the mini-HTML stand line under line, without the margins of HTML.
+        doc->setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
         const QString rich = ToRichText(item->data(Qt::UserRole).toString());
         static const QRegularExpression src(QStringLiteral("src=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
         for (auto it = src.globalMatch(rich); it.hasNext();) {
             const QString name = it.next().captured(1);
-            const QImage &image = cachedImage(name);
-            if (!image.isNull())
-                doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
+            const QPixmap &pixmap = cachedPixmap(name);
+            if (!pixmap.isNull())
+                doc->addResource(QTextDocument::ImageResource, QUrl(name), pixmap);
         }
+        doc->setTextWidth(width); // before the text, so it is laid out once
         doc->setHtml(rich);
     }
     if (int(doc->textWidth()) != width)
@@ -236,19 +245,27 @@ QPoint TQuarnHtmlGrid::anchorPos(int col, int row, const QString &href)
     QTextDocument *doc = document(col, row);
     if (!doc)
         return QPoint(-1, -1);
+    doc->documentLayout()->documentSize(); // lays out every block
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().anchorHref() != href)
                 continue;
-            const int at = fragment.position() - block.position();
-            const QTextLine line = block.layout()->lineForTextPosition(at);
+            const int pos = fragment.position() - block.position();
+            const QTextLine line = block.layout()->lineForTextPosition(pos);
             if (!line.isValid())
                 continue;
             const QRectF blockRect = doc->documentLayout()->blockBoundingRect(block);
-            const qreal x = (line.cursorToX(at) + line.cursorToX(at + 1)) / 2;
-            const QPointF inDoc(blockRect.left() + x, blockRect.top() + line.y() + line.height() / 2);
-            return cellRect(col, row).topLeft() + QPoint(Inset, Inset) + inDoc.toPoint();
+            const qreal x = (line.cursorToX(pos) + line.cursorToX(pos + 1)) / 2;
+            const QPoint inCell = QPoint(Inset, Inset)
+                + QPointF(blockRect.left() + x, blockRect.top() + line.y() + line.height() / 2).toPoint();
+            QPoint at = cellRect(col, row).topLeft() + inCell;
+            if (!viewport()->rect().contains(at)) { // a tall cell: bring the anchor itself into view
+                verticalScrollBar()->setValue(verticalScrollBar()->value() + at.y() - viewport()->height() / 2);
+                horizontalScrollBar()->setValue(horizontalScrollBar()->value() + at.x() - viewport()->width() / 2);
+                at = cellRect(col, row).topLeft() + inCell;
+            }
+            return at;
         }
     }
     return QPoint(-1, -1);

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace PartsFind {
 
@@ -31,6 +32,27 @@ QString pageNumberText(const QString &page)
 QString seriesCaption(const QStringList &f)
 {
     return f.value(7).isEmpty() ? f.value(2) : f.value(7) + QStringLiteral(" - ") + f.value(2);
+}
+
+// Every character whose normalized form holds c: a row without any of them cannot hold the
+// searched text, so the search skips it without splitting and normalizing it.
+QString charactersLeadingTo(QChar c)
+{
+    QString set(c);
+    const std::pair<char16_t, char16_t> ranges[] = {{0x0020, 0x00FF}, {0x2000, 0x206F}, {0x3000, 0x30FF}, {0xFF00, 0xFFEF}};
+    for (const auto &[from, to] : ranges)
+        for (char32_t u = from; u <= to; ++u)
+            if (u != c.unicode() && NormalizeNameSearch(QString(QChar(char16_t(u)))).contains(c))
+                set += QChar(char16_t(u));
+    return set;
+}
+
+bool mayHold(const QString &raw, const QString &set)
+{
+    for (const QChar ch : raw)
+        if (set.contains(ch))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -121,21 +143,42 @@ TNameSearch FindAtName(const QString &text, const QString &docFolder, const QStr
         return result;
     }
     const QString &term = result.Normalized;
+    // An empty text is in every row: the comma between fields lets every row through.
+    const QString leads = charactersLeadingTo(term.isEmpty() ? QChar(u',') : term.at(0));
     QSet<QString> codes, pagesAdded;
-    // Shown pages by the raw text before the first comma (the page number in double quotes).
-    QHash<QString, QStringList> shownPages;
-    const int count = pageTable.readInteger(kPageName, QStringLiteral("CNT"), 0);
+    // Rows 1 to CNT in one pass (a lookup per row would scan the section each time); the first
+    // of repeated keys counts.
+    const QList<QPair<QString, QString>> entries = pageTable.readEntries(kPageName);
+    int count = 0;
+    for (const auto &[key, value] : entries)
+        if (key.compare(QLatin1String("CNT"), Qt::CaseInsensitive) == 0) {
+            count = qMax(0, value.trimmed().toInt());
+            break;
+        }
+    std::vector<const QString *> rows(size_t(count) + 1, nullptr);
+    for (const auto &[key, value] : entries) {
+        bool ok = false;
+        const int n = key.toInt(&ok);
+        if (ok && n >= 1 && n <= count && !rows[size_t(n)])
+            rows[size_t(n)] = &value;
+    }
+    // Rows by the raw text before the first comma (the page number in double quotes), split
+    // only when a product on that page is found.
+    QHash<QString, const QString *> rawByPage;
+    QHash<QString, QStringList> splitPages;
     for (int i = 1; i <= count; ++i) {
         if (progress)
             progress();
-        const QString raw = pageTable.readString(kPageName, QString::number(i));
-        if (raw.isEmpty())
+        if (!rows[size_t(i)] || rows[size_t(i)]->isEmpty())
+            continue;
+        const QString &raw = *rows[size_t(i)];
+        const QString pageKey = raw.left(raw.indexOf(u','));
+        if (!rawByPage.contains(pageKey))
+            rawByPage.insert(pageKey, &raw);
+        if (!mayHold(raw, leads))
             continue;
         const QStringList f = SplitCommaText(raw);
-        if (f.value(6) == QLatin1String("1"))
-            continue;
-        shownPages.insert(raw.section(u',', 0, 0), f);
-        if (!NormalizeNameSearch(f.value(2)).contains(term))
+        if (f.value(6) == QLatin1String("1") || !NormalizeNameSearch(f.value(2)).contains(term))
             continue;
         codes.insert(f.value(1));
         if (pagesAdded.contains(f.value(0)))
@@ -154,9 +197,12 @@ TNameSearch FindAtName(const QString &text, const QString &docFolder, const QStr
         result.Pages.append(p);
     }
     const QChar sep(0x0001);
-    for (const auto &[key, value] : mirvTable.readEntries(QStringLiteral("MIRVCODE"))) {
-        if (progress)
+    int rowsRead = 0;
+    const QList<QPair<QString, QString>> candidates = mirvTable.readEntriesHolding(QStringLiteral("MIRVCODE"), leads, &rowsRead);
+    if (progress)
+        for (int i = 0; i < rowsRead; ++i)
             progress();
+    for (const auto &[key, value] : candidates) {
         if (value.isEmpty())
             continue;
         const QStringList f = SplitCommaText(value);
@@ -165,8 +211,14 @@ TNameSearch FindAtName(const QString &text, const QString &docFolder, const QStr
         if (!NormalizeNameSearch(f.value(8) + sep + f.value(9) + sep + f.value(10)).contains(term))
             continue;
         const QString page = f.value(0);
-        const auto it = shownPages.constFind(u'"' + page + u'"');
-        if (it == shownPages.constEnd())
+        const QString pageKey = u'"' + page + u'"';
+        const QString *raw = rawByPage.value(pageKey);
+        if (!raw)
+            continue;
+        auto it = splitPages.find(pageKey);
+        if (it == splitPages.end())
+            it = splitPages.insert(pageKey, SplitCommaText(*raw));
+        if (it->value(6) == QLatin1String("1"))
             continue;
         codes.insert(it->value(1));
         if (pagesAdded.contains(page))

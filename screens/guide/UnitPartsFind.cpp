@@ -9,6 +9,7 @@
 #include "UnitQuarnGuide.h"
 
 #include <QCoreApplication>
+#include <QResizeEvent>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTimer>
@@ -131,10 +132,21 @@ void TfrmPartsFind::SizeGrids()
         if (categories == 1)
             sgdTop->setColumnWidth(0, 230);
     }
-    const int width = sgdDetail->viewport()->width() > 0 ? sgdDetail->width() : 800;
-    const int cols = qMax(1, (width - sgdDetail->verticalScrollBar()->sizeHint().width()) / 151);
+    const int cols = pageColumns();
     const int rows = (static_cast<int>(FPageList.size()) + cols - 1) / cols;
     sgdDetail->Clear(cols, rows + 1);
+}
+
+int TfrmPartsFind::pageColumns() const
+{
+    return qMax(1, (width() - sgdDetail->verticalScrollBar()->sizeHint().width()) / 151);
+}
+
+void TfrmPartsFind::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!FPageList.isEmpty() && pageColumns() != sgdDetail->ColCount())
+        showAll();
 }
 
 void TfrmPartsFind::ShowCategories()

@@ -27,7 +27,12 @@ public:
     const QList<TCategoryInfo> &categories() const { return FCategoryList; }
     const QList<TPageInfo> &pages() const { return FPageList; }
 
+protected:
+    // The page tiles fill the width: a new column count lays them out again.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    int pageColumns() const;
     void AddCategory(const TCategoryNode *node);
     void ResetGrids();
     void SizeGrids();

@@ -81,6 +81,14 @@ QToolButton *searchButton(QWidget *parent, const char *name)
     return b;
 }
 
+QToolButton *smallButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    return b;
+}
+
 QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
@@ -226,13 +234,14 @@ TfrmQuarnGuide::TfrmQuarnGuide(QWidget *parent) : TQuarnCustomForm(parent)
     favoriteTitle->addWidget(sbtnExpand2);
     favoriteColumn->addLayout(favoriteTitle);
     auto *favoriteButtons = new QHBoxLayout;
-    sbtnNewFolder = button(favoritePanel, "sbtnNewFolder", QStringLiteral("新規"));
-    sbtnRename = button(favoritePanel, "sbtnRename", QStringLiteral("名前変更"));
-    sbtnDelete = button(favoritePanel, "sbtnDelete", QStringLiteral("削除"));
-    sbtnMove = button(favoritePanel, "sbtnMove", QStringLiteral("移動"));
-    sbtnAllDelete = button(favoritePanel, "sbtnAllDelete", QStringLiteral("全削除"));
-    for (QPushButton *b : {sbtnNewFolder, sbtnRename, sbtnDelete, sbtnMove, sbtnAllDelete})
+    sbtnNewFolder = smallButton(favoritePanel, "sbtnNewFolder", QStringLiteral("新規"));
+    sbtnRename = smallButton(favoritePanel, "sbtnRename", QStringLiteral("名前変更"));
+    sbtnDelete = smallButton(favoritePanel, "sbtnDelete", QStringLiteral("削除"));
+    sbtnMove = smallButton(favoritePanel, "sbtnMove", QStringLiteral("移動"));
+    sbtnAllDelete = smallButton(favoritePanel, "sbtnAllDelete", QStringLiteral("全削除"));
+    for (QToolButton *b : {sbtnNewFolder, sbtnRename, sbtnDelete, sbtnMove, sbtnAllDelete})
         favoriteButtons->addWidget(b);
+    favoriteButtons->addStretch(1);
     favoriteColumn->addLayout(favoriteButtons);
     tvFavorite = new TFavoriteTreeWidget(this, favoritePanel);
     tvFavorite->setObjectName(QStringLiteral("tvFavorite"));
@@ -346,11 +355,11 @@ TfrmQuarnGuide::TfrmQuarnGuide(QWidget *parent) : TQuarnCustomForm(parent)
             PopupMenu->popup(tvFavorite->viewport()->mapToGlobal(pos + QPoint(0, 4)));
         }
     });
-    connect(sbtnNewFolder, &QPushButton::clicked, this, &TfrmQuarnGuide::AddFavoriteFolder);
-    connect(sbtnRename, &QPushButton::clicked, this, &TfrmQuarnGuide::sbtnRenameClick);
-    connect(sbtnDelete, &QPushButton::clicked, this, &TfrmQuarnGuide::sbtnDeleteClick);
-    connect(sbtnMove, &QPushButton::clicked, this, &TfrmQuarnGuide::sbtnMoveClick);
-    connect(sbtnAllDelete, &QPushButton::clicked, this, &TfrmQuarnGuide::sbtnAllDeleteClick);
+    connect(sbtnNewFolder, &QToolButton::clicked, this, &TfrmQuarnGuide::AddFavoriteFolder);
+    connect(sbtnRename, &QToolButton::clicked, this, &TfrmQuarnGuide::sbtnRenameClick);
+    connect(sbtnDelete, &QToolButton::clicked, this, &TfrmQuarnGuide::sbtnDeleteClick);
+    connect(sbtnMove, &QToolButton::clicked, this, &TfrmQuarnGuide::sbtnMoveClick);
+    connect(sbtnAllDelete, &QToolButton::clicked, this, &TfrmQuarnGuide::sbtnAllDeleteClick);
 
     // The three hosted pages, one instance each.
     frmOnlineKensaku = new TfrmOnlineKensaku(this, frmDisplay);
@@ -375,6 +384,24 @@ void TfrmQuarnGuide::showEvent(QShowEvent *event)
     FirstShow();
 }
 
+void TfrmQuarnGuide::applySizes()
+{
+    // The stored sizes hold once the tab has room for them; until then every new size of the
+    // tab applies them again.
+    if (m_sizesApplied || splitter->width() < m_favoriteWidth + 200 || leftSplitter->height() < m_favoriteHeight + 100)
+        return;
+    splitter->setSizes({m_favoriteWidth, splitter->width() - m_favoriteWidth});
+    leftSplitter->setSizes({leftSplitter->height() - m_favoriteHeight, m_favoriteHeight});
+    m_sizesApplied = true;
+}
+
+void TfrmQuarnGuide::resizeEvent(QResizeEvent *event)
+{
+    TQuarnCustomForm::resizeEvent(event);
+    if (doShow)
+        QTimer::singleShot(0, this, &TfrmQuarnGuide::applySizes);
+}
+
 void TfrmQuarnGuide::FirstShow()
 {
     if (doShow)
@@ -383,8 +410,9 @@ void TfrmQuarnGuide::FirstShow()
     const MemIniFile &ini = TQuarnAppContext::instance()->quarnwIni();
     const int width = ini.readInteger(kSection, QStringLiteral("tvFavoriteWidth"), 220);
     const int height = ini.readInteger(kSection, QStringLiteral("tvFavoHeight"), 200);
-    splitter->setSizes({width, qMax(200, this->width() - width)});
-    leftSplitter->setSizes({qMax(100, this->height() - height), height});
+    m_favoriteWidth = width;
+    m_favoriteHeight = height;
+    applySizes();
     frmOnlineKensaku->setHtmlFile(QString());
     frmOnlineKensaku->setBrowserMode(bmLocal);
     showPage(frmOnlineKensaku);
@@ -393,6 +421,8 @@ void TfrmQuarnGuide::FirstShow()
     } catch (const ECatalogTableError &e) {
         ShowErrMsg(e.message());
     }
+    FCurrentIndex = 0;
+    setGuideMes(kRootCrumb);
     LoadFavorites();
     FHistory.ClearHistory();
     setHistoryButton();
@@ -627,6 +657,7 @@ void TfrmQuarnGuide::sbtnBackClick()
 {
     if (FHistory.FHistoryUse)
         return;
+    TQuarnWaitingGuard busy(this);
     FHistory.FHistoryUse = true;
     try {
         THistoryInfo info;
@@ -769,10 +800,16 @@ void TfrmQuarnGuide::sbtnExpand2Click()
 
 void TfrmQuarnGuide::blinkTick()
 {
+    // The button itself takes the colour, so the similar-product window's reset (the
+    // button's own palette) ends the blink in the button face.
     m_blinkOn = !m_blinkOn;
-    QPalette p = plRuiji->palette();
-    p.setColor(QPalette::Window, m_blinkOn ? QColor(Qt::yellow) : palette().color(QPalette::Button));
-    plRuiji->setPalette(p);
+    if (!m_blinkOn) {
+        sbtnRuiji->setPalette(QPalette());
+        return;
+    }
+    QPalette p = sbtnRuiji->palette();
+    p.setColor(QPalette::Button, QColor(Qt::yellow));
+    sbtnRuiji->setPalette(p);
 }
 
 // --- favourites ------------------------------------------------------------------------------

@@ -97,6 +97,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FirstShow();
@@ -122,6 +123,9 @@ private:
     void setFavoriteIcons(QTreeWidgetItem *item);
     std::unique_ptr<TFavoriteNode> favoritesAsNodes() const;
     void saveSizes();
+    void applySizes();
+    int m_favoriteWidth = 220, m_favoriteHeight = 200;
+    bool m_sizesApplied = false;
 
     bool doShow = false;
     bool FCanChange = true;
@@ -151,7 +155,7 @@ private:
     QProgressBar *ProgressBar;
     QPushButton *sbtnExpand;
     QPushButton *sbtnExpand2;
-    QPushButton *sbtnNewFolder, *sbtnRename, *sbtnDelete, *sbtnMove, *sbtnAllDelete;
+    QToolButton *sbtnNewFolder, *sbtnRename, *sbtnDelete, *sbtnMove, *sbtnAllDelete;
     QMenu *PopupMenu;
     QTimer *SelTimer;
     QTimer *CmbTimer;
