@@ -77,7 +77,7 @@ void BM_PageOf100Cells(benchmark::State &state)
     TQuarnHtmlGrid grid;
     grid.resize(11 * 170 + 40, 11 * 255 + 40);
     grid.setDefaultSizes(170, 255);
-    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(grid.size(), QImage::Format_RGB32); // as a window's backing store
     QStringList cells;
     for (int i = 0; i < 100; ++i) {
         TMirvCDInfo c;

@@ -27,7 +27,8 @@ const QPixmap &cachedPixmap(const QString &src)
         const QUrl url(src);
         // In the raster engine's own format, so drawing it converts nothing.
         const QImage image(url.isLocalFile() ? url.toLocalFile() : src);
-        it = cache.insert(src, QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+        it = cache.insert(src, QPixmap::fromImage(image.convertToFormat(
+                                   image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)));
     }
     return *it;
 }
@@ -191,8 +192,6 @@ QTextDocument *TQuarnHtmlGrid::document(int col, int row) const
     if (!doc) {
         doc = new QTextDocument;
         doc->setDocumentMargin(0);
-        // Paragraphs of the mini-HTML stand line under line, without the margins of HTML.
-        doc->setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
         const QString rich = ToRichText(item->data(Qt::UserRole).toString());
         static const QRegularExpression src(QStringLiteral("src=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
         for (auto it = src.globalMatch(rich); it.hasNext();) {
@@ -220,6 +219,11 @@ QString TQuarnHtmlGrid::ToRichText(const QString &mini)
     // A font size is given in points.
     static const QRegularExpression size(QStringLiteral("<FONT size=\"(\\d+)\""), QRegularExpression::CaseInsensitiveOption);
     s.replace(size, QStringLiteral("<FONT style=\"font-size:\\1pt\""));
+    // Paragraphs of the mini-HTML stand line under line, without the margins of HTML
+    // paragraphs: blocks without margins carry them.
+    s.replace(QLatin1String("<P "), QLatin1String("<div "), Qt::CaseInsensitive);
+    s.replace(QLatin1String("<P>"), QLatin1String("<div>"), Qt::CaseInsensitive);
+    s.replace(QLatin1String("</P>"), QLatin1String("</div>"), Qt::CaseInsensitive);
     return s;
 }
 
