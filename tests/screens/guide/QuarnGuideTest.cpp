@@ -297,3 +297,42 @@ TEST_F(GuideTest, CategoryCodesSelectTheirNode)
     ASSERT_TRUE(serveUntil([&] { return guide->activePage() == guide->partsFind(); }));
     EXPECT_EQ(guide->partsFind()->categories().size(), 2);
 }
+
+TEST_F(GuideTest, SwapAndFavouriteEntriesShowTheirPage)
+{
+    TfrmQuarnGuide *guide = openGuide();
+    TfrmPartsDisp *disp = guide->partsDisp();
+    ASSERT_TRUE(disp->DispPage(QStringLiteral("0101")));
+    TQuarnHtmlGrid *grid = disp->matrixGrid();
+    EXPECT_EQ(grid->ColCount(), 4); // three materials and the headings
+    EXPECT_EQ(grid->RowCount(), 3);
+    child<QPushButton>(disp, "sbtnChgXY")->click();
+    EXPECT_EQ(grid->ColCount(), 3);
+    EXPECT_EQ(grid->RowCount(), 4);
+    // The first code of cell (1, 1) is searched again and its cell selected.
+    int col = 0, row = 0;
+    ASSERT_TRUE(grid->selectedCell(&col, &row));
+    EXPECT_EQ(QPoint(col, row), QPoint(1, 1));
+    EXPECT_TRUE(ctx.quarnwIni().readBool(QStringLiteral("frmPartsDisp"), QStringLiteral("FDispChged"), false) == false);
+    disp->SaveSettings();
+    EXPECT_TRUE(ctx.quarnwIni().readBool(QStringLiteral("frmPartsDisp"), QStringLiteral("FDispChged"), false));
+
+    // A favourite entry shows the page of its code.
+    ASSERT_TRUE(guide->AddFavorite(QStringLiteral("SFR-S45C: 止め輪溝付きシャフト [止め輪溝付きシャフト]")));
+    auto *fav = child<QTreeWidget>(guide, "tvFavorite");
+    QTreeWidgetItem *entry = fav->currentItem();
+    const QRect r = fav->visualItemRect(entry);
+    QTest::mouseClick(fav->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(disp->NowPage(), QStringLiteral("0203"));
+    // Deleting a folder asks first; No keeps it.
+    fav->setCurrentItem(fav->topLevelItem(0));
+    guide->AddFavoriteFolder();
+    QTreeWidgetItem *folder = fav->currentItem();
+    TQuarnMessageDlg::setNextAnswer(cmrNo);
+    child<QAbstractButton>(guide, "sbtnDelete")->click();
+    EXPECT_EQ(fav->topLevelItem(0)->childCount(), 2);
+    TQuarnMessageDlg::setNextAnswer(cmrYes);
+    fav->setCurrentItem(folder);
+    child<QAbstractButton>(guide, "sbtnDelete")->click();
+    EXPECT_EQ(fav->topLevelItem(0)->childCount(), 1);
+}
