@@ -66,6 +66,10 @@ int main(int argc, char **argv)
         RegisterQuarnGuideTaskForm();
         // The guide's "類似商品検索" opens the similar-product search window of the main window.
         TfrmQuarnGuide::setSimilarSearchOpener([] { TfrmSerchMirvCode::ShowSingle(frmQuarnwMain); });
+        TfrmQuarnGuide::setSimilarSearchCloser([] {
+            if (frmSerchMirvCode)
+                frmSerchMirvCode->close();
+        });
         RegisterReDesignTaskForm();
         // The redesign screen's "register as a member" answer opens the sign-up wizard.
         TfrmReDesignOrnix::setMemberRegistration([] {

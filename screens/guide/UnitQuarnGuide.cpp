@@ -60,6 +60,12 @@ std::function<void()> &similarSearchOpener()
     return opener;
 }
 
+std::function<void()> &similarSearchCloser()
+{
+    static std::function<void()> closer;
+    return closer;
+}
+
 TQuarnModalResult ask(QWidget *owner, const QString &text, TQuarnMsgDlgType type, TQuarnMsgDlgBtn focused)
 {
     std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, type, focused, {cmbYes, cmbNo}));
@@ -143,6 +149,11 @@ private:
 void TfrmQuarnGuide::setSimilarSearchOpener(std::function<void()> opener)
 {
     similarSearchOpener() = std::move(opener);
+}
+
+void TfrmQuarnGuide::setSimilarSearchCloser(std::function<void()> closer)
+{
+    similarSearchCloser() = std::move(closer);
 }
 
 TfrmQuarnGuide::TfrmQuarnGuide(QWidget *parent) : TQuarnCustomForm(parent)
@@ -1086,6 +1097,8 @@ void TfrmQuarnGuide::closeEvent(QCloseEvent *event)
         frmPartsDisp->SaveSettings();
     }
     FHistory.ClearHistory();
+    if (similarSearchCloser())
+        similarSearchCloser()();
     TQuarnCustomForm::closeEvent(event);
 }
 

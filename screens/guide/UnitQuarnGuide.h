@@ -42,6 +42,8 @@ public:
 
     // Opens the similar-product search window (set by the program, which knows that screen).
     static void setSimilarSearchOpener(std::function<void()> opener);
+    // Closes that window when it is open (the guide closing takes it along).
+    static void setSimilarSearchCloser(std::function<void()> closer);
 
     int BunruiIndex() const;
     void setBunruiIndex(int index);

@@ -336,3 +336,26 @@ TEST_F(GuideTest, SwapAndFavouriteEntriesShowTheirPage)
     child<QAbstractButton>(guide, "sbtnDelete")->click();
     EXPECT_EQ(fav->topLevelItem(0)->childCount(), 1);
 }
+
+TEST_F(GuideTest, SimilarProductButtonOpensItsWindowAndTheGuideClosesIt)
+{
+    int opened = 0, closed = 0;
+    TfrmQuarnGuide::setSimilarSearchOpener([&] { ++opened; });
+    TfrmQuarnGuide::setSimilarSearchCloser([&] { ++closed; });
+    TfrmQuarnGuide *guide = openGuide();
+    auto *button = child<QPushButton>(guide, "sbtnRuiji");
+    button->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(button->isEnabled()); // the window enables it again
+    // The window's blink: the button takes yellow and goes back to the button face.
+    button->setEnabled(true);
+    auto *blink = child<QTimer>(guide, "Timer1");
+    blink->setInterval(10);
+    blink->start();
+    ASSERT_TRUE(serveUntil([&] { return button->palette().color(QPalette::Button) == QColor(Qt::yellow); }));
+    child<QPushButton>(guide, "sbtnClose")->click();
+    ASSERT_TRUE(serveUntil([] { return TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide")) == nullptr; }));
+    EXPECT_EQ(closed, 1);
+    TfrmQuarnGuide::setSimilarSearchOpener({});
+    TfrmQuarnGuide::setSimilarSearchCloser({});
+}
