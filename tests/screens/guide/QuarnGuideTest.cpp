@@ -359,3 +359,20 @@ TEST_F(GuideTest, SimilarProductButtonOpensItsWindowAndTheGuideClosesIt)
     TfrmQuarnGuide::setSimilarSearchOpener({});
     TfrmQuarnGuide::setSimilarSearchCloser({});
 }
+
+TEST_F(GuideTest, EnterMovesThroughTheRowsOfTheMatrix)
+{
+    TfrmQuarnGuide *guide = openGuide();
+    TfrmPartsDisp *disp = guide->partsDisp();
+    ASSERT_TRUE(disp->DispPage(QStringLiteral("0101"))); // two rows below the headings
+    TQuarnHtmlGrid *grid = disp->matrixGrid();
+    grid->selectCell(2, 1);
+    int col = 0, row = 0;
+    const std::pair<Qt::KeyboardModifiers, int> moves[] = {
+        {Qt::NoModifier, 2}, {Qt::NoModifier, 1}, {Qt::ShiftModifier, 2}, {Qt::ShiftModifier, 1}};
+    for (const auto &[modifiers, expected] : moves) {
+        QTest::keyClick(grid, Qt::Key_Return, modifiers);
+        ASSERT_TRUE(grid->selectedCell(&col, &row));
+        EXPECT_EQ(QPoint(col, row), QPoint(2, expected));
+    }
+}
