@@ -18,6 +18,9 @@
 #include "UnitEsteOrder.h"
 #include "UnitReDesignOrnix.h"
 #include "UnitImpExp.h"
+#include "UnitQuarnGuide.h"
+#include "UnitSerchMirvCode.h"
+#include "QuarnMain.h"
 #include "UnitMirvCalcExp.h"
 #include "UnitOrderedGet.h"
 #include "UnitPriceCalc.h"
@@ -69,6 +72,13 @@ int main(int argc, char **argv)
         RegisterVaskTaskForm();
         RegisterImpExpTaskForm();
         RegisterStdChgTaskForm();
+        RegisterQuarnGuideTaskForm();
+        // The guide's "類似商品検索" opens the similar-product search window of the main window.
+        TfrmQuarnGuide::setSimilarSearchOpener([] { TfrmSerchMirvCode::ShowSingle(frmQuarnwMain); });
+        TfrmQuarnGuide::setSimilarSearchCloser([] {
+            if (frmSerchMirvCode)
+                frmSerchMirvCode->close();
+        });
         RegisterReDesignTaskForm();
         // The redesign screen's "register as a member" answer opens the sign-up wizard.
         TfrmReDesignOrnix::setMemberRegistration([] {

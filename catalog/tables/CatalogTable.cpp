@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -250,6 +251,45 @@ QStringList CatalogTable::readSection(const QString &section) const
         out.append(decode(nb, ne).trimmed());
         return true;
     });
+    return out;
+}
+
+QList<QPair<QString, QString>> CatalogTable::readEntriesHolding(const QString &section, const QString &anyOf,
+                                                                int *entriesRead) const
+{
+    // The encodings of the characters, bucketed by their first byte.
+    std::vector<QByteArray> byFirst[256];
+    bool first[256] = {};
+    for (const QChar ch : anyOf) {
+        const QString one(ch);
+        const QByteArray bytes = m_utf8 ? one.toUtf8() : Cp932::encode(one);
+        if (bytes.isEmpty() || (bytes == "?" && ch != u'?'))
+            continue; // not in the code page: no value holds it
+        first[uchar(bytes[0])] = true;
+        byFirst[uchar(bytes[0])].push_back(bytes);
+    }
+    QList<QPair<QString, QString>> out;
+    int read = 0;
+    const qsizetype r = findSection(section);
+    if (r >= 0) {
+        const char *data = m_bytes.constData();
+        forEachKey(r, [&](qsizetype nb, qsizetype ne, qsizetype vb, qsizetype ve) {
+            ++read;
+            bool holds = false;
+            for (qsizetype i = vb; i >= 0 && i < ve && !holds; ++i) {
+                if (!first[uchar(data[i])])
+                    continue;
+                for (const QByteArray &needle : byFirst[uchar(data[i])])
+                    if (ve - i >= needle.size() && std::memcmp(data + i, needle.constData(), size_t(needle.size())) == 0)
+                        holds = true;
+            }
+            if (holds)
+                out.append({decode(nb, ne).trimmed(), decode(vb, ve).trimmed()});
+            return true;
+        });
+    }
+    if (entriesRead)
+        *entriesRead = read;
     return out;
 }
 

@@ -35,6 +35,13 @@ public:
     QStringList readSection(const QString &section) const;
     // Names and values of a section in file order.
     QList<QPair<QString, QString>> readEntries(const QString &section) const;
+    // As readEntries, but only the entries whose value may hold one of the characters of
+    // anyOf: the stored bytes of each value are searched for the characters' encodings before
+    // anything is decoded, so a search that can reject most rows by a character reads fast. An
+    // entry in the result may still lack them all; entriesRead gets the number of entries
+    // looked at.
+    QList<QPair<QString, QString>> readEntriesHolding(const QString &section, const QString &anyOf,
+                                                      int *entriesRead = nullptr) const;
 
 private:
     CatalogTable() = default;

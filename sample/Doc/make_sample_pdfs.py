@@ -33,7 +33,10 @@ def pdf(lines):
 
 pages = {"0101": "Plates and plates with holes", "0102": "L-shaped plates", "0103": "L and T brackets",
          "0201": "Straight shafts", "0202": "Stepped shafts", "0301": "Spacers and collars",
-         "0302": "Blocks", "0401": "Spur gears"}
+         "0302": "Blocks", "0401": "Spur gears", "0104": "Plates with slots", "0105": "Thick L-shaped plates",
+         "0106": "Brackets and stays", "0203": "Shafts with ring grooves", "0204": "Threaded stepped shafts",
+         "0303": "Stepped sleeves", "0304": "Blocks with holes", "0403": "Spur gears with hub",
+         "0404": "Flanged bearing units", "0405": "Bearings with collar", "0406": "Timing pulleys", "0407": "V pulleys"}
 files = {}
 for page, title in pages.items():
     files["catalogpdf/C%s.pdf" % page] = ["Sample catalogue page %s" % page, title]

@@ -128,3 +128,21 @@ TEST(CatalogTable, DamagedTablesAnswerAsTheInMemoryIniReader)
 }
 
 } // namespace
+
+TEST(CatalogTable, EntriesHoldingACharacterAreFoundByTheirBytes)
+{
+    const QByteArray bytes = Cp932::encode(QStringLiteral(
+        "[M]\r\nA=平板,カラー\r\nB=ﾌﾞﾛｯｸ\r\nC=軸\r\n;D=カ\r\nE=\r\n[N]\r\nF=カ\r\n"));
+    const CatalogTable t = CatalogTable::fromBytes(bytes);
+    int read = 0;
+    const auto hits = t.readEntriesHolding(QStringLiteral("m"), QStringLiteral("カﾌ"), &read);
+    QStringList keys;
+    for (const auto &[k, v] : hits)
+        keys << k + u'=' + v;
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("A=平板,カラー"), QStringLiteral("B=ﾌﾞﾛｯｸ")}));
+    EXPECT_EQ(read, 4); // the comment is no entry, the next section is not read
+    // A character outside the code page is in no value; UTF-8 tables are searched as UTF-8.
+    EXPECT_TRUE(t.readEntriesHolding(QStringLiteral("M"), QStringLiteral("🙂")).isEmpty());
+    const CatalogTable utf8 = CatalogTable::fromBytes(QByteArray("\xEF\xBB\xBF[M]\nX=") + QStringLiteral("軸受").toUtf8());
+    EXPECT_EQ(utf8.readEntriesHolding(QStringLiteral("M"), QStringLiteral("受")).size(), 1);
+}

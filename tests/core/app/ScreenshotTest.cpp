@@ -108,8 +108,8 @@ TEST_F(ScreenTest, MainWindowWithTheTopMenuPageAndACategoryLink)
     // A category link opens the product guide on that category instead of leaving the list.
     top->PartsListBrowser->runScript(QStringLiteral("document.getElementById('c3').click();"));
     ASSERT_TRUE(waitUntil([] { return TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide")) != nullptr; }, 10000));
-    EXPECT_EQ(TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide"))->property("BunruiIndex").toInt(), 3);
-    EXPECT_EQ(top->categoryIndex(), 3);
+    EXPECT_EQ(TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide"))->property("BunruiIndex").toInt(), 5); // the brackets
+    EXPECT_EQ(top->categoryIndex(), 5);
     EXPECT_TRUE(top->PartsListBrowser->url().toString().endsWith(QLatin1String("index.html")));
     delete frmQuarnWork;
 

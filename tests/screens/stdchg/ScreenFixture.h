@@ -3,24 +3,12 @@
 // message boxes that answer OK and record their texts, and stand-ins for the part-design and
 // navigation-guide tabs of the work window.
 
-#include "CalcFixture.h"
+#include "CatalogScreenFixture.h"
 #include "CatalogScreens.h"
-#include "QuarnAppContext.h"
-#include "QuarnMessageDlg.h"
-#include "QuarnWork.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-class TfrmVask : public TQuarnCustomForm
-{
-    Q_OBJECT
-public:
-    using TQuarnCustomForm::TQuarnCustomForm;
-    QStringList args;
-};
 
 class TfrmQuarnGuide : public TQuarnCustomForm
 {
@@ -47,46 +35,15 @@ public slots:
     void OnlineNavigate(const QString &path) { calls << QStringLiteral("online:") + path; }
 };
 
-class ScreenTest : public CalcFixture
+class ScreenTest : public CatalogScreenTest
 {
 protected:
     void SetUp() override
     {
-        CalcFixture::SetUp();
-        ctx.quarnwIni().rename(tempPath(QStringLiteral("QuarnW.ini")), true);
-        ctx.browserIni().rename(tempPath(QStringLiteral("Browser.ini")), true);
-        ctx.programFolder = tempPath() + u'/';
-        TQuarnAppContext::setInstance(&ctx);
-        TQuarnMessageDlg::clearShownTexts();
-        TQuarnMessageDlg::setDefaultAnswer(cmrOK);
+        CatalogScreenTest::SetUp();
         RegisterStdChgTaskForm();
-        TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmVask"), [](TfrmQuarnWork *owner, const QStringList &args) {
-            auto *form = new TfrmVask(owner);
-            form->args = args;
-            return form;
-        });
         TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmQuarnGuide"), [](TfrmQuarnWork *owner, const QStringList &) {
             return new TfrmQuarnGuide(owner);
         });
     }
-    void TearDown() override
-    {
-        delete frmQuarnWork;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TfrmQuarnWork::UnregisterTaskForms();
-        TQuarnMessageDlg::setDefaultAnswer(std::nullopt);
-        TQuarnMessageDlg::clearShownTexts();
-        TQuarnAppContext::setInstance(nullptr);
-        CalcFixture::TearDown();
-    }
-    // A message as the box shows it (its lines joined by LF).
-    static QString shown(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-    TfrmQuarnWork *work() { return TfrmQuarnWork::ShowWork(&mainWindow); }
-    template <typename T> static T *child(QWidget *form, const char *name)
-    {
-        return form->findChild<T *>(QLatin1String(name));
-    }
-
-    TQuarnAppContext ctx;
-    QWidget mainWindow;
 };
