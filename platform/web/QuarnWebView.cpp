@@ -7,7 +7,10 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -18,9 +21,9 @@ public:
     QuarnWebPage(QWebEngineProfile *profile, QuarnWebView *owner) : QWebEnginePage(profile, owner), m_owner(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
     {
-        return m_owner->askNavigation(url);
+        return m_owner->askNavigation(url, isMainFrame);
     }
 
 private:
@@ -62,6 +65,28 @@ void QuarnWebView::ensureView()
         emit loadFinished(ok);
         emit historyChanged();
     });
+    connect(page, &QWebEnginePage::titleChanged, this, &QuarnWebView::titleChanged);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+            && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() != 0)
+            emit loadError(info.errorCode());
+    });
+    connect(page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+        bool handled = false;
+        emit newWindowRequested(request.requestedUrl(), &handled);
+        if (!handled)
+            navigate(request.requestedUrl());
+    });
+    // A certificate the engine does not trust passes only when it is one the program was told
+    // to trust (the test stand-ins); every other one is refused as the engine would.
+    connect(page, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError &error) {
+        auto e = error;
+        const QList<QSslCertificate> chain = e.certificateChain();
+        if (!chain.isEmpty() && QuarnWebEngine::isTrustedCertificate(chain.first()))
+            e.acceptCertificate();
+        else
+            e.rejectCertificate();
+    });
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &u) {
         m_url = u;
         emit urlChanged(u);
@@ -69,11 +94,19 @@ void QuarnWebView::ensureView()
     });
 }
 
-bool QuarnWebView::askNavigation(const QUrl &url)
+bool QuarnWebView::askNavigation(const QUrl &url, bool mainFrame)
 {
     bool cancel = false;
+    const bool previous = m_mainFrame;
+    m_mainFrame = mainFrame;
     emit navigationStarting(url, &cancel);
+    m_mainFrame = previous;
     return !cancel;
+}
+
+QString QuarnWebView::title() const
+{
+    return m_view ? m_view->page()->title() : QString();
 }
 
 void QuarnWebView::navigate(const QString &address)

@@ -5,7 +5,9 @@
 //
 // Navigation start: before a page or frame begins to load another address, navigationStarting
 // is emitted with the address; a handler that sets *cancel keeps the page where it is.
-// Scripts run without waiting for a result.
+// Scripts run without waiting for a result. A request of the page for a new window is
+// offered through newWindowRequested; when no handler takes it, the address opens in this
+// control.
 
 #include <QUrl>
 #include <QWidget>
@@ -52,6 +54,11 @@ public:
 
     QWebEngineView *view() const { return m_view; }
 
+    // While navigationStarting is emitted: whether the navigation is the page's own (the top
+    // frame) rather than one of its frames.
+    bool navigatingMainFrame() const { return m_mainFrame; }
+    QString title() const;
+
     // The address text a file path or an address stands for.
     static QUrl toUrl(const QString &address);
 
@@ -62,14 +69,21 @@ signals:
     void urlChanged(const QUrl &url);
     // The history (back/forward) may have changed.
     void historyChanged();
+    void titleChanged(const QString &title);
+    // A page asks for a new window; a handler that sets *handled keeps it from opening.
+    void newWindowRequested(const QUrl &url, bool *handled);
+    // A load failed with the engine's network error code (negative; not for HTTP status
+    // answers).
+    void loadError(int engineErrorCode);
 
 private:
     friend class QuarnWebPage;
-    bool askNavigation(const QUrl &url);
+    bool askNavigation(const QUrl &url, bool mainFrame);
 
     QVBoxLayout *m_layout;
     QWebEngineView *m_view = nullptr;
     QUrl m_url;
     double m_zoom = 1.0;
     bool m_loading = false;
+    bool m_mainFrame = true;
 };

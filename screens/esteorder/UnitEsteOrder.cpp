@@ -47,12 +47,6 @@ TfrmEsteOrder::PdfWriter &pdfWriter()
 const QString EmptyListMessage = QStringLiteral("発注リストが空です。部品を追加してください。");
 const QString NotOnlineMessage = QStringLiteral("インターネットに接続できませんでした。");
 
-void ShowInfoMsg(QWidget *owner, const QString &message)
-{
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, message, cmtInformation, cmbOK, {cmbOK}));
-    dlg->exec();
-}
-
 bool AskOkCancel(QWidget *owner, const QString &message)
 {
     std::unique_ptr<TQuarnMessageDlg> dlg(
