@@ -285,6 +285,8 @@ void TfrmRakuRaku::buildBatchPage(QWidget *page)
     lvPartsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvPartsList->setContextMenuPolicy(Qt::CustomContextMenu);
     lvPartsList->header()->setSectionsClickable(true);
+    for (const auto &[column, width] : {std::pair{colNo, 70}, {colResult, 50}, {colCode, 280}, {colName, 200}, {colPage, 80}})
+        lvPartsList->setColumnWidth(column, width);
     box->addWidget(lvPartsList, 1);
 
     PopupMenu1 = new QMenu(lvPartsList);
@@ -712,9 +714,21 @@ void TfrmRakuRaku::btnStartCheckClick()
 
 void TfrmRakuRaku::RunBatch()
 {
-    WaitCursor wait;
-    // The hourglass over the list, the arrow over the stop button.
-    btnStop->setCursor(Qt::ArrowCursor);
+    // The hourglass over the batch page and the list, the arrow over the stop button.
+    struct BusyCursor
+    {
+        QWidget *page, *stop;
+        BusyCursor(QWidget *p, QWidget *s) : page(p), stop(s)
+        {
+            page->setCursor(Qt::WaitCursor);
+            stop->setCursor(Qt::ArrowCursor);
+        }
+        ~BusyCursor()
+        {
+            page->unsetCursor();
+            stop->unsetCursor();
+        }
+    } cursor(plBatch, btnStop);
     TKeldInterMan keld;
     const int total = CheckedCount();
     lbTotal->setText(QString::number(total));
