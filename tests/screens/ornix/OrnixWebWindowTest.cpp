@@ -138,6 +138,13 @@ TEST_F(OrnixWebWindowTest, AForeignHostIsCancelledAndThePageStays)
     EXPECT_EQ(window->NowURL(), login);
     EXPECT_EQ(window->browser()->url().host(), QLatin1String("localhost"));
 
+    // A frame of another site is cancelled too.
+    window->browser()->runScript(QStringLiteral(
+        "var f = document.createElement('iframe'); f.src = 'https://foreign.example/frame'; document.body.appendChild(f);"));
+    ASSERT_TRUE(waitFor([] { return shownContains(QStringLiteral("https://foreign.example/frame")); }));
+    EXPECT_TRUE(shownContains(QStringLiteral("メーカーのWebサイト以外へは遷移できません。")));
+    EXPECT_EQ(window->NowURL(), login);
+
     // Closing while designing asks; Cancel keeps the window.
     TQuarnMessageDlg::setNextAnswer(cmrCancel);
     EXPECT_FALSE(window->close());
