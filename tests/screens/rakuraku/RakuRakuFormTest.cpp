@@ -210,6 +210,34 @@ TEST_F(RakuRakuFormTest, ASingleDesignCodeIsCheckedByItsCatalogueCode)
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains(QStringLiteral("ご指定の形状 PLX は、ご利用できません。")));
 }
 
+TEST_F(RakuRakuFormTest, RowToolsRedesignInAPartDesignTabAndPriceNeedsTheInternet)
+{
+    QStringList designed;
+    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmVask"), [&](TfrmQuarnWork *owner, const QStringList &args) {
+        designed << args.value(0);
+        return new TQuarnCustomForm(owner);
+    });
+    QWidget mainWindow;
+    TfrmQuarnWork *work = TfrmQuarnWork::ShowWork(&mainWindow);
+    work->setVASK_QueryMode(tCatalogcd);
+    paste({QStringLiteral("PLA-SS400-T10-A100-B50")});
+    at<QPushButton>("btnStartCheck")->click();
+    list()->topLevelItem(0)->setSelected(true);
+    ASSERT_TRUE(at<QPushButton>("btnNG2")->isEnabled());
+    at<QPushButton>("btnNG2")->click();
+    EXPECT_EQ(designed, QStringList{QStringLiteral("PLA-SS400-T10-A100-B50")});
+    EXPECT_EQ(work->VASK_QueryMode(), tSinacd);
+
+    // Without a work status the program is offline: the price says so and asks nothing else.
+    TQuarnMessageDlg::clearShownTexts();
+    at<QPushButton>("btnKaKaku2")->click();
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
+              QStringList{QStringLiteral("インターネットに接続できませんでした。\nこの機能をご利用になるには、インターネットに接続する必要があります。")});
+    delete frmQuarnWork;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TfrmQuarnWork::UnregisterTaskForms();
+}
+
 TEST_F(RakuRakuFormTest, WorkWindowOpensTheRegisteredForm)
 {
     form.reset();
