@@ -138,6 +138,13 @@ TEST_F(OrnixWebWindowTest, AForeignHostIsCancelledAndThePageStays)
     EXPECT_EQ(window->NowURL(), login);
     EXPECT_EQ(window->browser()->url().host(), QLatin1String("localhost"));
 
+    // A new window of another site is refused.
+    TQuarnMessageDlg::clearShownTexts();
+    window->browser()->runScript(QStringLiteral("window.open('https://foreign.example/popup');"));
+    ASSERT_TRUE(waitFor([] { return shownContains(QStringLiteral("https://foreign.example/popup")); }));
+    EXPECT_TRUE(shownContains(QStringLiteral("アプリ版Quarnからは、このWebサイトへは遷移できません")));
+    EXPECT_EQ(window->NowURL(), login);
+
     // A frame of another site is cancelled too.
     window->browser()->runScript(QStringLiteral(
         "var f = document.createElement('iframe'); f.src = 'https://foreign.example/frame'; document.body.appendChild(f);"));
