@@ -179,6 +179,8 @@ int TfrmOrnixWeb::OpenOrnix()
     case TOrnixFlow::Open::Opened:
         break;
     }
+    // A window reopened before its closing tick stays open for the new design.
+    Timer1->stop();
     const QString url = OrnixLoginUrl(FHosts.loginHost, FSinacd);
     setOrnixURL(url);
     edgeOrnix->navigate(QUrl(url, QUrl::StrictMode));
