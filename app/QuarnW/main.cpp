@@ -23,11 +23,14 @@
 #include "QuarnMain.h"
 #include "UnitMirvCalcExp.h"
 #include "UnitOrderedGet.h"
+#include "UnitOrnixWeb.h"
 #include "UnitPriceCalc.h"
+#include "UnitRakuRaku.h"
 #include "UnitVask.h"
 #include "VaskWork.h"
 #include "ZoxLogin.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <exception>
@@ -93,6 +96,17 @@ int main(int argc, char **argv)
         TfrmVask::setPriceCalcHook([](const QString &code, const QStringList &materials, bool singlePrice) {
             ShowPriceCalcOfMenu(frmQuarnWork, code, materials, singlePrice);
         });
+        RegisterRakuRakuTaskForm();
+        // The additional-machining window, opened by the redesign screen (refreshed after the
+        // download) and by the part-design window.
+        TfrmReDesignOrnix::setOrnixOpener([](TfrmReDesignOrnix *owner, const QString &sinacd, const QString &sinacdOrg) {
+            QPointer<TfrmReDesignOrnix> screen(owner);
+            ShowOrnixWeb(frmQuarnWork, sinacd, sinacdOrg, owner, [screen] {
+                if (screen)
+                    screen->UpdateDisp();
+            });
+        });
+        TfrmVask::setOrnixHook([](const QString &sinacd) { ShowOrnixWeb(frmQuarnWork, sinacd, sinacd); });
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
             if (!WorkStatus)

@@ -235,3 +235,18 @@ void ShowWarnMsg(const QString &message)
 {
     showOk(message, cmtWarning);
 }
+
+TQuarnModalResult AskMsg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
+                         TQuarnMsgDlgBtn activeIndex, const QList<TQuarnMsgDlgBtn> &buttons)
+{
+    TQuarnMessageDlg *dlg = CreateMessageDlg(owner, message, dlgType, activeIndex, buttons);
+    dlg->exec();
+    const TQuarnModalResult result = dlg->QuarnModalResult();
+    delete dlg;
+    return result;
+}
+
+void ShowInfoMsg(QWidget *owner, const QString &message)
+{
+    AskMsg(owner, message, cmtInformation, cmbOK, {cmbOK});
+}

@@ -75,6 +75,11 @@ private:
 // Creates the message box; the caller shows it (exec) and frees it.
 TQuarnMessageDlg *CreateMessageDlg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
                                    TQuarnMsgDlgBtn activeIndex, const QList<TQuarnMsgDlgBtn> &buttons);
+// Shows a box and gives the pressed button's result.
+TQuarnModalResult AskMsg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
+                         TQuarnMsgDlgBtn activeIndex, const QList<TQuarnMsgDlgBtn> &buttons);
+// An information box with an OK button.
+void ShowInfoMsg(QWidget *owner, const QString &message);
 // Error and warning boxes with an OK button, owned by the active window.
 void ShowErrMsg(const QString &message);
 void ShowWarnMsg(const QString &message);

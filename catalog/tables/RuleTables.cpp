@@ -38,6 +38,27 @@ QString ReadTypeInfo(const QString &type, const QString &programFolder)
     return open(CatalogFiles::TypeInfo, programFolder).readString(QStringLiteral("DATA"), type);
 }
 
+TProductInfo GetProductInfo(const QString &code, const QString &programFolder)
+{
+    TProductInfo info;
+    const QString row = ReadTypeInfo(TypeOfCode(code), programFolder);
+    if (row.isEmpty())
+        return info;
+    const QStringList fields = row.split(u',');
+    info.page = QString(fields.value(0)).remove(u'"');
+    if (info.page == QLatin1String("999"))
+        info.page = QStringLiteral("HP掲載品");
+    info.name = QString(fields.value(2)).remove(u'"');
+    return info;
+}
+
+QString TProductInfo::display() const
+{
+    if (page == QLatin1String("HP掲載品"))
+        return name + QStringLiteral("  (") + page + u')';
+    return name + QStringLiteral("  (") + page + QStringLiteral("ページ)");
+}
+
 QStringList ReadAddOptionCodes(const QString &programFolder)
 {
     return open(CatalogFiles::TypeInfo, programFolder).readSection(QStringLiteral("W9_OPT"));

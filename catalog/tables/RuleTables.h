@@ -16,6 +16,18 @@ QString GetSinaName(const QString &code, const QString &programFolder = {});
 // when not listed.
 QString ReadTypeInfo(const QString &type, const QString &programFolder = {});
 
+// The product of a code as the check screens show it: the name and the page of the type's
+// [DATA] row of TB_TYPE_INFO.ini ("該当データ無し" and no page when not listed; the page
+// "999" is shown as "HP掲載品").
+struct TProductInfo
+{
+    QString name = QStringLiteral("該当データ無し");
+    QString page;
+    // name + "  (" + page + "ページ)", or name + "  (HP掲載品)".
+    QString display() const;
+};
+TProductInfo GetProductInfo(const QString &code, const QString &programFolder = {});
+
 // The additional-machining option codes: the key names of [W9_OPT] of TB_TYPE_INFO.ini.
 // The table is shipped plain, so this one reader serves every user of the section.
 QStringList ReadAddOptionCodes(const QString &programFolder = {});

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QList>
+#include <QSslCertificate>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -92,6 +94,23 @@ QString jsCall(const QString &function, const QStringList &arguments)
     for (const QString &a : arguments)
         literals.append(jsString(a));
     return function + u'(' + literals.join(QLatin1String(", ")) + u')';
+}
+
+static QList<QSslCertificate> &trustedCertificates()
+{
+    static QList<QSslCertificate> list;
+    return list;
+}
+
+void trustCertificate(const QSslCertificate &certificate)
+{
+    if (!certificate.isNull() && !trustedCertificates().contains(certificate))
+        trustedCertificates().append(certificate);
+}
+
+bool isTrustedCertificate(const QSslCertificate &certificate)
+{
+    return !certificate.isNull() && trustedCertificates().contains(certificate);
 }
 
 } // namespace QuarnWebEngine

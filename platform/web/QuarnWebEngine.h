@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSslCertificate;
 class QWebEngineProfile;
 
 namespace QuarnWebEngine {
@@ -21,6 +22,11 @@ QWebEngineProfile *sharedProfile();
 QString profileFolder();
 // Whether the web engine has been started by this process.
 bool isStarted();
+
+// A server certificate that browsers accept although no authority of the system vouches for
+// it: only the local stand-ins of the tests are given one.
+void trustCertificate(const QSslCertificate &certificate);
+bool isTrustedCertificate(const QSslCertificate &certificate);
 
 // A JavaScript string literal in double quotes holding text exactly: backslash, quotes, control
 // characters, line and paragraph separators and "</" are escaped, so no text can end the

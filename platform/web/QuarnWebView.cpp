@@ -11,7 +11,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -29,9 +32,9 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
     {
-        return !m_owner || m_owner->askNavigation(url);
+        return !m_owner || m_owner->askNavigation(url, isMainFrame);
     }
 
 private:
@@ -110,6 +113,28 @@ void QuarnWebView::ensureView()
         emit loadFinished(ok);
         emit historyChanged();
     });
+    connect(page, &QWebEnginePage::titleChanged, this, &QuarnWebView::titleChanged);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+            && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() != 0)
+            emit loadError(info.errorCode());
+    });
+    connect(page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+        bool handled = false;
+        emit newWindowRequested(request.requestedUrl(), &handled);
+        if (!handled)
+            navigate(request.requestedUrl());
+    });
+    // A certificate the engine does not trust passes only when it is one the program was told
+    // to trust (the test stand-ins); every other one is refused as the engine would.
+    connect(page, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError &error) {
+        auto e = error;
+        const QList<QSslCertificate> chain = e.certificateChain();
+        if (!chain.isEmpty() && QuarnWebEngine::isTrustedCertificate(chain.first()))
+            e.acceptCertificate();
+        else
+            e.rejectCertificate();
+    });
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &u) {
         // A spare page's blank document is no page to go back to.
         if (m_forgetBlank && u != QUrl(QStringLiteral("about:blank"))) {
@@ -122,11 +147,19 @@ void QuarnWebView::ensureView()
     });
 }
 
-bool QuarnWebView::askNavigation(const QUrl &url)
+bool QuarnWebView::askNavigation(const QUrl &url, bool mainFrame)
 {
     bool cancel = false;
+    const bool previous = m_mainFrame;
+    m_mainFrame = mainFrame;
     emit navigationStarting(url, &cancel);
+    m_mainFrame = previous;
     return !cancel;
+}
+
+QString QuarnWebView::title() const
+{
+    return m_view ? m_view->page()->title() : QString();
 }
 
 void QuarnWebView::navigate(const QString &address)

@@ -5,7 +5,9 @@
 //
 // Navigation start: before a page or frame begins to load another address, navigationStarting
 // is emitted with the address; a handler that sets *cancel keeps the page where it is.
-// Scripts run without waiting for a result.
+// Scripts run without waiting for a result. A request of the page for a new window is
+// offered through newWindowRequested; when no handler takes it, the address opens in this
+// control.
 
 #include <QUrl>
 #include <QWidget>
@@ -56,6 +58,10 @@ public:
     // screen), and keeps one spare from then on: the next control to show a page takes it and
     // finds the engine and a renderer running.
     static void prepareSparePage();
+    // While navigationStarting is emitted: whether the navigation is the page's own (the top
+    // frame) rather than one of its frames.
+    bool navigatingMainFrame() const { return m_mainFrame; }
+    QString title() const;
 
     // The address text a file path or an address stands for.
     static QUrl toUrl(const QString &address);
@@ -67,10 +73,16 @@ signals:
     void urlChanged(const QUrl &url);
     // The history (back/forward) may have changed.
     void historyChanged();
+    void titleChanged(const QString &title);
+    // A page asks for a new window; a handler that sets *handled keeps it from opening.
+    void newWindowRequested(const QUrl &url, bool *handled);
+    // A load failed with the engine's network error code (negative; not for HTTP status
+    // answers).
+    void loadError(int engineErrorCode);
 
 private:
     friend class QuarnWebPage;
-    bool askNavigation(const QUrl &url);
+    bool askNavigation(const QUrl &url, bool mainFrame);
 
     QVBoxLayout *m_layout;
     QWebEngineView *m_view = nullptr;
@@ -78,4 +90,5 @@ private:
     double m_zoom = 1.0;
     bool m_loading = false;
     bool m_forgetBlank = false; // the page was a spare: its blank document leaves the history
+    bool m_mainFrame = true;
 };

@@ -44,12 +44,6 @@ const QString EmptyListMessage = QStringLiteral("発注リストが空です。�
 const QString QuantityRangeMessage = QStringLiteral("数量は1～65535の整数で入力してください。");
 const QString NotOnlineMessage = QStringLiteral("インターネットに接続できませんでした。");
 
-void ShowInfoMsg(QWidget *owner, const QString &message)
-{
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, message, cmtInformation, cmbOK, {cmbOK}));
-    dlg->exec();
-}
-
 bool AskOkCancel(QWidget *owner, const QString &message)
 {
     std::unique_ptr<TQuarnMessageDlg> dlg(

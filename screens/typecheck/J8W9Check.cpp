@@ -10,8 +10,7 @@
 #include "QuarnPaths.h"
 #include "QuarnWork.h"
 #include "Quarn_FileMan.h"
-#include "LumiskCalls.h"
-#include "Quarn_WebMan.h"
+#include "WebPriceSheet.h"
 #include "RuleTables.h"
 #include "UnitCommDataM.h"
 #include "WaitCursor.h"
@@ -386,30 +385,13 @@ void TfrmJ8W9Check::CheckSlot(int slot, const QString &code)
     else
         SetResult(slot, message, Qt::red);
     EnableActions(slot, res == 0);
-    s.edtSinaName->setText(ProductInfo(catalogCode));
+    s.edtSinaName->setText(GetProductInfo(catalogCode).display());
     if (code.startsWith(QLatin1String("J8-")))
         s.edtCatalogCode->setText(catalogCode + QStringLiteral("   (") + QString::number(catalogCode.size())
                                   + QStringLiteral("桁)"));
     s.lbCatalogCode->setText(catalogCode);
     FNo.clear();
     Timer1->stop();
-}
-
-QString TfrmJ8W9Check::ProductInfo(const QString &catalogCode) const
-{
-    QString name = QStringLiteral("該当データ無し");
-    QString page;
-    const QString row = ReadTypeInfo(headBeforeDash(catalogCode));
-    if (!row.isEmpty()) {
-        const QStringList fields = row.split(u',');
-        page = fields.value(0).remove(u'"');
-        if (page == QLatin1String("999"))
-            page = QStringLiteral("HP掲載品");
-        name = fields.value(2).remove(u'"');
-    }
-    if (page == QLatin1String("HP掲載品"))
-        return name + QStringLiteral("  (") + page + u')';
-    return name + QStringLiteral("  (") + page + QStringLiteral("ページ)");
 }
 
 QString TfrmJ8W9Check::LookupDesign(int slot, const QString &code)
@@ -551,36 +533,18 @@ void TfrmJ8W9Check::ShowWebPrice(const QString &code, const QString &catalogCode
 
 void TfrmJ8W9Check::RequestWebPrice(const QString &code, const QString &catalogCode)
 {
-    if (catalogCode.isEmpty())
-        return;
-    TVaskFILERec records(1);
-    records[0].Prop.PrtCount = 1;
-    TVaskParts part;
-    part.SinaCD.assign(code);
-    part.CatalogCD.assign(catalogCode);
-    records[0].PartsRec = {part};
-    QString message, bikou, mes;
-    int res = 0;
-    if (priceRoutine()) {
-        res = priceRoutine()(records, message, bikou, mes);
-    } else {
-        TZoxDBMan man;
-        res = man.CalcPriceAtWeb(1, records, message);
-        bikou = man.PriceBikou();
-        mes = man.Mitumori_Mes();
-    }
-    if (res != 0) {
+    QString message;
+    switch (ShowWebPriceSheet(code, catalogCode, message, priceRoutine())) {
+    case TWebPriceSheet::PriceFailed:
         ShowWarnMsg(message);
-        return;
+        break;
+    case TWebPriceSheet::SheetFailed:
+        ShowErrMsg(QStringLiteral("価格表を作成できませんでした。\r\n") + message);
+        break;
+    case TWebPriceSheet::Shown:
+    case TWebPriceSheet::NoCatalogCode:
+        break;
     }
-    if (records.isEmpty() || records[0].PartsRec.isEmpty())
-        return;
-    // The price-sheet library writes and opens the sheet of the priced part.
-    const QString remark = bikou + QStringLiteral("[|]") + mes + QStringLiteral("[|]")
-                           + QString::number(WorkStatus ? WorkStatus->REG_SysVer() : 0);
-    QString error;
-    if (!CallAnsiKakakuPDF(records[0].PartsRec[0], remark, false, &error))
-        ShowErrMsg(QStringLiteral("価格表を作成できませんでした。\r\n") + error);
 }
 
 void TfrmJ8W9Check::btnZumenClick(int slot, bool dxf)

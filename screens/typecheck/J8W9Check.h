@@ -78,7 +78,6 @@ private:
     void SetResult(int slot, const QString &text, const QColor &color);
     void EnableActions(int slot, bool on);
     void UpdateBatchButton();
-    QString ProductInfo(const QString &catalogCode) const;
     void ShowWebPrice(const QString &code, const QString &catalogCode);
     void RequestWebPrice(const QString &code, const QString &catalogCode);
     void ZeroRecord(int slot);

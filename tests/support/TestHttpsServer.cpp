@@ -39,6 +39,12 @@ QString TestHttpsServer::url(const QString &path) const
     return QStringLiteral("https://localhost:%1%2").arg(m_port).arg(path);
 }
 
+QSslCertificate TestHttpsServer::serverCertificate() const
+{
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(m_dir.filePath(QStringLiteral("server.pem")));
+    return certs.isEmpty() ? QSslCertificate() : certs.first();
+}
+
 bool TestHttpsServer::start(QString *error)
 {
     const QString d = m_dir.path();

@@ -19,6 +19,8 @@ public:
     // "https://localhost:<port>" + path.
     QString url(const QString &path) const;
     QList<QSslCertificate> ca() const { return m_ca; }
+    // The server's own certificate (issued by the test authority).
+    QSslCertificate serverCertificate() const;
 
 private:
     QTemporaryDir m_dir;

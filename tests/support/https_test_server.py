@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# A small HTTPS server on loopback for the tests of the update download.
+# A small HTTPS server on loopback for the tests of the update download and the web stand-ins.
 # Usage: https_test_server.py <root folder> <cert.pem> <key.pem>; prints the port, then serves:
 #   /stall            accepts and never answers
 #   /redirect?to=P    302 to path P
@@ -9,6 +9,10 @@ import http.server, ssl, sys, time, urllib.parse
 root, cert, key = sys.argv[1], sys.argv[2], sys.argv[3]
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # The stand-in pages of the web services are static pages, ".php" names included.
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".php": "text/html; charset=utf-8", ".html": "text/html; charset=utf-8"}
+
     def __init__(self, *a, **kw):
         super().__init__(*a, directory=root, **kw)
 
