@@ -3,6 +3,7 @@
 #include "MemIniFile.h"
 #include "QuarnPaths.h"
 #include "CommFunction.h"
+#include "SheetCells.h"
 
 #include <QLocale>
 
@@ -10,39 +11,7 @@
 
 using namespace QuarnPdf;
 
-namespace {
-
-FontSpec font(const char *face, double size, bool bold = false, QColor color = Qt::black)
-{
-    return FontSpec{faceFromName(QString::fromUtf8(face)), size, bold, color};
-}
-
-const char *PGothic = "ＭＳ Ｐゴシック";
-const char *Gothic = "ＭＳ ゴシック";
-const char *PMincho = "ＭＳ Ｐ明朝";
-const QColor Red(Qt::red);
-const QColor Grey(0xDC, 0xDC, 0xDC);
-
-std::shared_ptr<Table> table(QList<double> widths)
-{
-    return std::make_shared<Table>(std::move(widths));
-}
-
-Cell &put(Table &t, int row, int col, const QString &text, FontSpec f, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
-{
-    Cell &c = t.cell(row, col);
-    c.text = text;
-    c.font = f;
-    c.align = align;
-    return c;
-}
-
-QString japaneseDate(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy年MM月dd日"));
-}
-
-} // namespace
+using namespace SheetCells;
 
 TSheetSettings TSheetSettings::load()
 {
