@@ -16,6 +16,7 @@
 #include "UnitEsteOrder.h"
 #include "UnitReDesignOrnix.h"
 #include "UnitImpExp.h"
+#include "UnitKikakugaiList.h"
 #include "UnitMirvCalcExp.h"
 #include "VaskWork.h"
 #include "ZoxLogin.h"
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
         RegisterEsteOrderTaskForm();
         RegisterMirvCalcExpTaskForm();
         RegisterJ8W9CheckTaskForm();
+        RegisterKikakugaiListTaskForm();
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
             if (!WorkStatus)

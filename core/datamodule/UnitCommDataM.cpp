@@ -426,6 +426,26 @@ void SetDrawingViewer(TDrawingViewerHook viewer)
     drawingViewer() = std::move(viewer);
 }
 
+void ShowInDrawingViewer(const QString &sinacd, const QString &pdfPath)
+{
+    if (drawingViewer()) {
+        drawingViewer()(sinacd, pdfPath);
+    } else if (CommDataM) {
+        CommDataM->Starter.Command = pdfPath;
+        CommDataM->Starter.Execute();
+    }
+}
+
+void ShowDrawingPdf(const QString &sinacd, const QString &pdfPath)
+{
+    if (CommDataM && CommDataM->OpenPDFViewer()) {
+        CommDataM->Starter.Command = pdfPath;
+        CommDataM->Starter.Execute();
+    } else {
+        ShowInDrawingViewer(sinacd, pdfPath);
+    }
+}
+
 void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDXF, const QString &aMessage)
 {
     WaitCursor wait;
@@ -454,11 +474,5 @@ void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDX
         dxf.SaveDxfFile(keld.GetKeldDXFPath(), aSinacd + QStringLiteral(".dxf"));
         return;
     }
-    const QString pdf = keld.GetKeldPDFPath();
-    if (CommDataM && CommDataM->OpenPDFViewer()) {
-        CommDataM->Starter.Command = pdf;
-        CommDataM->Starter.Execute();
-    } else if (drawingViewer()) {
-        drawingViewer()(aSinacd, pdf);
-    }
+    ShowDrawingPdf(aSinacd, keld.GetKeldPDFPath());
 }

@@ -4,6 +4,7 @@
 #include "MemIniFile.h"
 #include "QuarnError.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 char16_t FirstChar(const QString &text)
@@ -187,4 +188,38 @@ TVaskParts BuildPartsRecord(const TQuarnMitumori &m, const QString &drawingFile,
     p.DataSize = qint32(drawing.size());
     p.DrawData = drawing;
     return p;
+}
+
+QString MakeTempDrawingName(const QString &folder, const QString &drawKind, const QDateTime &now)
+{
+    const QString stem = QDir(folder).filePath(QStringLiteral("TMP_") + now.toString(QStringLiteral("yyMMddHHmmss")));
+    const QString ext = drawKind == QLatin1String("2") ? QStringLiteral(".pdf") : QStringLiteral(".tif");
+    QString name = stem + ext;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + QLatin1Char('_') + QString::number(n) + ext;
+    return name;
+}
+
+TQuarnMitumori MitumoriOfPart(const TVaskParts &p)
+{
+    TQuarnMitumori m;
+    m.SinaCD = p.SinaCD.toString();
+    m.CatalogCode = p.CatalogCD.toString();
+    m.SinaNM = p.SinaNm.toString();
+    m.UserSinaNM = p.UserSinaNm.toString();
+    m.UserSinaCD = p.UserSinacd.toString();
+    m.ERKanri_Key = p.ERNO.toString();
+    m.SiireCD = p.PriceRange[0].Siirecd.toString();
+    for (int n = 0; n < 5; ++n) {
+        const auto &r = p.PriceRange[size_t(n)];
+        TMitumoriRange &t = m.Range[size_t(n)];
+        t.Min = r.NUMMIN;
+        t.Max = r.NUMMAX;
+        t.Tanka = r.Uri;
+        t.SiTanka = r.Sitanka;
+        t.Nouki = quint16(r.Nouki);
+        t.Bikou = r.Bikou.toString();
+    }
+    m.KRV_MEMO = p.PriceBikou.toString();
+    return m;
 }

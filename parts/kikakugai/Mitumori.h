@@ -98,6 +98,15 @@ TQuarnMitumori LoadRequest(const TColumnReader &column);
 // "YYYY/MM/DD HH24:MI" or "YYYY/MM/DD" as read back from the tables; empty gives no date.
 QDateTime ParseTableDateTime(const QString &text);
 
+// A temporary drawing file in folder: "TMP_" + the time "YYMMDDHHNNSS" + ".pdf" for drawing kind
+// "2", else ".tif"; a name already taken (a drawing downloaded in the same second and maybe still
+// open) gets "_2", "_3", ... so that no drawing is overwritten.
+QString MakeTempDrawingName(const QString &folder, const QString &drawKind, const QDateTime &now);
+
 // The one-part record that saving an answer as a part file writes.
 TVaskParts BuildPartsRecord(const TQuarnMitumori &m, const QString &drawingFile, const QByteArray &drawing,
                             int sysVer, const QDateTime &now);
+
+// The request as a saved special-order part holds it (for its estimate sheet): order and
+// catalogue codes, names, supplier and the five ranges with their prices and remarks.
+TQuarnMitumori MitumoriOfPart(const TVaskParts &p);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -202,6 +203,19 @@ TEST_F(MitumoriFiles, DefaultRangesFromTheSlideTable)
     EXPECT_THROW(load("RD-BAD-1", bad), EQuarnError);
 }
 
+TEST_F(MitumoriFiles, TemporaryDrawingNamesNeverCollide)
+{
+    const QDateTime at(QDate(2026, 1, 20), QTime(10, 30, 5));
+    const QString first = MakeTempDrawingName(tempPath(), "2", at);
+    EXPECT_EQ(QFileInfo(first).fileName(), "TMP_260120103005.pdf");
+    EXPECT_EQ(QFileInfo(MakeTempDrawingName(tempPath(), "4", at)).fileName(), "TMP_260120103005.tif");
+    QFile(first).open(QIODevice::WriteOnly); // a drawing of the same second, still open
+    const QString second = MakeTempDrawingName(tempPath(), "2", at);
+    EXPECT_EQ(QFileInfo(second).fileName(), "TMP_260120103005_2.pdf");
+    QFile(second).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QFileInfo(MakeTempDrawingName(tempPath(), "2", at)).fileName(), "TMP_260120103005_3.pdf");
+}
+
 TEST(MitumoriRecord, LoadsARowAndClipsLongTexts)
 {
     QHash<QString, QString> row{{"UKE_NO", "2601-0002"}, {"VER", "2"}, {"STATUS", "6"}, {"MUKOU", "0"},
@@ -265,4 +279,10 @@ TEST(MitumoriRecord, PartRecordOfAnAnswer)
     EXPECT_EQ(p.PriceRange[0].NounyuKbn, u'0');
     EXPECT_EQ(p.DataSize, pdf.size());
     EXPECT_EQ(BuildPartsRecord(m, "/tmp/TMP_x.tif", {}, 0, {}).DrawKind, u'4');
+    // The saved part gives the request back for its estimate sheet.
+    const TQuarnMitumori back = MitumoriOfPart(p);
+    EXPECT_EQ(back.SinaCD.toString(), "T1-ABCD-09123456");
+    EXPECT_EQ(back.Range[0].Tanka, 4200);
+    EXPECT_EQ(back.Range[0].Bikou.toString(), "備考");
+    EXPECT_EQ(back.SiireCD.toString(), "1101");
 }
