@@ -253,8 +253,9 @@ void TfrmKikakugaiInput::buildRequestPage()
     const char *digits[] = {"１", "２", "３", "４", "５"};
     auto *filter = new EnterMovesOn(this);
     for (int i = 0; i < 5; ++i) {
-        edtMin[i] = field(gboxT2, QStringLiteral("edtMin%1").arg(i + 1), true, 5);
-        edtMax[i] = field(gboxT2, QStringLiteral("edtMax%1").arg(i + 1), true, 5);
+        // Read-only views: a length limit would cut a longer answered value ("100000" to "10000").
+        edtMin[i] = field(gboxT2, QStringLiteral("edtMin%1").arg(i + 1), true);
+        edtMax[i] = field(gboxT2, QStringLiteral("edtMax%1").arg(i + 1), true);
         t2->addWidget(new QLabel(QStringLiteral("見積数量レンジ") + QString::fromUtf8(digits[i]) + QStringLiteral("："), gboxT2), i, 0);
         t2->addWidget(edtMin[i], i, 1);
         t2->addWidget(new QLabel(QStringLiteral("個～"), gboxT2), i, 2);
@@ -411,12 +412,12 @@ void TfrmKikakugaiInput::buildAnswerPage()
         auto *row = new QHBoxLayout(plR[i]);
         row->setContentsMargins(0, 0, 0, 0);
         const QString n = QString::number(i + 1);
-        edtR_MIN[i] = field(plR[i], QStringLiteral("edtR") + n + QStringLiteral("_MIN"), true, 5);
-        edtR_MAX[i] = field(plR[i], QStringLiteral("edtR") + n + QStringLiteral("_MAX"), true, 5);
-        edtTanka[i] = field(plR[i], QStringLiteral("edtTanka") + n, true, 9);
+        edtR_MIN[i] = field(plR[i], QStringLiteral("edtR") + n + QStringLiteral("_MIN"), true);
+        edtR_MAX[i] = field(plR[i], QStringLiteral("edtR") + n + QStringLiteral("_MAX"), true);
+        edtTanka[i] = field(plR[i], QStringLiteral("edtTanka") + n, true);
         edtNouki[i] = field(plR[i], QStringLiteral("edtNouki") + n, true);
-        edtBikou[i] = field(plR[i], QStringLiteral("edtBikou") + n, true, 80);
-        edtSCD[i] = field(plR[i], QStringLiteral("edtSCD") + n, true, 4);
+        edtBikou[i] = field(plR[i], QStringLiteral("edtBikou") + n, true);
+        edtSCD[i] = field(plR[i], QStringLiteral("edtSCD") + n, true);
         row->addWidget(new QLabel(QString::fromUtf8(digits[i]), plR[i]));
         row->addWidget(edtR_MIN[i]);
         row->addWidget(new QLabel(QStringLiteral("～"), plR[i]));

@@ -232,6 +232,7 @@ void TfrmKikakugaiList::buildControls()
     sbtnKensaku = button(plButton, "sbtnKensaku", QStringLiteral("表示更新(&S)"));
     lblResult = new QLabel(plButton);
     lblResult->setObjectName(QStringLiteral("lblResult"));
+    lblResult->setMinimumWidth(180);
     sbtnPreview = button(plButton, "sbtnPreview", QStringLiteral("特注図面表示"));
     sbtnERAns = button(plButton, "sbtnERAns", QStringLiteral("見積結果確認"));
     sbtnERChg = button(plButton, "sbtnERChg", QStringLiteral("依頼内容を確認する"));
@@ -565,8 +566,10 @@ void TfrmKikakugaiList::sbtnKensakuClick()
 
 void TfrmKikakugaiList::fillRow(QTreeWidgetItem *item, const QStringList &sub)
 {
+    // Filling is no tick by the user: the tick keeps following the selection.
+    const QSignalBlocker block(lvERList);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, Qt::Unchecked);
+    item->setCheckState(0, item->isSelected() ? Qt::Checked : Qt::Unchecked);
     for (int c = 1; c < kColumnCount; ++c) {
         item->setText(c, sub.value(c - 1));
         if (kColumns[c].centred)
