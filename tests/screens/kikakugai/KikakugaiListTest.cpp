@@ -211,3 +211,32 @@ TEST_F(KikakugaiList, PartNameDialogClosedWithoutSavingGivesNoName)
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
     EXPECT_EQ(dlg.SinaName(), "typed");
 }
+
+TEST_F(KikakugaiList, AdministratorModeComesOnlyFromTheInstallation)
+{
+    // A value the user can edit does not switch it on.
+    host->user.writeString(QuarnRegKey, QStringLiteral("Admin_Level"), AdminLevelValue);
+    status->ReadReg();
+    EXPECT_FALSE(status->isAdmin());
+    TfrmKikakugaiList customer;
+    EXPECT_EQ(customer.windowTitle(), "特注見積一覧");
+    host->machineWriter.writeString(QuarnRegKey, QStringLiteral("Admin_Level"), AdminLevelValue);
+    status->ReadReg();
+    EXPECT_TRUE(status->isAdmin());
+    TfrmKikakugaiList admin;
+    EXPECT_EQ(admin.windowTitle(), "特注見積一覧（管理者モード）");
+}
+
+TEST_F(KikakugaiList, ErrorReportOpensTheFormOnlineAndTheCardOffline)
+{
+    openList();
+    ASSERT_TRUE(select("2601-0026"));
+    QTest::mouseClick(list->sbtnErrVask, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains("/ornix/mailform/errform.php?page=3&CATALOGCODE=")) << opened[0].toStdString();
+    ctx.OFFLine = true;
+    QTest::mouseClick(list->sbtnErrVask, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[1].endsWith("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf")) << opened[1].toStdString();
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().last().startsWith("インターネットに接続できませんでした"));
+}
