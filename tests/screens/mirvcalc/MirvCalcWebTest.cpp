@@ -68,6 +68,20 @@ protected:
         RemoteDbTest::TearDown();
     }
 
+    // The form shown with the one part file of the parts folder as its current row.
+    void showTheOnePart()
+    {
+        form = std::make_unique<TfrmMirvCalcExp>(nullptr);
+        form->show();
+        auto *count = form->findChild<QLabel *>(QStringLiteral("lbPartsCount"));
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && count->text().isEmpty())
+            serve(10);
+        auto *list = form->findChild<QTreeWidget *>(QStringLiteral("lvPartsList"));
+        ASSERT_EQ(form->RowCount(), 1);
+        list->setCurrentItem(list->topLevelItem(0));
+    }
+
     TQuarnAppContext ctx;
     QString partsDir;
     std::unique_ptr<FakeHost> host;
@@ -88,15 +102,8 @@ TEST_F(MirvCalcWebTest, IssuingTheShortCodeOfTheShownPartWritesItIntoTheFileAndT
         f.PartsRec << p;
         ASSERT_EQ(TQuarnQMF().WriteFileQMF(path, &f), 1);
     }
-    form = std::make_unique<TfrmMirvCalcExp>(nullptr);
-    form->show();
-    auto *count = form->findChild<QLabel *>(QStringLiteral("lbPartsCount"));
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && count->text().isEmpty())
-        serve(10);
-    auto *list = form->findChild<QTreeWidget *>(QStringLiteral("lvPartsList"));
-    ASSERT_EQ(form->RowCount(), 1);
-    list->setCurrentItem(list->topLevelItem(0));
+    showTheOnePart();
+    ASSERT_FALSE(HasFatalFailure());
     auto *issue = form->findChild<QPushButton *>(QStringLiteral("sbntGetMirvtan"));
     ASSERT_TRUE(issue->isEnabled());
     issue->click();
@@ -129,15 +136,8 @@ TEST_F(MirvCalcWebTest, PriceSheetButtonOfASpecialOrderPartPreviewsItsEstimateSh
     }
     QStringList viewed;
     SetDrawingViewer([&](const QString &code, const QString &pdf) { viewed << code << pdf; });
-    form = std::make_unique<TfrmMirvCalcExp>(nullptr);
-    form->show();
-    auto *count = form->findChild<QLabel *>(QStringLiteral("lbPartsCount"));
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && count->text().isEmpty())
-        serve(10);
-    auto *list = form->findChild<QTreeWidget *>(QStringLiteral("lvPartsList"));
-    ASSERT_EQ(form->RowCount(), 1);
-    list->setCurrentItem(list->topLevelItem(0));
+    showTheOnePart();
+    ASSERT_FALSE(HasFatalFailure());
     auto *sheet = form->findChild<QPushButton *>(QStringLiteral("sbtnKakakuPrev"));
     ASSERT_TRUE(sheet->isEnabled());
     sheet->click();
