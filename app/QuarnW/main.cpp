@@ -1,6 +1,7 @@
 // The main block of QuarnW: one running instance per user, then the data module, then the
 // main window, then the message loop until the main window closes.
 
+#include "CommFunction.h"
 #include "QuarnApplication.h"
 #include "Quarn_FileMan.h"
 #include "Quarn_Setting.h"
@@ -35,6 +36,7 @@ const QString AppErrorText = QStringLiteral(
 
 int main(int argc, char **argv)
 {
+    KeepLocalTimeZone();
     // The web engine's start flags, before the application object exists.
     QuarnWebEngine::prepare();
     QuarnApplication app(argc, argv);

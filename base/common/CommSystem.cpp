@@ -3,6 +3,7 @@
 
 #include "RegistryStore.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -82,4 +83,11 @@ bool GetIEProxy(QString &host, int &port)
     host.clear();
     port = 0;
     return false;
+}
+
+void KeepLocalTimeZone()
+{
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        return;
+    qputenv("TZ", ":/etc/localtime");
 }

@@ -2,6 +2,7 @@
 // form sends it and the filling of the form's list with every row's texts and hidden data.
 // Runs offscreen on a fresh copy of the sample database with 1,000 requests added.
 
+#include "CommFunction.h"
 #include "MitumoriStatements.h"
 #include "MitumoriTexts.h"
 #include "OstrelInf.h"
@@ -103,6 +104,7 @@ BENCHMARK(ListSearchOf1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepLocalTimeZone(); // as QuarnW does at start
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
