@@ -21,6 +21,7 @@
 #include "UnitQuarnGuide.h"
 #include "UnitSerchMirvCode.h"
 #include "QuarnMain.h"
+#include "UnitKikakugaiList.h"
 #include "UnitMirvCalcExp.h"
 #include "UnitOrderedGet.h"
 #include "UnitOrnixWeb.h"
@@ -46,6 +47,7 @@ const QString AppErrorText = QStringLiteral(
 
 int main(int argc, char **argv)
 {
+    KeepLocalTimeZone();
     // The web engine's start flags, before the application object exists.
     QuarnWebEngine::prepare();
     QuarnApplication app(argc, argv);
@@ -107,6 +109,7 @@ int main(int argc, char **argv)
             });
         });
         TfrmVask::setOrnixHook([](const QString &sinacd) { ShowOrnixWeb(frmQuarnWork, sinacd, sinacd); });
+        RegisterKikakugaiListTaskForm();
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
             if (!WorkStatus)

@@ -45,6 +45,12 @@ bool ExecProgramWait(const QString &program, const QStringList &arguments, int m
 
 // --- system ------------------------------------------------------------------------------
 
+// Called once at program start, before any thread: with TZ unset the C library reads the
+// zone file again at every local-time conversion (a file-system look-up each time, half the
+// time of a list of dates); naming the same file lets it keep the zone it read. A TZ that is
+// set, or a system without /etc/localtime, is left alone.
+void KeepLocalTimeZone();
+
 // Shell folder numbers understood by GetSpecialFolder.
 namespace SpecialFolder {
 constexpr int Desktop = 0x0000;

@@ -4,6 +4,7 @@
 #include "RegistryStore.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -97,4 +98,11 @@ bool GetIEProxy(QString &host, int &port)
     host.clear();
     port = 0;
     return false;
+}
+
+void KeepLocalTimeZone()
+{
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        return;
+    qputenv("TZ", ":/etc/localtime");
 }

@@ -1,12 +1,11 @@
 #include "SheetPreview.h"
 
-#include "UnitDispDraw.h"
+#include "UnitCommDataM.h"
 
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QUrl>
 
 namespace SheetPreview {
 namespace {
@@ -41,7 +40,7 @@ void PreviewSheet(const QString &caption, const QString &pdfPath)
         previewer()(caption, pdfPath);
         return;
     }
-    TfrmDispDraw::ShowDrawing(caption, QUrl::fromLocalFile(pdfPath).toString());
+    ShowInDrawingViewer(caption, pdfPath);
 }
 
 bool PrintSheet(QWidget *owner, const QString &pdfPath, QString *error)

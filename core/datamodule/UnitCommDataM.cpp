@@ -478,6 +478,26 @@ void SetDrawingViewer(TDrawingViewerHook viewer)
     drawingViewer() = std::move(viewer);
 }
 
+void ShowInDrawingViewer(const QString &sinacd, const QString &pdfPath)
+{
+    if (drawingViewer()) {
+        drawingViewer()(sinacd, pdfPath);
+    } else if (CommDataM) {
+        CommDataM->Starter.Command = pdfPath;
+        CommDataM->Starter.Execute();
+    }
+}
+
+void ShowDrawingPdf(const QString &sinacd, const QString &pdfPath)
+{
+    if (CommDataM && CommDataM->OpenPDFViewer()) {
+        CommDataM->Starter.Command = pdfPath;
+        CommDataM->Starter.Execute();
+    } else {
+        ShowInDrawingViewer(sinacd, pdfPath);
+    }
+}
+
 void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDXF, const QString &aMessage)
 {
     WaitCursor wait;
@@ -524,12 +544,7 @@ bool ShowMadeDrawing(const QString &aSinacd, const QString &pdfPath, const QStri
         ShowWarnMsg(withReason(QStringLiteral("図面を作成できませんでした。"), reason));
         return false;
     }
-    if ((CommDataM && CommDataM->OpenPDFViewer()) || !drawingViewer()) {
-        TStarter starter;
-        starter.Command = pdfPath;
-        return starter.Execute();
-    }
-    drawingViewer()(aSinacd, pdfPath);
+    ShowDrawingPdf(aSinacd, pdfPath);
     return true;
 }
 

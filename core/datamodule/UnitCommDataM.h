@@ -147,6 +147,11 @@ private:
 // minimised, shown, given the order code and the file); set by the drawing viewer's unit.
 using TDrawingViewerHook = std::function<void(const QString &sinacd, const QString &pdfPath)>;
 void SetDrawingViewer(TDrawingViewerHook viewer);
+// Shows a PDF in the drawing viewer; without one (no window system) through the desktop.
+void ShowInDrawingViewer(const QString &sinacd, const QString &pdfPath);
+// Shows a drawing PDF as the user chose: the desktop's PDF viewer (OpenPDFViewer) or the
+// drawing viewer.
+void ShowDrawingPdf(const QString &sinacd, const QString &pdfPath);
 
 // Makes the drawing PDF (aDXF false) or the DXF of a code through the drawing programs; a
 // drawing goes to the PDF viewer of the desktop or the drawing viewer (OpenPDFViewer), a DXF

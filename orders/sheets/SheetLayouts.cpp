@@ -4,6 +4,7 @@
 #include "MemIniFile.h"
 #include "QuarnPaths.h"
 #include "CommFunction.h"
+#include "SheetCells.h"
 
 #include <QLocale>
 
@@ -11,28 +12,7 @@
 
 using namespace QuarnPdf;
 
-namespace {
-
-FontSpec font(const char *face, double size, bool bold = false, QColor color = Qt::black)
-{
-    return FontSpec{faceFromName(QString::fromUtf8(face)), size, bold, color};
-}
-
-const char *PGothic = "ＭＳ Ｐゴシック";
-const char *Gothic = "ＭＳ ゴシック";
-const char *PMincho = "ＭＳ Ｐ明朝";
-const QColor Red(Qt::red);
-const QColor Grey(0xDC, 0xDC, 0xDC);
-
-using SheetCells::put;
-using SheetCells::table;
-
-QString japaneseDate(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy年MM月dd日"));
-}
-
-} // namespace
+using namespace SheetCells;
 
 TSheetSettings TSheetSettings::load()
 {

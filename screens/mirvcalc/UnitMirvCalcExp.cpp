@@ -1,6 +1,8 @@
 #include "UnitMirvCalcExp.h"
 
 #include "Cp932.h"
+#include "ERParts_Rep.h"
+#include "MitumoriTexts.h"
 #include "AtomicFile.h"
 #include "LumiskCalls.h"
 #include "PartsRow.h"
@@ -537,7 +539,24 @@ void TfrmMirvCalcExp::sbtnKakakuPrevClick()
         QString stamp = SubItem(row, PartsRow::UpdateTime).mid(2);
         stamp.remove(u' ').remove(u':').remove(u'/');
         if (code.startsWith(QStringLiteral("T1-"))) {
-            // Special-order parts have no web price sheet.
+            // A special-order part: its estimate sheet from the part file's ranges.
+            TQuarnQMF qmf;
+            if (!qmf.SetFilePath(SubItem(row, PartsRow::FullPath))) {
+                if (!qmf.MyMessage().isEmpty())
+                    ShowErrMsg(qmf.MyMessage());
+            } else {
+                TVaskFILE f;
+                qmf.GetFileData(f);
+                if (!f.PartsRec.isEmpty()) {
+                    const TQuarnMitumori m = MitumoriOfPart(f.PartsRec.first());
+                    const TUserInfo user = WorkStatus ? WorkStatus->NowUserInfo.UserInfo : TUserInfo{};
+                    TfrmERParts_Rep rep;
+                    rep.MyUser = &user;
+                    rep.MyMitumori = &m;
+                    rep.Youkokigen = AnswerValidityText(m, TfrmERParts_Rep::DefaultValidity());
+                    rep.Preview();
+                }
+            }
         } else {
             if (!WorkStatus || !WorkStatus->isOnline()) {
                 ShowErrMsg(NotConnected + CrLf

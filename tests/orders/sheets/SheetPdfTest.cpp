@@ -4,6 +4,7 @@
 #include "QuarnPaths.h"
 #include "PdfTools.h"
 #include "TestHome.h"
+#include "PdfTools.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "QuarnMessageDlg.h"
 #include "Quarn_Setting.h"
 #include "RemoteDbTest.h"
+#include "UnitCommDataM.h"
 #include "WorkStatusFixture.h"
 
 #include <QDeadlineTimer>
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -66,6 +68,20 @@ protected:
         RemoteDbTest::TearDown();
     }
 
+    // The form shown with the one part file of the parts folder as its current row.
+    void showTheOnePart()
+    {
+        form = std::make_unique<TfrmMirvCalcExp>(nullptr);
+        form->show();
+        auto *count = form->findChild<QLabel *>(QStringLiteral("lbPartsCount"));
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && count->text().isEmpty())
+            serve(10);
+        auto *list = form->findChild<QTreeWidget *>(QStringLiteral("lvPartsList"));
+        ASSERT_EQ(form->RowCount(), 1);
+        list->setCurrentItem(list->topLevelItem(0));
+    }
+
     TQuarnAppContext ctx;
     QString partsDir;
     std::unique_ptr<FakeHost> host;
@@ -86,15 +102,8 @@ TEST_F(MirvCalcWebTest, IssuingTheShortCodeOfTheShownPartWritesItIntoTheFileAndT
         f.PartsRec << p;
         ASSERT_EQ(TQuarnQMF().WriteFileQMF(path, &f), 1);
     }
-    form = std::make_unique<TfrmMirvCalcExp>(nullptr);
-    form->show();
-    auto *count = form->findChild<QLabel *>(QStringLiteral("lbPartsCount"));
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired() && count->text().isEmpty())
-        serve(10);
-    auto *list = form->findChild<QTreeWidget *>(QStringLiteral("lvPartsList"));
-    ASSERT_EQ(form->RowCount(), 1);
-    list->setCurrentItem(list->topLevelItem(0));
+    showTheOnePart();
+    ASSERT_FALSE(HasFatalFailure());
     auto *issue = form->findChild<QPushButton *>(QStringLiteral("sbntGetMirvtan"));
     ASSERT_TRUE(issue->isEnabled());
     issue->click();
@@ -105,6 +114,43 @@ TEST_F(MirvCalcWebTest, IssuingTheShortCodeOfTheShownPartWritesItIntoTheFileAndT
     EXPECT_EQ(form->SubItem(0, 0), QLatin1String("J8-SFJ-26000001"));
     EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("edtSinacd"))->text(), QLatin1String("J8-SFJ-26000001"));
     EXPECT_TRUE(form->findChild<QPushButton *>(QStringLiteral("sbtnResetMirvTan"))->isEnabled());
+}
+
+
+TEST_F(MirvCalcWebTest, PriceSheetButtonOfASpecialOrderPartPreviewsItsEstimateSheet)
+{
+    const QString path = partsDir + QStringLiteral("/t1.qmf");
+    {
+        TVaskFILE f;
+        f.Prop.PrtCount = 1;
+        TVaskParts p;
+        p.SinaCD = QStringLiteral("T1-SFJ16-26000002");
+        p.CatalogCD = QStringLiteral("SFJ16-300-M8-SP");
+        p.Kind = u'4';
+        p.PriceRange[0].NUMMIN = 70000;
+        p.PriceRange[0].NUMMAX = 100000;
+        p.PriceRange[0].Uri = 980;
+        p.PriceRange[0].Nouki = 30;
+        f.PartsRec << p;
+        ASSERT_EQ(TQuarnQMF().WriteFileQMF(path, &f), 1);
+    }
+    QStringList viewed;
+    SetDrawingViewer([&](const QString &code, const QString &pdf) { viewed << code << pdf; });
+    showTheOnePart();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *sheet = form->findChild<QPushButton *>(QStringLiteral("sbtnKakakuPrev"));
+    ASSERT_TRUE(sheet->isEnabled());
+    sheet->click();
+    SetDrawingViewer({});
+    ASSERT_EQ(viewed.size(), 2) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(viewed[0], QLatin1String("T1-SFJ16-26000002"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), viewed[1], QStringLiteral("-")});
+    text.waitForFinished(30000);
+    const QString out = QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0x301C), QChar(0xFF5E));
+    EXPECT_TRUE(out.contains(QStringLiteral("Korvel発注型式：T1-SFJ16-26000002"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("70,000 ～ 100,000"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("2015年3月31日"))) << out.toStdString(); // the setting's default
 }
 
 } // namespace
