@@ -8,7 +8,9 @@
 #include "RemoteDbTest.h"
 #include "WorkStatusFixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QTableWidget>
 #include <QSpinBox>
 #include <QTest>
@@ -308,3 +310,18 @@ TEST_F(EsteOrderTest, ItemsPerPageComeFromAndGoBackToTheSettings)
 }
 
 } // namespace
+
+// Every setting next to the sheet buttons says what it does.
+TEST(EsteOrderControls, SettingsCarryCaptionsOrTooltips)
+{
+    TfrmEsteOrder form;
+    for (const char *name : {"cbxPrintToku", "cbxPrev"}) {
+        const auto *box = form.findChild<QCheckBox *>(QLatin1String(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_FALSE(box->text().isEmpty()) << name;
+        EXPECT_FALSE(box->toolTip().isEmpty()) << name;
+    }
+    const auto *label = form.findChild<QLabel *>(QStringLiteral("lbPartsCnt"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), form.findChild<QSpinBox *>(QStringLiteral("sedtPartsCnt")));
+}
