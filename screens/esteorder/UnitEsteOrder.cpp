@@ -80,6 +80,7 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent) : TfrmFileMenteComm(parent, 3)
 {
     setObjectName(QStringLiteral("frmEsteOrder"));
     setWindowTitle(QStringLiteral("見積・発注"));
+    FCOMMAND_Kind = 3; // its error report names the order screen
 
     shtMitumori = new QWidget(this);
     shtMitumori->setObjectName(QStringLiteral("shtMitumori"));

@@ -2,6 +2,7 @@
 // database: the order list, the estimate through the web manager and its PDF sheet.
 
 #include "UnitEsteOrder.h"
+#include "QuarnAppContext.h"
 #include "QuarnWork.h"
 
 #include "FileMenteTestSupport.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -310,6 +312,22 @@ TEST_F(EsteOrderTest, ItemsPerPageComeFromAndGoBackToTheSettings)
 }
 
 } // namespace
+
+// The estimate screen's error report names its screen.
+TEST(EsteOrderControls, ErrorReportNamesTheOrderScreen)
+{
+    TQuarnAppContext ctx;
+    QStringList opened;
+    ctx.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
+    ctx.openDocument = [&opened](const QString &what) { opened << what; };
+    TQuarnAppContext::setInstance(&ctx);
+    {
+        TfrmEsteOrder form;
+        form.findChild<QPushButton *>(QStringLiteral("sbtnErrVask"))->click();
+    }
+    TQuarnAppContext::setInstance(nullptr);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=ORDER")});
+}
 
 // Every setting next to the sheet buttons says what it does.
 TEST(EsteOrderControls, SettingsCarryCaptionsOrTooltips)
