@@ -5,6 +5,7 @@
 #include "FileMenteCom.h"
 
 #include "CommFunction.h"
+#include "ErrorReport.h"
 #include "PartsRow.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
@@ -63,20 +64,6 @@ void openDocument(const QString &fileOrUrl)
 {
     if (TQuarnAppContext *ctx = context())
         ctx->open(fileOrUrl);
-}
-
-// The host of the maker's web service: that of the web address in the settings, else the
-// production (or, in debug mode, the test) host.
-QString webServiceHost()
-{
-    if (TQuarnAppContext *ctx = context()) {
-        const QString host = QUrl(ctx->URLKeldWeb).host();
-        if (!host.isEmpty())
-            return host;
-        if (ctx->DebugHost || ctx->DebugMode)
-            return ServerSettings::DebugHost;
-    }
-    return ServerSettings::ProductionHost;
 }
 
 int regSysVer()
@@ -316,20 +303,6 @@ void TfrmFileMenteComm::ReadMaterialInfo(const QString &code, QString &material,
 
 void TfrmFileMenteComm::sbtnErrVaskClick()
 {
-    TQuarnAppContext *ctx = context();
-    const bool online = ctx ? ctx->isOnline() : (WorkStatus && WorkStatus->isOnline());
-    if (!online) {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this,
-            QStringLiteral("インターネットに接続できませんでした。\r\n"
-                           "次に表示する「コミュニケーションカード」を印刷し、必要事項をご記入の上、"
-                           "弊社担当までFAXでお送りください。\r\n"
-                           "可能であれば、エラー画面のハードコピーも併せてお送りください。"),
-            cmtInformation, cmbOK, {cmbOK}));
-        dlg->exec();
-        openDocument(programFolder() + QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"));
-        return;
-    }
     QString screen;
     switch (FCOMMAND_Kind) {
     case 1:
@@ -344,6 +317,5 @@ void TfrmFileMenteComm::sbtnErrVaskClick()
     default:
         break;
     }
-    openDocument(QStringLiteral("https://") + webServiceHost()
-                 + QStringLiteral("/ornix/mailform/errform.php?page=%1&CATALOGCODE=%2").arg(QStringLiteral("4"), screen));
+    OpenErrorReport(this, screen);
 }

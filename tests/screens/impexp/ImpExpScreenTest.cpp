@@ -10,6 +10,7 @@
 
 #include "Cp932.h"
 #include "PartsCsv.h"
+#include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "Quarn_FileMan.h"
 #include "TestHome.h"
@@ -122,3 +123,17 @@ TEST_F(ImpExpScreenTest, ExportWritesInSpecRowsAndRefusesOutsideOnes)
 }
 
 } // namespace
+
+// The import/export screen has its own error report.
+TEST_F(ImpExpScreenTest, ErrorReportNamesTheImportExportScreen)
+{
+    TQuarnAppContext ctx;
+    QStringList opened;
+    ctx.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
+    ctx.openDocument = [&opened](const QString &what) { opened << what; };
+    TQuarnAppContext::setInstance(&ctx);
+    child<QPushButton>("sbtnErrVask")->click();
+    TQuarnAppContext::setInstance(nullptr);
+    EXPECT_EQ(opened,
+              QStringList{QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=IMPORT_EXPORT")});
+}
