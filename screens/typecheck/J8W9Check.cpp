@@ -1,5 +1,7 @@
 #include "J8W9Check.h"
 
+#include "ErrorReport.h"
+
 #include "CatalogFiles.h"
 #include "KeldInterface.h"
 #include "OstrelInf.h"
@@ -53,12 +55,6 @@ bool isOnline()
 {
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
     return ctx && ctx->isOnline();
-}
-
-void openDocument(const QString &fileOrUrl)
-{
-    if (TQuarnAppContext *ctx = TQuarnAppContext::instance())
-        ctx->open(fileOrUrl);
 }
 
 bool isDesignCode(const QString &code)
@@ -646,23 +642,7 @@ void TfrmJ8W9Check::btnSaveClick(int slot)
 
 void TfrmJ8W9Check::sbtnErrVaskClick()
 {
-    TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    if (!isOnline()) {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this,
-            QStringLiteral("インターネットに接続できませんでした。\r\n"
-                           "次に表示する「コミュニケーションカード」を印刷し、必要事項をご記入の上、"
-                           "弊社担当までFAXでお送りください。\r\n"
-                           "可能であれば、エラー画面のハードコピーも併せてお送りください。"),
-            cmtInformation, cmbOK, {cmbOK}));
-        dlg->exec();
-        openDocument(QuarnPaths::programFolder() + QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"));
-        return;
-    }
-    const QString host = ctx ? QUrl(ctx->URLKeldWeb).host() : QString();
-    openDocument(QStringLiteral("https://") + host
-                 + QStringLiteral("/ornix/mailform/errform.php?page=%1&CATALOGCODE=%2")
-                       .arg(QStringLiteral("4"), QStringLiteral("J8W9CHECK")));
+    OpenErrorReport(this, QStringLiteral("J8W9CHECK"));
 }
 
 void TfrmJ8W9Check::sbtnCloseClick()
