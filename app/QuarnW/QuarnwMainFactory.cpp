@@ -143,6 +143,14 @@ QWidget *CreateQuarnwMainWindow()
         context = new TCommDataMContext;
         TQuarnAppContext::setInstance(context);
         SetDrawingViewer([](const QString &sinacd, const QString &pdfPath) { TfrmDispDraw::ShowDrawing(sinacd, pdfPath); });
+        // Price sheets and estimates open like every other document: the drawing viewer when
+        // the desktop has no PDF viewer, a message when nothing can open them.
+        QuarnSheets::openFile = [](const QString &path) {
+            TStarter starter;
+            starter.Command = path;
+            return starter.Execute();
+        };
+        QuarnSheets::showError = [](const QString &text) { ShowErrMsg(text); };
     } else if (context && CommDataM) {
         context->refresh(); // a data module made anew
     }

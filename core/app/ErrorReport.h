@@ -1,6 +1,7 @@
 #pragma once
 // The error report of a screen: the maker's error form for the screen and the code, or,
-// without a connection, the communication card to print and fax, after saying so.
+// without a connection, the communication card (FAX form) of the installation to print and
+// fax, after saying so.
 
 #include <QString>
 
@@ -23,3 +24,11 @@ struct TErrorReport
 
 // Opens the form, or the communication card, through open.
 void OpenErrorReport(QWidget *owner, const TErrorReport &report, const std::function<void(const QString &)> &open);
+
+// "https://" + the host of the maker's web service: that of the web address in the settings,
+// else the production (or, in debug mode, the test) host.
+QString ErrorFormOrigin();
+
+// The report of a task screen (page "4"), screenCode naming it in the form ("REDESIGN", "ORDER",
+// "IMPORT_EXPORT", ...): online as the work status says, opened through the shell's opener.
+void OpenErrorReport(QWidget *owner, const QString &screenCode);

@@ -46,8 +46,11 @@ TEstimateData EstimateDataOf(const QList<BasicOrderFILE<Form>> &list)
     d.Fax1 = u.Fax1.toString();
     if (!list.front().PartsRec.isEmpty()) {
         d.ERNO = list.front().PartsRec.front().ERNO.toString();
-        // Every line carries the data version the sheet prints.
+        // Every line carries the data version the sheet prints and the lines a page.
         d.SysVer = list.front().PartsRec.front().Sysver;
+        const int perPage = list.front().PartsRec.front().IDX;
+        if (perPage >= 1 && perPage <= 6)
+            d.PartsPerPage = perPage;
     }
     for (const auto &order : list) {
         if (order.PartsRec.isEmpty())

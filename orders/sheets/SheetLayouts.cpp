@@ -156,9 +156,10 @@ Document BuildKakakuDocument(const TPriceSheetData &d, const TSheetSettings &s, 
     return doc;
 }
 
-int EstimatePageCount(int lines)
+int EstimatePageCount(int lines, int perPage)
 {
-    return lines / 6 + (lines % 6 > 0 ? 1 : 0);
+    perPage = perPage < 1 || perPage > 6 ? 6 : perPage;
+    return lines / perPage + (lines % perPage > 0 ? 1 : 0);
 }
 
 Document BuildMitumoriDocument(const TEstimateData &d, const TSheetSettings &s, const QDate &today)
@@ -167,7 +168,8 @@ Document BuildMitumoriDocument(const TEstimateData &d, const TSheetSettings &s, 
     doc.title = QStringLiteral("「Quarn」概算見積書");
     const double W = doc.innerWidth();
     const int N = int(d.lines.size());
-    const int P = EstimatePageCount(N);
+    const int perPage = d.PartsPerPage < 1 || d.PartsPerPage > 6 ? 6 : d.PartsPerPage;
+    const int P = EstimatePageCount(N, perPage);
     qint64 grandTotal = 0; // ten-thousandths
     for (const TEstimateLine &l : d.lines)
         grandTotal += qint64(l.Suryo) * l.Urine;
@@ -267,7 +269,7 @@ Document BuildMitumoriDocument(const TEstimateData &d, const TSheetSettings &s, 
         lines->cell(0, 6).border.right = 1;
 
         qint64 subtotal = 0;
-        for (int row = 1; row <= 6; ++row) {
+        for (int row = 1; row <= perPage; ++row) {
             lines->addRow();
             if (w > N) {
                 put(*lines, row, 0, QStringLiteral("\n"), m06);
@@ -304,7 +306,7 @@ Document BuildMitumoriDocument(const TEstimateData &d, const TSheetSettings &s, 
             lines->cell(row, 6).border.right = 1;
         }
         for (int c = 0; c < 7; ++c)
-            lines->cell(6, c).border.bottom = 1;
+            lines->cell(perPage, c).border.bottom = 1;
 
         const int sub = lines->addRow();
         for (int c : {0, 1, 2, 5, 6})

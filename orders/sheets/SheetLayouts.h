@@ -39,6 +39,8 @@ struct TEstimateData
     QList<TEstimateLine> lines;
     QString Mitumori_Mes;
     int SysVer = 0;
+    // Order lines a page: the estimate screen's setting, 1 to 6 (6 when not given).
+    int PartsPerPage = 6;
 };
 
 // The maker's address block and service number printed on the sheets: installation settings
@@ -64,4 +66,5 @@ QuarnPdf::Document BuildKakakuDocument(const TPriceSheetData &d, const TSheetSet
 QuarnPdf::Document BuildMitumoriDocument(const TEstimateData &d, const TSheetSettings &s, const QDate &today);
 
 // Pages of an estimate of n lines.
-int EstimatePageCount(int lines);
+// Pages of an estimate of the given lines, perPage lines a page (six at most, the sheet's rows).
+int EstimatePageCount(int lines, int perPage = 6);

@@ -71,6 +71,7 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent) : TfrmFileMenteComm(parent, 3)
 {
     setObjectName(QStringLiteral("frmEsteOrder"));
     setWindowTitle(QStringLiteral("見積・発注"));
+    FCOMMAND_Kind = 3; // its error report names the order screen
 
     shtMitumori = new QWidget(this);
     shtMitumori->setObjectName(QStringLiteral("shtMitumori"));
@@ -87,11 +88,14 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent) : TfrmFileMenteComm(parent, 3)
     makeButton(sbtnMitumori, "sbtnMitumori", QStringLiteral("お見積書"));
     makeButton(sbtnVEVOrder, "sbtnVEVOrder", QStringLiteral("ショッピングカート"));
     makeButton(sbtnFAX, "sbtnFAX", QStringLiteral("FAX発注書印刷"));
-    cbxPrintToku = new QCheckBox(shtMitumori);
+    // Each setting of the FAX order sheet says what it does.
+    cbxPrintToku = new QCheckBox(QStringLiteral("お客様情報を印刷"), shtMitumori);
     cbxPrintToku->setObjectName(QStringLiteral("cbxPrintToku"));
+    cbxPrintToku->setToolTip(QStringLiteral("FAX発注書にお客様情報（会社名・ご担当者・連絡先）を印刷します"));
     cbxPrintToku->setChecked(true);
-    cbxPrev = new QCheckBox(shtMitumori);
+    cbxPrev = new QCheckBox(QStringLiteral("印刷プレビュー"), shtMitumori);
     cbxPrev->setObjectName(QStringLiteral("cbxPrev"));
+    cbxPrev->setToolTip(QStringLiteral("FAX発注書を印刷する前にプレビューを表示します"));
     cbxPrev->setChecked(true);
     sedtPartsCnt = new QSpinBox(shtMitumori);
     sedtPartsCnt->setObjectName(QStringLiteral("sedtPartsCnt"));
@@ -104,6 +108,10 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent) : TfrmFileMenteComm(parent, 3)
     lbCount->setObjectName(QStringLiteral("lbCount"));
     buttons->addWidget(cbxPrintToku);
     buttons->addWidget(cbxPrev);
+    auto *lbPartsCnt = new QLabel(QStringLiteral("1ページの部品点数"), shtMitumori);
+    lbPartsCnt->setObjectName(QStringLiteral("lbPartsCnt"));
+    lbPartsCnt->setBuddy(sedtPartsCnt);
+    buttons->addWidget(lbPartsCnt);
     buttons->addWidget(sedtPartsCnt);
     buttons->addWidget(lbCount);
     layout->addLayout(buttons);

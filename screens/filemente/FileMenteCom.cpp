@@ -357,11 +357,6 @@ QString TfrmFileMenteComm::CurrentFolder() const
 void TfrmFileMenteComm::OpenFolder(const QString &path)
 {
     const QString folder = FileMenteOps::withoutTrailingDelimiter(QDir::cleanPath(path));
-    // The tree starts at the user's own folders (the documents' part folders live there); a
-    // folder elsewhere shows the whole file system.
-    const QString home = QDir::cleanPath(QDir::homePath());
-    const bool atHome = folder == home || folder.startsWith(home + u'/');
-    PTShellTree->setRootIndex(m_dirModel->index(atHome ? home : QDir::rootPath()));
     const QModelIndex index = m_dirModel->index(folder);
     if (index.isValid() && index != PTShellTree->currentIndex()) {
         PTShellTree->setCurrentIndex(index);

@@ -66,20 +66,6 @@ void openDocument(const QString &fileOrUrl)
         ctx->open(fileOrUrl);
 }
 
-// The host of the maker's web service: that of the web address in the settings, else the
-// production (or, in debug mode, the test) host.
-QString webServiceHost()
-{
-    if (WorkStatus) {
-        const QString host = QUrl(WorkStatus->QuarnwIni.URLKeldWeb).host();
-        if (!host.isEmpty())
-            return host;
-        if (WorkStatus->QuarnwIni.IP == ServerSettings::DebugHost || (CommDataM && CommDataM->DebugMode()))
-            return ServerSettings::DebugHost;
-    }
-    return ServerSettings::ProductionHost;
-}
-
 int regSysVer()
 {
     return WorkStatus ? WorkStatus->REG_SysVer() : 0;
@@ -314,23 +300,19 @@ void TfrmFileMenteComm::ReadMaterialInfo(const QString &code, QString &material,
 
 void TfrmFileMenteComm::sbtnErrVaskClick()
 {
-    TErrorReport report;
-    report.online = WorkStatus && WorkStatus->isOnline();
-    report.formOrigin = QStringLiteral("https://") + webServiceHost();
-    report.page = QStringLiteral("4");
-    report.programFolder = programFolder();
+    QString screen;
     switch (FCOMMAND_Kind) {
     case 1:
-        report.catalogCode = QStringLiteral("REDESIGN");
+        screen = QStringLiteral("REDESIGN");
         break;
     case 2:
-        report.catalogCode = QStringLiteral("MIRVTAN_CALC");
+        screen = QStringLiteral("MIRVTAN_CALC");
         break;
     case 3:
-        report.catalogCode = QStringLiteral("ORDER");
+        screen = QStringLiteral("ORDER");
         break;
     default:
         break;
     }
-    OpenErrorReport(this, report, openDocument);
+    OpenErrorReport(this, screen);
 }

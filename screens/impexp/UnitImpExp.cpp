@@ -1,5 +1,7 @@
 #include "UnitImpExp.h"
 
+#include "ErrorReport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -7,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,12 +166,18 @@ TfrmImpExp::TfrmImpExp(QWidget *parent) : TQuarnCustomForm(parent), m_rows(std::
     exp->addWidget(sbtnExp, 4, 3);
     exp->addWidget(memStatus, 5, 0, 1, 4);
 
+    sbtnErrVask = button("sbtnErrVask", QStringLiteral("エラー報告"));
     sbtnClose = button("sbtnClose", QStringLiteral("閉じる"));
     auto *root = new QVBoxLayout(this);
     root->addWidget(pgcMain);
-    root->addWidget(sbtnClose, 0, Qt::AlignRight);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(sbtnErrVask);
+    bottom->addWidget(sbtnClose);
+    root->addLayout(bottom);
 
     connect(sbtnImp, &QPushButton::clicked, this, &TfrmImpExp::sbtnImpClick);
+    connect(sbtnErrVask, &QPushButton::clicked, this, [this] { OpenErrorReport(this, QStringLiteral("IMPORT_EXPORT")); });
     connect(sbtnExp, &QPushButton::clicked, this, &TfrmImpExp::sbtnExpClick);
     connect(sbtnSelAll, &QPushButton::clicked, this, &TfrmImpExp::sbtnSelAllClick);
     connect(sbtnSelFolder, &QPushButton::clicked, this, &TfrmImpExp::sbtnSelFolderClick);

@@ -63,6 +63,7 @@ private:
     QPushButton *sbtnExp;
     QPlainTextEdit *memStatus;
     QPushButton *sbtnClose;
+    QPushButton *sbtnErrVask;
 };
 
 // Registers the form with the work window ("TfrmImpExp").

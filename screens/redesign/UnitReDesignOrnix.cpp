@@ -479,7 +479,9 @@ void TfrmReDesignOrnix::sbtnReDesignClick()
         frmQuarnWork->setVASK_QueryMode(mode);
         frmQuarnWork->setOpenFilePath(CurrentFilePath());
         frmQuarnWork->setNocheck(p.Kind == u'1' && !quarnCD.startsWith(u"DULM-"));
-        frmQuarnWork->OpenVASK(this, code, p.InputParts.toString(), p.StackPanel.toString(),
+        // Opened from a saved part (no sender): the new window takes the file's path, and with it
+        // its title block and its folder, and the check flag.
+        frmQuarnWork->OpenVASK(nullptr, code, p.InputParts.toString(), p.StackPanel.toString(),
                                p.Position.toString());
     } catch (const std::exception &e) {
         ShowErrMsg(QString::fromUtf8(e.what()));

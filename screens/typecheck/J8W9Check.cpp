@@ -1,5 +1,7 @@
 #include "J8W9Check.h"
 
+#include "ErrorReport.h"
+
 #include "CatalogFiles.h"
 #include "ErrorReport.h"
 #include "KeldInterface.h"
@@ -54,12 +56,6 @@ auto &priceRoutine() { return seam<TfrmJ8W9Check::PriceRoutine>(); }
 bool isOnline()
 {
     return WorkStatus && WorkStatus->isOnline();
-}
-
-void openDocument(const QString &fileOrUrl)
-{
-    if (TQuarnAppContext *ctx = TQuarnAppContext::instance())
-        ctx->open(fileOrUrl);
 }
 
 bool isDesignCode(const QString &code)
@@ -594,13 +590,7 @@ void TfrmJ8W9Check::btnSaveClick(int slot)
 
 void TfrmJ8W9Check::sbtnErrVaskClick()
 {
-    TErrorReport report;
-    report.online = isOnline();
-    report.formOrigin = QStringLiteral("https://") + (WorkStatus ? QUrl(WorkStatus->QuarnwIni.URLKeldWeb).host() : QString());
-    report.page = QStringLiteral("4");
-    report.catalogCode = QStringLiteral("J8W9CHECK");
-    report.programFolder = QuarnPaths::programFolder();
-    OpenErrorReport(this, report, openDocument);
+    OpenErrorReport(this, QStringLiteral("J8W9CHECK"));
 }
 
 void TfrmJ8W9Check::sbtnCloseClick()

@@ -134,6 +134,25 @@ TEST_F(SheetPdfTest, SevenLinesMakeTwoPagesWithTheGrandTotalOnBoth)
     expectSoundPdf(estimate.FilePath());
 }
 
+// The estimate screen's lines-a-page setting reaches the sheet through every line.
+TEST_F(SheetPdfTest, TheLinesAPageSettingIsKept)
+{
+    TOrderFILERec list;
+    for (int i = 1; i <= 7; ++i) {
+        list << order(i, 1000, 1);
+        list.last().PartsRec[0].IDX = 4;
+    }
+    TMitumoriPDF estimate(&list, 5031);
+    estimate.Lumisk();
+    const QString page1 = pageText(estimate.FilePath(), 1);
+    const QString page2 = pageText(estimate.FilePath(), 2);
+    EXPECT_TRUE(page1.contains(QStringLiteral("1／2"))) << page1.toStdString();
+    EXPECT_TRUE(page1.contains(QStringLiteral("004")));
+    EXPECT_FALSE(page1.contains(QStringLiteral("005")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("005")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("007")));
+}
+
 TEST_F(SheetPdfTest, AllUnpricedAndRefusedLists)
 {
     TOrderFILERec list{order(1, 0, 1)};

@@ -2,6 +2,7 @@
 // database: the order list, the estimate through the web manager and its PDF sheet.
 
 #include "UnitEsteOrder.h"
+#include "QuarnAppContext.h"
 #include "QuarnWork.h"
 #include "SheetPreview.h"
 
@@ -13,8 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTableWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -367,6 +371,39 @@ TEST_F(EsteOrderTest, FaxSheetRefusesAQuantityBeyondTheFieldAndPrintsNothing)
     EXPECT_FALSE(previewed);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("数量は1～65535の整数で入力してください。")});
     EXPECT_EQ(grid()->currentColumn(), int(TfrmEsteOrder::colSuryo));
+}
+
+// The estimate screen's error report names its screen.
+TEST(EsteOrderControls, ErrorReportNamesTheOrderScreen)
+{
+    QTemporaryDir dir;
+    TestWorkStatus status(dir.path());
+    WorkStatus->QuarnwIni.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
+    TQuarnAppContext ctx;
+    QStringList opened;
+    ctx.openDocument = [&opened](const QString &what) { opened << what; };
+    TQuarnAppContext::setInstance(&ctx);
+    {
+        TfrmEsteOrder form;
+        form.findChild<QPushButton *>(QStringLiteral("sbtnErrVask"))->click();
+    }
+    TQuarnAppContext::setInstance(nullptr);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=ORDER")});
+}
+
+// Every setting next to the sheet buttons says what it does.
+TEST(EsteOrderControls, SettingsCarryCaptionsOrTooltips)
+{
+    TfrmEsteOrder form;
+    for (const char *name : {"cbxPrintToku", "cbxPrev"}) {
+        const auto *box = form.findChild<QCheckBox *>(QLatin1String(name));
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_FALSE(box->text().isEmpty()) << name;
+        EXPECT_FALSE(box->toolTip().isEmpty()) << name;
+    }
+    const auto *label = form.findChild<QLabel *>(QStringLiteral("lbPartsCnt"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), form.findChild<QSpinBox *>(QStringLiteral("sedtPartsCnt")));
 }
 
 } // namespace

@@ -221,25 +221,11 @@ TEST_F(FileMenteTest, DefaultFileIsSelectedFirstAndFlowPanelToggles)
 
 } // namespace
 
-// The folder tree starts at the user's own folders, not the whole file system, and is wide
-// enough to read.
-TEST_F(FileMenteTest, TheFolderTreeStartsAtTheUsersFolders)
+// The folder tree is wide enough to read.
+TEST_F(FileMenteTest, TheFolderTreeIsWideEnoughToRead)
 {
-    const QString parts = QDir::homePath() + QStringLiteral("/Documents/Quarnデータ/部品");
-    ASSERT_TRUE(QDir().mkpath(parts));
-    open(parts);
-    serve(50);
-    form->OpenFolder(parts);
-    serve(50);
+    open(partsDir);
     auto *tree = form->findChild<QTreeView *>(QStringLiteral("PTShellTree"));
     ASSERT_NE(tree, nullptr);
-    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(QDir::cleanPath(model->filePath(tree->rootIndex())), QDir::cleanPath(QDir::homePath()));
-    EXPECT_EQ(form->CurrentFolder(), parts);
     EXPECT_GE(tree->width(), 250);
-    // A folder outside the home folder is still reachable.
-    form->OpenFolder(QStringLiteral("/usr"));
-    serve(50);
-    EXPECT_EQ(model->filePath(tree->rootIndex()), QDir::rootPath());
 }

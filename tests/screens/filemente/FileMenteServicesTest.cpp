@@ -17,6 +17,7 @@ protected:
         TfrmFileMenteComm::setKeldRunner([this](const TUserPrintData &job, bool dxf, QString &res, QString &path) {
             jobs << job.Sinacd.text();
             dxfJobs << dxf;
+            busyWhileDrawing << form->FWaiting; // the tab refuses to close meanwhile
             res = QStringLiteral("値が範囲外です");
             path = resultPath;
             return result;
@@ -42,7 +43,7 @@ protected:
     }
 
     QStringList jobs;
-    QList<bool> dxfJobs;
+    QList<bool> dxfJobs, busyWhileDrawing;
     int result = 0;
     QString resultPath;
 };
@@ -124,6 +125,8 @@ TEST_F(FileMenteServicesTest, DxfOfASpecialPartIsSavedWithoutASecondQuestion)
     form->MakeDrawingOrDxf(nullptr, QStringLiteral("DXF"));
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
     EXPECT_EQ(dxfJobs, QList<bool>{true});
+    EXPECT_EQ(busyWhileDrawing, QList<bool>{true});
+    EXPECT_FALSE(form->FWaiting);
     EXPECT_EQ(proposed, QStringLiteral("B-2.dxf"));
     EXPECT_TRUE(QFileInfo::exists(saved));
 }

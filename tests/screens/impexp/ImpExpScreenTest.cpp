@@ -10,10 +10,12 @@
 
 #include "Cp932.h"
 #include "PartsCsv.h"
+#include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "Quarn_FileMan.h"
 #include "TestHome.h"
 #include "UnitImpExp.h"
+#include "WorkStatusFixture.h"
 
 namespace {
 
@@ -122,3 +124,18 @@ TEST_F(ImpExpScreenTest, ExportWritesInSpecRowsAndRefusesOutsideOnes)
 }
 
 } // namespace
+
+// The import/export screen has its own error report.
+TEST_F(ImpExpScreenTest, ErrorReportNamesTheImportExportScreen)
+{
+    TestWorkStatus status(tempPath(QStringLiteral("status")));
+    WorkStatus->QuarnwIni.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
+    TQuarnAppContext ctx;
+    QStringList opened;
+    ctx.openDocument = [&opened](const QString &what) { opened << what; };
+    TQuarnAppContext::setInstance(&ctx);
+    child<QPushButton>("sbtnErrVask")->click();
+    TQuarnAppContext::setInstance(nullptr);
+    EXPECT_EQ(opened,
+              QStringList{QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=IMPORT_EXPORT")});
+}

@@ -3,6 +3,7 @@
 #include "FileMenteTestSupport.h"
 #include "PartsRow.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <QLineEdit>
@@ -189,10 +190,12 @@ TEST_F(ReDesignTest, RedesignHandsStoredStateToTheWorkWindow)
     ASSERT_EQ(TQuarnQMF().WriteFileQMF(partsDir + "/plain.qmf", &f), 1);
 
     QList<QStringList> opened;
+    QPointer<TQuarnCustomForm> design;
     RegisterReDesignTaskForm();
-    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmVask"), [&](TfrmQuarnWork *, const QStringList &args) {
+    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmVask"), [&](TfrmQuarnWork *owner, const QStringList &args) {
         opened << args;
-        return static_cast<TQuarnCustomForm *>(nullptr);
+        design = new TQuarnCustomForm(owner);
+        return design.data();
     });
     auto *work = new TfrmQuarnWork(nullptr);
     work->show();
@@ -224,7 +227,10 @@ TEST_F(ReDesignTest, RedesignHandsStoredStateToTheWorkWindow)
         ASSERT_EQ(opened.size(), 1) << c.file;
         EXPECT_EQ(opened[0], (QStringList{QString::fromLatin1(c.code), "IP", "SP", "POS"}));
         EXPECT_EQ(work->VASK_QueryMode(), c.mode) << c.file;
-        EXPECT_EQ(work->Nocheck(), c.nocheck) << c.file;
+        // Handed to the new design window as to one opened from a saved part.
+        ASSERT_FALSE(design.isNull());
+        EXPECT_EQ(design->property("FNoCheck").toBool(), c.nocheck) << c.file;
+        EXPECT_FALSE(work->Nocheck()) << c.file;
         EXPECT_EQ(work->OpenFilePath(), partsDir + u'/' + QLatin1String(c.file));
     }
     delete work;

@@ -297,6 +297,13 @@ TEST_F(J8W9CheckTest, TheSampleDesignCodesAreFound)
     }
 }
 
+TEST_F(J8W9CheckTest, ErrorReportOpensTheWebFormOnline)
+{
+    WorkStatus->QuarnwIni.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
+    form->findChild<QPushButton *>(QStringLiteral("sbtnErrVask"))->click();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=J8W9CHECK")});
+}
+
 TEST_F(J8W9CheckTest, WorkWindowOpensTheRegisteredForm)
 {
     form.reset();
