@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-using FormulaFaults::FloatFault;
 using FormulaFaults::checkedValue;
+using FormulaFaults::FloatFault;
 
 namespace {
 
@@ -30,10 +30,7 @@ double sumOf(const double *args, int count)
     return sum;
 }
 
-double fnSum(const double *args, int count)
-{
-    return sumOf(args, count);
-}
+double fnSum(const double *args, int count) { return sumOf(args, count); }
 
 double fnAverage(const double *args, int count)
 {
@@ -57,26 +54,18 @@ double fnStdev(const double *args, int count)
 }
 
 // The functions of one argument without a domain check of their own.
-template<auto F, FloatFault WhenInfinite = FloatFault::Overflow>
-double unary(const double *args, int count)
+template <auto F, FloatFault WhenInfinite = FloatFault::Overflow> double unary(const double *args, int count)
 {
     requireOne(count);
     return checkedValue(F(args[0]), WhenInfinite);
 }
 
-bool inUnitRange(double x)
-{
-    return x >= -1 && x <= 1;
-}
+bool inUnitRange(double x) { return x >= -1 && x <= 1; }
 
-bool notNegative(double x)
-{
-    return x >= 0;
-}
+bool notNegative(double x) { return x >= 0; }
 
 // One argument for which InDomain holds, else "Invalid parameter:".
-template<auto F, bool (*InDomain)(double)>
-double inDomain(const double *args, int count)
+template <auto F, bool (*InDomain)(double)> double inDomain(const double *args, int count)
 {
     requireOne(count);
     if (!InDomain(args[0]))
@@ -112,26 +101,26 @@ double fnMin(const double *args, int count)
 
 // A pole of a logarithm (LOG(0)) is a division by zero; every other infinity an overflow.
 const TBuiltinFunction kBuiltins[] = {
-    {"SUM", fnSum},
-    {"AVERAGE", fnAverage},
-    {"STDEV", fnStdev},
-    {"ABS", unary<[](double x) { return std::fabs(x); }>},
-    {"SIN", unary<[](double x) { return std::sin(x); }>},
-    {"COS", unary<[](double x) { return std::cos(x); }>},
-    {"TAN", unary<[](double x) { return std::tan(x); }>},
-    {"ASIN", inDomain<[](double x) { return std::asin(x); }, inUnitRange>},
-    {"ACOS", inDomain<[](double x) { return std::acos(x); }, inUnitRange>},
-    {"ATAN", unary<[](double x) { return std::atan(x); }>},
-    {"ATAN2", fnAtan2},
-    {"EXP", unary<[](double x) { return std::exp(x); }>},
-    {"MAX", fnMax},
-    {"MIN", fnMin},
-    {"SQRT", inDomain<[](double x) { return std::sqrt(x); }, notNegative>},
-    {"LOG", unary<[](double x) { return std::log(x); }, FloatFault::DivisionByZero>},
-    {"LOG10", unary<[](double x) { return std::log10(x); }, FloatFault::DivisionByZero>},
-    {"SINH", unary<[](double x) { return std::sinh(x); }>},
-    {"COSH", unary<[](double x) { return std::cosh(x); }>},
-    {"TANH", unary<[](double x) { return std::tanh(x); }>},
+    { "SUM", fnSum },
+    { "AVERAGE", fnAverage },
+    { "STDEV", fnStdev },
+    { "ABS", unary<[](double x) { return std::fabs(x); }> },
+    { "SIN", unary<[](double x) { return std::sin(x); }> },
+    { "COS", unary<[](double x) { return std::cos(x); }> },
+    { "TAN", unary<[](double x) { return std::tan(x); }> },
+    { "ASIN", inDomain<[](double x) { return std::asin(x); }, inUnitRange> },
+    { "ACOS", inDomain<[](double x) { return std::acos(x); }, inUnitRange> },
+    { "ATAN", unary<[](double x) { return std::atan(x); }> },
+    { "ATAN2", fnAtan2 },
+    { "EXP", unary<[](double x) { return std::exp(x); }> },
+    { "MAX", fnMax },
+    { "MIN", fnMin },
+    { "SQRT", inDomain<[](double x) { return std::sqrt(x); }, notNegative> },
+    { "LOG", unary<[](double x) { return std::log(x); }, FloatFault::DivisionByZero> },
+    { "LOG10", unary<[](double x) { return std::log10(x); }, FloatFault::DivisionByZero> },
+    { "SINH", unary<[](double x) { return std::sinh(x); }> },
+    { "COSH", unary<[](double x) { return std::cosh(x); }> },
+    { "TANH", unary<[](double x) { return std::tanh(x); }> },
 };
 
 } // namespace

@@ -13,7 +13,12 @@
 
 namespace FormulaFaults {
 
-enum class FloatFault { InvalidOperation, DivisionByZero, Overflow };
+enum class FloatFault
+{
+    InvalidOperation,
+    DivisionByZero,
+    Overflow
+};
 
 [[noreturn]] void fail(const QString &message);
 [[noreturn]] void syntaxError();

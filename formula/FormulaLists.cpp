@@ -4,10 +4,7 @@
 
 namespace {
 
-std::string_view view(const QByteArray &bytes)
-{
-    return std::string_view(bytes.constData(), size_t(bytes.size()));
-}
+std::string_view view(const QByteArray &bytes) { return std::string_view(bytes.constData(), size_t(bytes.size())); }
 
 } // namespace
 
@@ -21,10 +18,7 @@ const TVariableList &TVariableList::constants()
     return list;
 }
 
-void TVariableList::append(const QByteArray &name, const QByteArray &value)
-{
-    FEntries.append({name, value});
-}
+void TVariableList::append(const QByteArray &name, const QByteArray &value) { FEntries.append({ name, value }); }
 
 void TVariableList::setValue(const QByteArray &name, const QByteArray &value)
 {
@@ -46,10 +40,7 @@ const QByteArray *TVariableList::find(std::string_view name) const
     return nullptr;
 }
 
-void TFunctionList::append(const TUserFunction &function)
-{
-    FEntries.append(function);
-}
+void TFunctionList::append(const TUserFunction &function) { FEntries.append(function); }
 
 const TUserFunction *TFunctionList::find(std::string_view name) const
 {

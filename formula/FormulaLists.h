@@ -56,7 +56,7 @@ class TCallStack
 {
 public:
     bool contains(std::string_view name, bool isFunction) const;
-    void push(std::string_view name, bool isFunction) { FEntries.append({name, isFunction}); }
+    void push(std::string_view name, bool isFunction) { FEntries.append({ name, isFunction }); }
     void pop() { FEntries.removeLast(); }
 
 private:

@@ -11,32 +11,26 @@
 namespace {
 
 // Token rules by priority, 1 highest. ORDER RULE (numberValue switches on it)
-enum TRule { ruleNone, ruleBinary, ruleHexSuffix, ruleHexPrefix, ruleOctal, ruleDecimal, ruleIdent };
-
-bool isDigit(char c)
+enum TRule
 {
-    return c >= '0' && c <= '9';
-}
+    ruleNone,
+    ruleBinary,
+    ruleHexSuffix,
+    ruleHexPrefix,
+    ruleOctal,
+    ruleDecimal,
+    ruleIdent
+};
 
-bool isLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool isOctalDigit(char c)
-{
-    return c >= '0' && c <= '7';
-}
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
+bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Each matcher returns the length of its longest match at the start of s, 0 for none.
 

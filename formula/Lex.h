@@ -18,7 +18,12 @@
 #include <string_view>
 
 // Token tags: a single character is its own byte value; these follow. ORDER TOKEN
-enum TToken : int { tkEnd = 256, tkNum, tkIdent };
+enum TToken : int
+{
+    tkEnd = 256,
+    tkNum,
+    tkIdent
+};
 
 class TLex
 {

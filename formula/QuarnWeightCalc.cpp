@@ -65,10 +65,7 @@ EWeightCalcError::EWeightCalcError(const QString &message)
 
 EWeightCalcError::~EWeightCalcError() = default;
 
-QString EWeightCalcError::message() const
-{
-    return QString::fromUtf8(what());
-}
+QString EWeightCalcError::message() const { return QString::fromUtf8(what()); }
 
 double EvaluateWithDefinitions(const QByteArray &formulaCp932, const QStringList *definitions)
 {

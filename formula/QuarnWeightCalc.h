@@ -38,5 +38,4 @@ extern "C" QUARNWEIGHTCALC_API double Quarn_WeightCalc(const char *formulaCp932)
 // The evaluation behind the export, with optional definition lines: "name=formula" adds a
 // variable (its formula is evaluated where the name is used; PI comes first and cannot be
 // redefined), "name(a,b)=body" a user function. The export passes none.
-QUARNWEIGHTCALC_API double EvaluateWithDefinitions(const QByteArray &formulaCp932,
-                                                   const QStringList *definitions);
+QUARNWEIGHTCALC_API double EvaluateWithDefinitions(const QByteArray &formulaCp932, const QStringList *definitions);

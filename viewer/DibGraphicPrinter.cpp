@@ -6,7 +6,9 @@
 #include <QPainter>
 
 DibGraphicPrinter::DibGraphicPrinter(int mode, double widthMm, double heightMm)
-    : m_mode(mode), m_widthMm(widthMm), m_heightMm(heightMm)
+    : m_mode(mode)
+    , m_widthMm(widthMm)
+    , m_heightMm(heightMm)
 {
 }
 
@@ -60,7 +62,7 @@ QImage forPrinting(const QImage &image)
         return image;
     QImage flipped = image.copy();
     flipped.invertPixels();
-    flipped.setColorTable({black, white});
+    flipped.setColorTable({ black, white });
     return flipped;
 }
 
@@ -72,7 +74,8 @@ void DibGraphicPrinter::print(const QImage &image, PrintTarget &target, const QS
     QPainter painter;
     if (!printer || !painter.begin(printer)) {
         target.endJob();
-        throw EImageError(QStringLiteral("印刷を開始できません。\r\n%1").arg(printer ? printer->printerName() : QString()));
+        throw EImageError(
+            QStringLiteral("印刷を開始できません。\r\n%1").arg(printer ? printer->printerName() : QString()));
     }
     const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -14,8 +14,15 @@ class PrintTarget;
 class DibGraphicPrinter
 {
 public:
-    enum Mode { OriginalSize = 0, FullPage = 1, SpecificWidth = 2, SpecificHeight = 3, SpecificWidthAndHeight = 4,
-                StretchToPage = 5 };
+    enum Mode
+    {
+        OriginalSize = 0,
+        FullPage = 1,
+        SpecificWidth = 2,
+        SpecificHeight = 3,
+        SpecificWidthAndHeight = 4,
+        StretchToPage = 5
+    };
 
     DibGraphicPrinter(int mode, double widthMm, double heightMm);
 

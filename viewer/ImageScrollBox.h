@@ -17,8 +17,21 @@ class ImageScrollBox : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    enum class ZoomMode { Custom, ActualSize, WholePage, FitWidth, FitHeight, FitToPage };
-    enum class MouseMode { Drag, RubberBand, Select };
+    enum class ZoomMode
+    {
+        Custom,
+        ActualSize,
+        WholePage,
+        FitWidth,
+        FitHeight,
+        FitToPage
+    };
+    enum class MouseMode
+    {
+        Drag,
+        RubberBand,
+        Select
+    };
 
     explicit ImageScrollBox(QWidget *parent = nullptr);
     ~ImageScrollBox() override;

@@ -28,10 +28,12 @@ const QString kTitle = QStringLiteral("Gravelle");
 } // namespace
 
 TfrmMain::TfrmMain(const QStringList &args, const QString &settingsPath, QWidget *parent)
-    : QMainWindow(parent), m_cmd(CommandLine::parse(args)),
-      m_settingsPath(settingsPath.isEmpty() ? GravelleSettings::filePath() : settingsPath),
-      m_view(new ImageScrollBox(this)), m_systemPrinter(std::make_unique<SystemPrintTarget>()),
-      m_printTarget(m_systemPrinter.get())
+    : QMainWindow(parent)
+    , m_cmd(CommandLine::parse(args))
+    , m_settingsPath(settingsPath.isEmpty() ? GravelleSettings::filePath() : settingsPath)
+    , m_view(new ImageScrollBox(this))
+    , m_systemPrinter(std::make_unique<SystemPrintTarget>())
+    , m_printTarget(m_systemPrinter.get())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kTitle);
@@ -67,10 +69,7 @@ TfrmMain::TfrmMain(const QStringList &args, const QString &settingsPath, QWidget
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::setPrintTarget(PrintTarget *target)
-{
-    m_printTarget = target ? target : m_systemPrinter.get();
-}
+void TfrmMain::setPrintTarget(PrintTarget *target) { m_printTarget = target ? target : m_systemPrinter.get(); }
 
 void TfrmMain::guarded(const std::function<void()> &f)
 {
@@ -212,10 +211,7 @@ void TfrmMain::showPage(const QImage &image, std::unique_ptr<ImageScrollBox::Pre
     m_yLbl->setText(QString::number(image.height()));
 }
 
-void TfrmMain::setPageText(int page)
-{
-    m_pageEdit->setText(QString::number(page));
-}
+void TfrmMain::setPageText(int page) { m_pageEdit->setText(QString::number(page)); }
 
 void TfrmMain::pageEditChanged(const QString &text)
 {
@@ -282,8 +278,8 @@ bool TfrmMain::askSave()
     if (!m_modified || !m_multiPath.isEmpty())
         return true;
     const auto answer = ViewerDialogs::ask(this, ViewerDialogs::Kind::Confirmation,
-                                           QStringLiteral("画像が変更されています。保存しますか?"),
-                                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QStringLiteral("画像が変更されています。保存しますか?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel)
         return false;
     if (answer == QMessageBox::Yes) {
@@ -306,9 +302,9 @@ void TfrmMain::saveImage()
         return;
     }
     const QImage shown = m_view->image();
-    QList<QImage> pages{shown};
+    QList<QImage> pages { shown };
     const bool allPages = GraphicFormats::colorFormat(shown) == ColorFormat::BlackWhite && m_pageCount > 1
-                       && !m_multiPath.isEmpty() && GraphicFormats::isTiff(m_singlePath);
+        && !m_multiPath.isEmpty() && GraphicFormats::isTiff(m_singlePath);
     if (allPages) {
         // Every page in its place, the shown (perhaps edited) one among them. The file is
         // written whole and renamed over the target, so the target may be the very file
@@ -343,14 +339,14 @@ void TfrmMain::saveImageAs()
         return;
     if (QFileInfo(name).suffix().isEmpty()) {
         ViewerDialogs::ask(this, ViewerDialogs::Kind::Warning,
-                           QStringLiteral("An extension must be specifed to indicate\r the file format."), QMessageBox::Ok);
+            QStringLiteral("An extension must be specifed to indicate\r the file format."), QMessageBox::Ok);
         return;
     }
     if (QFileInfo::exists(name)
         && ViewerDialogs::ask(this, ViewerDialogs::Kind::Confirmation,
-                              QStringLiteral("File ") + name + QStringLiteral(" exists.\r Overwrite ?"),
-                              QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+               QStringLiteral("File ") + name + QStringLiteral(" exists.\r Overwrite ?"),
+               QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
         return;
     m_singlePath = name;
     saveImage();
@@ -412,14 +408,15 @@ void TfrmMain::selectionChanged(const QRect &r)
     if (r.isNull() || (r.left() == 0 && r.top() == 0 && r.right() == 0 && r.bottom() == 0))
         m_bandLabel->clear();
     else
-        m_bandLabel->setText(QStringLiteral("(%1,%2),(%3,%4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom()));
+        m_bandLabel->setText(
+            QStringLiteral("(%1,%2),(%3,%4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom()));
     updateActions();
 }
 
 void TfrmMain::selectionFinished(const QRect &r)
 {
-    if (ViewerDialogs::ask(this, ViewerDialogs::Kind::Confirmation, QStringLiteral("選択範囲をクリップボードにコピーしますか?"),
-                           QMessageBox::Yes | QMessageBox::No)
+    if (ViewerDialogs::ask(this, ViewerDialogs::Kind::Confirmation,
+            QStringLiteral("選択範囲をクリップボードにコピーしますか?"), QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
         QGuiApplication::clipboard()->setImage(m_view->image().copy(r));
 }

@@ -129,7 +129,7 @@ private:
     bool m_modified = false;
     QString m_iniDir;
 
-    QStringList m_list;                 // "/DISP"
+    QStringList m_list; // "/DISP"
     std::unique_ptr<MemIniFile> m_listIni; // "/LIST"
     int m_listCount = 0;
     int m_listIndex = 0;

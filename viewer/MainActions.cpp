@@ -57,18 +57,33 @@ void TfrmMain::buildToolBar()
             m_imageActions << a;
         return a;
     };
-    button("OpenBtn", QStringLiteral("開く"), QStringLiteral("開く"), [this] { openClick(); }, false);
-    button("SaveBtn", QStringLiteral("保存"), QStringLiteral("保存"), [this] { saveClick(); }, true);
-    button("PrintBtn", QStringLiteral("印刷"), QStringLiteral("印刷"), [this] { printClick(); }, true);
-    button("CopyBtn", QStringLiteral("コピー"), QStringLiteral("コピー"), [this] { copyClick(); }, true);
-    button("PasteBtn", QStringLiteral("貼り付け"), QStringLiteral("貼り付け"), [this] { pasteClick(); }, false);
+    button(
+        "OpenBtn", QStringLiteral("開く"), QStringLiteral("開く"), [this] { openClick(); }, false);
+    button(
+        "SaveBtn", QStringLiteral("保存"), QStringLiteral("保存"), [this] { saveClick(); }, true);
+    button(
+        "PrintBtn", QStringLiteral("印刷"), QStringLiteral("印刷"), [this] { printClick(); }, true);
+    button(
+        "CopyBtn", QStringLiteral("コピー"), QStringLiteral("コピー"), [this] { copyClick(); }, true);
+    button(
+        "PasteBtn", QStringLiteral("貼り付け"), QStringLiteral("貼り付け"), [this] { pasteClick(); }, false);
     bar->addSeparator();
-    button("ActualBtn", QStringLiteral("実"), QStringLiteral("実寸表示"), [this] { m_view->setZoomMode(ZoomMode::ActualSize); }, true);
-    button("WholeBtn", QStringLiteral("全"), QStringLiteral("全体表示"), [this] { m_view->setZoomMode(ZoomMode::WholePage); }, true);
-    button("WidthBtn", QStringLiteral("横"), QStringLiteral("横幅全体表示"), [this] { m_view->setZoomMode(ZoomMode::FitWidth); }, true);
-    button("HeightBtn", QStringLiteral("縦"), QStringLiteral("縦幅全体表示"), [this] { m_view->setZoomMode(ZoomMode::FitHeight); }, true);
-    button("RotLeftBtn", QStringLiteral("-90"), QStringLiteral("270度回転"), [this] { rotate270Click(); }, true);
-    button("RotRightBtn", QStringLiteral("+90"), QStringLiteral("90度回転"), [this] { rotate90Click(); }, true);
+    button(
+        "ActualBtn", QStringLiteral("実"), QStringLiteral("実寸表示"),
+        [this] { m_view->setZoomMode(ZoomMode::ActualSize); }, true);
+    button(
+        "WholeBtn", QStringLiteral("全"), QStringLiteral("全体表示"),
+        [this] { m_view->setZoomMode(ZoomMode::WholePage); }, true);
+    button(
+        "WidthBtn", QStringLiteral("横"), QStringLiteral("横幅全体表示"),
+        [this] { m_view->setZoomMode(ZoomMode::FitWidth); }, true);
+    button(
+        "HeightBtn", QStringLiteral("縦"), QStringLiteral("縦幅全体表示"),
+        [this] { m_view->setZoomMode(ZoomMode::FitHeight); }, true);
+    button(
+        "RotLeftBtn", QStringLiteral("-90"), QStringLiteral("270度回転"), [this] { rotate270Click(); }, true);
+    button(
+        "RotRightBtn", QStringLiteral("+90"), QStringLiteral("90度回転"), [this] { rotate90Click(); }, true);
     bar->addSeparator();
 
     m_zoomEdit = new QLineEdit(QStringLiteral("100"), bar);
@@ -134,11 +149,13 @@ void TfrmMain::buildMenus()
 {
     using ZoomMode = ImageScrollBox::ZoomMode;
     QMenu *file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    file->addAction(action("OpenMenu", QStringLiteral("開く(&O)"), &TfrmMain::openClick, QKeySequence(QStringLiteral("Ctrl+O"))));
-    QAction *save = action("SaveMenu", QStringLiteral("保存(&S)"), &TfrmMain::saveClick, QKeySequence(QStringLiteral("Ctrl+S")));
+    file->addAction(
+        action("OpenMenu", QStringLiteral("開く(&O)"), &TfrmMain::openClick, QKeySequence(QStringLiteral("Ctrl+O"))));
+    QAction *save
+        = action("SaveMenu", QStringLiteral("保存(&S)"), &TfrmMain::saveClick, QKeySequence(QStringLiteral("Ctrl+S")));
     QAction *saveAs = action("SaveAsMenu", QStringLiteral("名前を付けて保存(&A)"), &TfrmMain::saveAsClick);
     QAction *print = action("PrintMenu", QStringLiteral("印刷(&P)"), &TfrmMain::printClick);
-    file->addActions({save, saveAs, print});
+    file->addActions({ save, saveAs, print });
     file->addAction(action("PrintSetupMenu", QStringLiteral("印刷設定(&R)"), &TfrmMain::printSetupClick));
     file->addSeparator();
     QAction *exitAction = action("ExitMenu", QStringLiteral("終了(&E)"), nullptr);
@@ -147,10 +164,13 @@ void TfrmMain::buildMenus()
     m_imageActions << save << saveAs << print;
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    m_undoAction = action("UndoMenu", QStringLiteral("元に戻す(&Z)"), &TfrmMain::undoClick, QKeySequence(QStringLiteral("Ctrl+Z")));
-    QAction *copy = action("CopyMenu", QStringLiteral("コピー(&C)"), &TfrmMain::copyClick, QKeySequence(QStringLiteral("Ctrl+C")));
-    m_pasteAction = action("PasteMenu", QStringLiteral("ペースト(&P)"), &TfrmMain::pasteClick, QKeySequence(QStringLiteral("Ctrl+V")));
-    edit->addActions({m_undoAction, copy, m_pasteAction});
+    m_undoAction = action(
+        "UndoMenu", QStringLiteral("元に戻す(&Z)"), &TfrmMain::undoClick, QKeySequence(QStringLiteral("Ctrl+Z")));
+    QAction *copy = action(
+        "CopyMenu", QStringLiteral("コピー(&C)"), &TfrmMain::copyClick, QKeySequence(QStringLiteral("Ctrl+C")));
+    m_pasteAction = action(
+        "PasteMenu", QStringLiteral("ペースト(&P)"), &TfrmMain::pasteClick, QKeySequence(QStringLiteral("Ctrl+V")));
+    edit->addActions({ m_undoAction, copy, m_pasteAction });
     m_imageActions << copy;
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
@@ -162,17 +182,16 @@ void TfrmMain::buildMenus()
     m_centreAction->setCheckable(true);
     m_centreAction->setChecked(m_view->centre());
     connect(m_centreAction, &QAction::toggled, m_view, &ImageScrollBox::setCentre);
-    view->addActions({m_antiAliasAction, m_centreAction});
+    view->addActions({ m_antiAliasAction, m_centreAction });
     view->addSeparator();
     auto *mouseModes = new QActionGroup(this);
     m_dragAction = action("DragMenu", QStringLiteral("ドラッグ(&D)"), nullptr);
     m_rubberBandAction = action("RubberBandMenu", QStringLiteral("範囲選択(&S)"), nullptr);
     QAction *selectAction = action("SelectMenu", QStringLiteral("選択"), nullptr);
     selectAction->setVisible(false);
-    const std::pair<QAction *, ImageScrollBox::MouseMode> modes[] = {
-        {m_dragAction, ImageScrollBox::MouseMode::Drag},
-        {m_rubberBandAction, ImageScrollBox::MouseMode::RubberBand},
-        {selectAction, ImageScrollBox::MouseMode::Select}};
+    const std::pair<QAction *, ImageScrollBox::MouseMode> modes[] = { { m_dragAction, ImageScrollBox::MouseMode::Drag },
+        { m_rubberBandAction, ImageScrollBox::MouseMode::RubberBand },
+        { selectAction, ImageScrollBox::MouseMode::Select } };
     for (const auto &[a, mode] : modes) {
         a->setCheckable(true);
         a->setChecked(m_view->mouseMode() == mode);
@@ -181,12 +200,12 @@ void TfrmMain::buildMenus()
         view->addAction(a);
     }
     view->addSeparator();
-    const std::tuple<const char *, const char *, ZoomMode> zooms[] = {
-        {"ActualSizeMenu", "実寸表示(&A)", ZoomMode::ActualSize},
-        {"FullImageMenu", "全体表示(&F)", ZoomMode::WholePage},
-        {"FitWidthMenu", "横幅全体表示(&W)", ZoomMode::FitWidth},
-        {"FitHeightMenu", "縦幅全体表示(&H)", ZoomMode::FitHeight},
-        {"FitPageMenu", "ページ全体表示(&P)", ZoomMode::FitToPage}};
+    const std::tuple<const char *, const char *, ZoomMode> zooms[]
+        = { { "ActualSizeMenu", "実寸表示(&A)", ZoomMode::ActualSize },
+              { "FullImageMenu", "全体表示(&F)", ZoomMode::WholePage },
+              { "FitWidthMenu", "横幅全体表示(&W)", ZoomMode::FitWidth },
+              { "FitHeightMenu", "縦幅全体表示(&H)", ZoomMode::FitHeight },
+              { "FitPageMenu", "ページ全体表示(&P)", ZoomMode::FitToPage } };
     for (const auto &[name, caption, mode] : zooms) {
         QAction *a = action(name, QString::fromUtf8(caption), nullptr);
         connect(a, &QAction::triggered, this, [this, mode = mode] { m_view->setZoomMode(mode); });
@@ -196,11 +215,11 @@ void TfrmMain::buildMenus()
 
     QMenu *image = menuBar()->addMenu(QStringLiteral("画像(&I)"));
     QMenu *rotate = image->addMenu(QStringLiteral("回転(&R)"));
-    const std::tuple<const char *, const char *, void (TfrmMain::*)()> rotations[] = {
-        {"Rotate90Menu", "&90度回転", &TfrmMain::rotate90Click},
-        {"Rotate180Menu", "&180度回転", &TfrmMain::rotate180Click},
-        {"Rotate270Menu", "&270度回転", &TfrmMain::rotate270Click},
-        {"RotateAngleMenu", "角度指定(&A)", &TfrmMain::rotateAngleClick}};
+    const std::tuple<const char *, const char *, void (TfrmMain::*)()> rotations[]
+        = { { "Rotate90Menu", "&90度回転", &TfrmMain::rotate90Click },
+              { "Rotate180Menu", "&180度回転", &TfrmMain::rotate180Click },
+              { "Rotate270Menu", "&270度回転", &TfrmMain::rotate270Click },
+              { "RotateAngleMenu", "角度指定(&A)", &TfrmMain::rotateAngleClick } };
     for (const auto &[name, caption, slot] : rotations) {
         QAction *a = action(name, QString::fromUtf8(caption), slot);
         rotate->addAction(a);
@@ -209,10 +228,10 @@ void TfrmMain::buildMenus()
     QMenu *flip = image->addMenu(QStringLiteral("反転(&F)"));
     QAction *flipH = action("FlipHorzMenu", QStringLiteral("水平(&H)"), &TfrmMain::flipHorizontalClick);
     QAction *flipV = action("FlipVertMenu", QStringLiteral("垂直(&V)"), &TfrmMain::flipVerticalClick);
-    flip->addActions({flipH, flipV});
+    flip->addActions({ flipH, flipV });
     QAction *negative = action("NegativeMenu", QStringLiteral("色の反転(&N)"), &TfrmMain::negativeClick);
     QAction *resize = action("ResizeMenu", QStringLiteral("リサイズ(&Z)"), &TfrmMain::resizeClick);
-    image->addActions({negative, resize});
+    image->addActions({ negative, resize });
     m_imageActions << flipH << flipV << negative << resize;
     for (QAction *a : m_imageActions)
         addAction(a); // shortcuts work with the menu bar hidden too
@@ -259,8 +278,8 @@ void TfrmMain::rotateAngleClick()
 {
     if (!m_view->hasImage())
         return;
-    const auto text = ViewerDialogs::input(this, QStringLiteral("回転"), QStringLiteral("回転角度を指定してください。"),
-                                           QStringLiteral("45"));
+    const auto text = ViewerDialogs::input(
+        this, QStringLiteral("回転"), QStringLiteral("回転角度を指定してください。"), QStringLiteral("45"));
     if (!text)
         return;
     bool ok = false;
@@ -295,7 +314,8 @@ void TfrmMain::resizeClick()
     if (ViewerDialogs::exec(&form) != QDialog::Accepted)
         return;
     const QSize size = form.newSize();
-    transform([size](const QImage &i, const auto &p) { return ImageTransforms::resize(i, size.width(), size.height(), p); });
+    transform(
+        [size](const QImage &i, const auto &p) { return ImageTransforms::resize(i, size.width(), size.height(), p); });
 }
 
 // ---- printing --------------------------------------------------------------------------
@@ -366,13 +386,16 @@ void TfrmMain::printAll()
 void TfrmMain::runBatchPrint()
 {
     if (ViewerDialogs::ask(this, ViewerDialogs::Kind::Information, QStringLiteral("一括印刷を実行します"),
-                           QMessageBox::Yes | QMessageBox::Cancel)
+            QMessageBox::Yes | QMessageBox::Cancel)
         != QMessageBox::Yes)
         return; // asked again at the next activation
-    TfrmPrint form(m_cmd.batchIni, [this](const QString &path) {
-        openFile(path, ImageScrollBox::ZoomMode::WholePage);
-        printImage(false);
-    }, this);
+    TfrmPrint form(
+        m_cmd.batchIni,
+        [this](const QString &path) {
+            openFile(path, ImageScrollBox::ZoomMode::WholePage);
+            printImage(false);
+        },
+        this);
     ViewerDialogs::exec(&form);
     m_batchDone = true;
 }

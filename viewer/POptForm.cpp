@@ -23,17 +23,18 @@ struct ModeButton
 
 // Button order here is the order on the form; the mode is the printer's placement value.
 const ModeButton kModeButtons[6] = {
-    {"FullPageRB", "画像全体（縦横比を固定）", 1},
-    {"OriginalSizeRB", "元のサイズ (画像のDPIに従う)", 0},
-    {"StetchToPageRB", "ページ全体を使用 (縦横比を無視)", 5},
-    {"SpecificWidthRB", "用紙の横のサイズに合わせる(縦横比固定)", 2},
-    {"SpecificHeightRB", "用紙の高さに合わせる (縦横比を固定)", 3},
-    {"SpecificWidthAndHeightRB", "縦横サイズを指定する(縦横比を無視)", 4},
+    { "FullPageRB", "画像全体（縦横比を固定）", 1 },
+    { "OriginalSizeRB", "元のサイズ (画像のDPIに従う)", 0 },
+    { "StetchToPageRB", "ページ全体を使用 (縦横比を無視)", 5 },
+    { "SpecificWidthRB", "用紙の横のサイズに合わせる(縦横比固定)", 2 },
+    { "SpecificHeightRB", "用紙の高さに合わせる (縦横比を固定)", 3 },
+    { "SpecificWidthAndHeightRB", "縦横サイズを指定する(縦横比を無視)", 4 },
 };
 
 } // namespace
 
-TPrintOptionForm::TPrintOptionForm(QWidget *parent) : QDialog(parent)
+TPrintOptionForm::TPrintOptionForm(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrintOptionForm"));
     setWindowTitle(QStringLiteral("印刷設定"));
@@ -70,7 +71,7 @@ TPrintOptionForm::TPrintOptionForm(QWidget *parent) : QDialog(parent)
     pageBox->setObjectName(QStringLiteral("rgpSetPage"));
     auto *pageLayout = new QVBoxLayout(pageBox);
     m_pageGroup = new QButtonGroup(this);
-    const char *pageCaptions[] = {"全ページ", "現在のページ", "指定ページ"};
+    const char *pageCaptions[] = { "全ページ", "現在のページ", "指定ページ" };
     for (int i = 0; i < 3; ++i) {
         auto *b = new QRadioButton(QString::fromUtf8(pageCaptions[i]), pageBox);
         b->setObjectName(QStringLiteral("rgpSetPage%1").arg(i));
@@ -110,9 +111,9 @@ void TPrintOptionForm::updateEnabling()
     const bool both = m_modes[5]->isChecked();
     const bool width = m_modes[3]->isChecked() || both;
     const bool height = m_modes[4]->isChecked() || both;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_widthFld, m_widthLabel, m_widthUpDown})
+    for (QWidget *w : std::initializer_list<QWidget *> { m_widthFld, m_widthLabel, m_widthUpDown })
         w->setEnabled(width);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_heightFld, m_heightLabel, m_heightUpDown})
+    for (QWidget *w : std::initializer_list<QWidget *> { m_heightFld, m_heightLabel, m_heightUpDown })
         w->setEnabled(height);
 }
 

@@ -12,8 +12,13 @@ class UpDown;
 
 struct PrintOptions
 {
-    enum PageChoice { AllPages = 0, CurrentPage = 1, GivenPage = 2 };
-    int mode = 1;          // DibGraphicPrinter::Mode
+    enum PageChoice
+    {
+        AllPages = 0,
+        CurrentPage = 1,
+        GivenPage = 2
+    };
+    int mode = 1; // DibGraphicPrinter::Mode
     double widthMm = 5;
     double heightMm = 3;
     int pageChoice = AllPages;

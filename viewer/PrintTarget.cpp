@@ -2,7 +2,8 @@
 
 PrintTarget::~PrintTarget() = default;
 
-SystemPrintTarget::SystemPrintTarget() : m_printer(QPrinter::HighResolution)
+SystemPrintTarget::SystemPrintTarget()
+    : m_printer(QPrinter::HighResolution)
 {
 }
 
@@ -12,18 +13,14 @@ QPrinter *SystemPrintTarget::beginJob(const QString &title)
     return &m_printer;
 }
 
-void SystemPrintTarget::endJob()
+void SystemPrintTarget::endJob() { }
+
+PdfFilePrintTarget::PdfFilePrintTarget(const QString &folder)
+    : m_folder(folder)
 {
 }
 
-PdfFilePrintTarget::PdfFilePrintTarget(const QString &folder) : m_folder(folder)
-{
-}
-
-QString PdfFilePrintTarget::jobFile(int n) const
-{
-    return m_folder + QStringLiteral("/job-%1.pdf").arg(n);
-}
+QString PdfFilePrintTarget::jobFile(int n) const { return m_folder + QStringLiteral("/job-%1.pdf").arg(n); }
 
 QPrinter *PdfFilePrintTarget::beginJob(const QString &title)
 {

@@ -17,8 +17,11 @@ const QString kCloseCaption = QStringLiteral("閉じる");
 } // namespace
 
 TfrmPrint::TfrmPrint(const QString &iniPath, std::function<void(const QString &)> printFile, QWidget *parent)
-    : QDialog(parent), m_iniPath(iniPath), m_printFile(std::move(printFile)), m_status(new QPlainTextEdit(this)),
-      m_button(new QPushButton(kCancelCaption, this))
+    : QDialog(parent)
+    , m_iniPath(iniPath)
+    , m_printFile(std::move(printFile))
+    , m_status(new QPlainTextEdit(this))
+    , m_button(new QPushButton(kCancelCaption, this))
 {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("一括印刷"));
@@ -39,15 +42,9 @@ void TfrmPrint::showEvent(QShowEvent *event)
         QTimer::singleShot(0, this, &TfrmPrint::runBatch);
 }
 
-QStringList TfrmPrint::log() const
-{
-    return m_status->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+QStringList TfrmPrint::log() const { return m_status->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 
-void TfrmPrint::append(const QString &line)
-{
-    m_status->appendPlainText(line);
-}
+void TfrmPrint::append(const QString &line) { m_status->appendPlainText(line); }
 
 void TfrmPrint::buttonClicked()
 {
@@ -68,7 +65,8 @@ void TfrmPrint::runBatch()
     const QString section = QStringLiteral("TIFFILES");
     const int count = readable ? ini.readInteger(section, QStringLiteral("CNT"), 0) : 0;
     if (count <= 0) {
-        ViewerDialogs::ask(this, ViewerDialogs::Kind::Warning, QStringLiteral("ファイル登録数が０です"), QMessageBox::Ok);
+        ViewerDialogs::ask(
+            this, ViewerDialogs::Kind::Warning, QStringLiteral("ファイル登録数が０です"), QMessageBox::Ok);
         m_button->setText(kCloseCaption);
         reject();
         return;

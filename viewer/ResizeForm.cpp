@@ -7,8 +7,10 @@
 #include <QPushButton>
 
 TResizeForm::TResizeForm(QSize current, QWidget *parent)
-    : QDialog(parent), m_current(current), m_width(new QLineEdit(QString::number(current.width()), this)),
-      m_height(new QLineEdit(QString::number(current.height()), this))
+    : QDialog(parent)
+    , m_current(current)
+    , m_width(new QLineEdit(QString::number(current.width()), this))
+    , m_height(new QLineEdit(QString::number(current.height()), this))
 {
     setObjectName(QStringLiteral("ResizeForm"));
     setWindowTitle(QStringLiteral("リサイズ"));
@@ -29,5 +31,5 @@ TResizeForm::TResizeForm(QSize current, QWidget *parent)
 QSize TResizeForm::newSize() const
 {
     const int w = m_width->text().toInt(), h = m_height->text().toInt();
-    return {w > 0 ? w : m_current.width(), h > 0 ? h : m_current.height()};
+    return { w > 0 ? w : m_current.width(), h > 0 ? h : m_current.height() };
 }

@@ -5,11 +5,14 @@
 #include <QVBoxLayout>
 
 UpDown::UpDown(QLineEdit *associate, QWidget *parent)
-    : QWidget(parent), m_associate(associate), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+    : QWidget(parent)
+    , m_associate(associate)
+    , m_up(new QToolButton(this))
+    , m_down(new QToolButton(this))
 {
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
-    for (QToolButton *b : {m_up, m_down}) {
+    for (QToolButton *b : { m_up, m_down }) {
         b->setAutoRepeat(true);
         b->setFixedSize(16, 11);
     }
@@ -35,10 +38,7 @@ int UpDown::position() const
     return ok ? v : m_min;
 }
 
-void UpDown::setPosition(int value)
-{
-    m_associate->setText(QString::number(std::clamp(value, m_min, m_max)));
-}
+void UpDown::setPosition(int value) { m_associate->setText(QString::number(std::clamp(value, m_min, m_max))); }
 
 void UpDown::stepBy(int delta)
 {

@@ -42,10 +42,10 @@ QMessageBox::StandardButton ask(QWidget *parent, Kind kind, const QString &text,
 {
     auto &s = state();
     if (s.on) {
-        s.messages.append({kind, text});
+        s.messages.append({ kind, text });
         if (s.answers.empty())
             return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                 : buttons.testFlag(QMessageBox::No)     ? QMessageBox::No
+                : buttons.testFlag(QMessageBox::No)      ? QMessageBox::No
                                                          : QMessageBox::Ok;
         const auto a = s.answers.front();
         s.answers.pop_front();
@@ -73,10 +73,7 @@ QMessageBox::StandardButton ask(QWidget *parent, Kind kind, const QString &text,
     return QMessageBox::StandardButton(box.exec());
 }
 
-void showError(QWidget *parent, const QString &text)
-{
-    ask(parent, Kind::Error, text, QMessageBox::Ok);
-}
+void showError(QWidget *parent, const QString &text) { ask(parent, Kind::Error, text, QMessageBox::Ok); }
 
 QString openFileName(QWidget *parent, const QString &folder, const QStringList &filters)
 {
@@ -90,8 +87,8 @@ QString saveFileName(QWidget *parent, const QString &folder, const QStringList &
     if (state().on)
         return takeFileName();
     // The viewer asks about an existing file itself, with its own words.
-    return QFileDialog::getSaveFileName(parent, {}, folder, filters.join(QStringLiteral(";;")), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(
+        parent, {}, folder, filters.join(QStringLiteral(";;")), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 std::optional<QString> input(QWidget *parent, const QString &title, const QString &prompt, const QString &value)
@@ -121,29 +118,20 @@ int exec(QDialog *dialog)
 
 void setTestMode(bool on)
 {
-    state() = TestState{};
+    state() = TestState {};
     state().on = on;
 }
 
-void pushAnswer(QMessageBox::StandardButton answer)
-{
-    state().answers.push_back(answer);
-}
+void pushAnswer(QMessageBox::StandardButton answer) { state().answers.push_back(answer); }
 
-void pushFileName(const QString &name)
-{
-    state().fileNames.push_back(name);
-}
+void pushFileName(const QString &name) { state().fileNames.push_back(name); }
 
 void pushInput(const std::optional<QString> &value)
 {
     state().inputs.emplace_back(value.has_value(), value.value_or(QString()));
 }
 
-void setFormHandler(std::function<int(QDialog *)> handler)
-{
-    state().formHandler = std::move(handler);
-}
+void setFormHandler(std::function<int(QDialog *)> handler) { state().formHandler = std::move(handler); }
 
 QList<Message> takeMessages()
 {

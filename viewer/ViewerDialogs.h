@@ -13,7 +13,13 @@
 
 namespace ViewerDialogs {
 
-enum class Kind { Information, Warning, Error, Confirmation };
+enum class Kind
+{
+    Information,
+    Warning,
+    Error,
+    Confirmation
+};
 
 QMessageBox::StandardButton ask(QWidget *parent, Kind kind, const QString &text, QMessageBox::StandardButtons buttons);
 void showError(QWidget *parent, const QString &text);

@@ -10,7 +10,8 @@ QuarnApplication::ExceptionHandler &handler()
 }
 } // namespace
 
-QuarnApplication::QuarnApplication(int &argc, char **argv) : QApplication(argc, argv)
+QuarnApplication::QuarnApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
 {
 }
 
@@ -27,7 +28,4 @@ bool QuarnApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void QuarnApplication::setExceptionHandler(ExceptionHandler h)
-{
-    handler() = std::move(h);
-}
+void QuarnApplication::setExceptionHandler(ExceptionHandler h) { handler() = std::move(h); }

@@ -7,9 +7,9 @@
 #include "QuarnApplication.h"
 #include "QuarnMain.h"
 #include "QuarnMessageDlg.h"
+#include "QuarnWebView.h"
 #include "Quarn_Lumisk.h"
 #include "Quarn_WebMan.h"
-#include "QuarnWebView.h"
 #include "ServerSettings.h"
 #include "Tamsel.h"
 #include "UnitCommDataM.h"
@@ -142,7 +142,8 @@ QWidget *CreateQuarnwMainWindow()
     if (!context && CommDataM) { // without a data module the screens keep a context of their own
         context = new TCommDataMContext;
         TQuarnAppContext::setInstance(context);
-        SetDrawingViewer([](const QString &sinacd, const QString &pdfPath) { TfrmDispDraw::ShowDrawing(sinacd, pdfPath); });
+        SetDrawingViewer(
+            [](const QString &sinacd, const QString &pdfPath) { TfrmDispDraw::ShowDrawing(sinacd, pdfPath); });
         // Price sheets and estimates open like every other document: the drawing viewer when
         // the desktop has no PDF viewer, a message when nothing can open them.
         QuarnSheets::openFile = [](const QString &path) {

@@ -28,7 +28,8 @@ QString instanceFolder(const QString &folder)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject(parent)
+SingleInstance::SingleInstance(const QString &folder, QObject *parent)
+    : QObject(parent)
 {
     const QString dir = instanceFolder(folder);
     QDir().mkpath(dir);
@@ -73,7 +74,8 @@ bool SingleInstance::askRunning(int timeoutMs)
             socket.write(ShowRequest);
             socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1)));
             QByteArray answer;
-            while (!answer.contains('\n') && socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
+            while (
+                !answer.contains('\n') && socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
                 answer += socket.readAll();
             answer += socket.readAll();
             if (answer.startsWith(ShowAnswer))

@@ -16,9 +16,10 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    enum class Start {
-        First,          // this is the running instance now
-        AskedRunning,   // another instance runs and confirmed the request to come to the front
+    enum class Start
+    {
+        First, // this is the running instance now
+        AskedRunning, // another instance runs and confirmed the request to come to the front
         RunningNoAnswer // another instance holds the lock but did not answer
     };
 

@@ -1,32 +1,32 @@
 // The main block of QuarnW: one running instance per user, then the data module, then the
 // main window, then the message loop until the main window closes.
 
+#include "CatalogScreens.h"
 #include "CommFunction.h"
+#include "J8W9Check.h"
+#include "QuarnAppContext.h"
 #include "QuarnApplication.h"
-#include "Quarn_FileMan.h"
-#include "Quarn_Setting.h"
+#include "QuarnMain.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWebEngine.h"
+#include "QuarnWork.h"
+#include "Quarn_FileMan.h"
+#include "Quarn_Setting.h"
 #include "QuarnwMainWindowFactory.h"
 #include "QuitWhenShown.h"
 #include "SingleInstance.h"
 #include "UnitCommDataM.h"
-#include "CatalogScreens.h"
-#include "QuarnAppContext.h"
-#include "QuarnWork.h"
-#include "J8W9Check.h"
 #include "UnitEsteOrder.h"
-#include "UnitReDesignOrnix.h"
 #include "UnitImpExp.h"
-#include "UnitQuarnGuide.h"
-#include "UnitSerchMirvCode.h"
-#include "QuarnMain.h"
 #include "UnitKikakugaiList.h"
 #include "UnitMirvCalcExp.h"
 #include "UnitOrderedGet.h"
 #include "UnitOrnixWeb.h"
 #include "UnitPriceCalc.h"
+#include "UnitQuarnGuide.h"
 #include "UnitRakuRaku.h"
+#include "UnitReDesignOrnix.h"
+#include "UnitSerchMirvCode.h"
 #include "UnitVask.h"
 #include "VaskWork.h"
 #include "ZoxLogin.h"
@@ -39,10 +39,9 @@
 
 namespace {
 
-const QString AppErrorText = QStringLiteral(
-    "Appication Error:\r\n"
-    "アプリケーションレベルでのエラーを検出しました。\r\n"
-    "起動直後に発生する場合、サーバーとの接続が出来なかった可能性があります。");
+const QString AppErrorText = QStringLiteral("Appication Error:\r\n"
+                                            "アプリケーションレベルでのエラーを検出しました。\r\n"
+                                            "起動直後に発生する場合、サーバーとの接続が出来なかった可能性があります。");
 } // namespace
 
 int main(int argc, char **argv)
@@ -101,21 +100,22 @@ int main(int argc, char **argv)
         RegisterRakuRakuTaskForm();
         // The additional-machining window, opened by the redesign screen (refreshed after the
         // download) and by the part-design window.
-        TfrmReDesignOrnix::setOrnixOpener([](TfrmReDesignOrnix *owner, const QString &sinacd, const QString &sinacdOrg) {
-            QPointer<TfrmReDesignOrnix> screen(owner);
-            ShowOrnixWeb(frmQuarnWork, sinacd, sinacdOrg, owner, [screen] {
-                if (screen)
-                    screen->UpdateDisp();
+        TfrmReDesignOrnix::setOrnixOpener(
+            [](TfrmReDesignOrnix *owner, const QString &sinacd, const QString &sinacdOrg) {
+                QPointer<TfrmReDesignOrnix> screen(owner);
+                ShowOrnixWeb(frmQuarnWork, sinacd, sinacdOrg, owner, [screen] {
+                    if (screen)
+                        screen->UpdateDisp();
+                });
             });
-        });
         TfrmVask::setOrnixHook([](const QString &sinacd) { ShowOrnixWeb(frmQuarnWork, sinacd, sinacd); });
         RegisterKikakugaiListTaskForm();
         // The part-file dialogs start in the folders of the settings.
         TQuarnRWFile::setDefaultFolderProvider([] {
             if (!WorkStatus)
-                return TQuarnDefaultFolders{};
+                return TQuarnDefaultFolders {};
             const TQuarnwIni &ini = WorkStatus->QuarnwIni;
-            return TQuarnDefaultFolders{ini.DxfPath, ini.QmfPath, ini.BktPath};
+            return TQuarnDefaultFolders { ini.DxfPath, ini.QmfPath, ini.BktPath };
         });
         std::unique_ptr<QWidget> mainWindow(CreateQuarnwMainWindow());
         QuitWhenShown quitWhenShown;

@@ -21,20 +21,11 @@
 
 namespace {
 
-QString bareExtension(const QString &ext)
-{
-    return ext.startsWith(u'.') ? ext.mid(1) : ext;
-}
+QString bareExtension(const QString &ext) { return ext.startsWith(u'.') ? ext.mid(1) : ext; }
 
-QString mimeTypeOf(const QString &progId)
-{
-    return QStringLiteral("application/x-") + progId.toLower();
-}
+QString mimeTypeOf(const QString &progId) { return QStringLiteral("application/x-") + progId.toLower(); }
 
-QString desktopIdOf(const QString &progId)
-{
-    return progId.toLower() + QStringLiteral(".desktop");
-}
+QString desktopIdOf(const QString &progId) { return progId.toLower() + QStringLiteral(".desktop"); }
 
 // Runs a desktop tool; its output when it ended with status 0.
 std::optional<QString> runTool(const QString &program, const QStringList &arguments)
@@ -54,7 +45,8 @@ QString mimeTypeForExtension(const QString &ext)
     const QString glob = QStringLiteral("*.") + ext;
     QString best;
     int bestWeight = -1;
-    for (const QString &file : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2"))) {
+    for (const QString &file :
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2"))) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             continue;
@@ -101,7 +93,11 @@ QString execOfDesktopEntry(const QString &path)
                 continue;
             }
             const QChar e = raw[++i];
-            out += e == u's' ? QChar(u' ') : e == u'n' ? QChar(u'\n') : e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e;
+            out += e == u's' ? QChar(u' ')
+                : e == u'n'  ? QChar(u'\n')
+                : e == u't'  ? QChar(u'\t')
+                : e == u'r'  ? QChar(u'\r')
+                             : e;
         }
         return out;
     }
@@ -152,8 +148,8 @@ QString homeDir(const char *variable, const QString &underHome)
 
 QStringList dataDirs()
 {
-    return QStringList{homeDir("XDG_DATA_HOME", QStringLiteral("/.local/share"))}
-        + xdgDirs("XDG_DATA_DIRS", QStringLiteral("/usr/local/share/:/usr/share/"));
+    return QStringList { homeDir("XDG_DATA_HOME", QStringLiteral("/.local/share")) }
+    + xdgDirs("XDG_DATA_DIRS", QStringLiteral("/usr/local/share/:/usr/share/"));
 }
 
 QStringList textLines(const QString &path)
@@ -191,7 +187,7 @@ bool isExecutableFile(const QString &path)
 QString desktopEntryIn(const QString &dir, const QString &name)
 {
     const qsizetype dash = name.lastIndexOf(u'-');
-    const char *kinds[] = {"/applications", "/applnk"};
+    const char *kinds[] = { "/applications", "/applnk" };
     if (dash > 0) {
         for (const char *kind : kinds) {
             const QString candidate = dir + QLatin1String(kind) + u'/' + name.left(dash) + u'/' + name.mid(dash + 1);
@@ -201,7 +197,7 @@ QString desktopEntryIn(const QString &dir, const QString &name)
     }
     for (const char *kind : kinds) {
         const QDir top(dir + QLatin1String(kind));
-        QStringList folders{top.path()};
+        QStringList folders { top.path() };
         for (const QString &sub : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             folders.append(top.filePath(sub));
         for (const QString &folder : folders)
@@ -217,7 +213,8 @@ bool desktopEntryRuns(const QString &desktopId)
 {
     const QString name = QFileInfo(desktopId).fileName();
     for (const QString &dir : dataDirs()) {
-        if (!QFileInfo(dir + QStringLiteral("/applications")).isDir() && !QFileInfo(dir + QStringLiteral("/applnk")).isDir())
+        if (!QFileInfo(dir + QStringLiteral("/applications")).isDir()
+            && !QFileInfo(dir + QStringLiteral("/applnk")).isDir())
             continue;
         const QString path = desktopEntryIn(dir, name);
         if (path.isEmpty())
@@ -250,7 +247,7 @@ bool desktopEntryRuns(const QString &desktopId)
 // with the highest InitialPreference. Empty when there is none.
 QString defaultDesktopId(const QString &type)
 {
-    QStringList listFolders{homeDir("XDG_CONFIG_HOME", QStringLiteral("/.config"))};
+    QStringList listFolders { homeDir("XDG_CONFIG_HOME", QStringLiteral("/.config")) };
     listFolders += xdgDirs("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
     const QStringList data = dataDirs();
     for (const QString &dir : data)
@@ -282,11 +279,13 @@ QString defaultDesktopId(const QString &type)
     // The first line of the type in defaults.list, else in mimeinfo.cache, decides for a folder.
     const QString menuPrefix = qEnvironmentVariable("XDG_MENU_PREFIX");
     for (const QString &dir : data) {
-        for (const QString &prefix : {menuPrefix, QString()}) {
+        for (const QString &prefix : { menuPrefix, QString() }) {
             QString found;
-            for (const char *file : {"defaults.list", "mimeinfo.cache"}) {
-                const QStringList lines = textLines(dir + QStringLiteral("/applications/") + prefix + QLatin1String(file));
-                const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(key); });
+            for (const char *file : { "defaults.list", "mimeinfo.cache" }) {
+                const QStringList lines
+                    = textLines(dir + QStringLiteral("/applications/") + prefix + QLatin1String(file));
+                const auto line
+                    = std::find_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(key); });
                 if (line != lines.cend()) {
                     found = line->section(u'=', 1, 1).section(u';', 0, 0).trimmed();
                     break;
@@ -302,7 +301,7 @@ QString defaultDesktopId(const QString &type)
     int preference = -1;
     const QString listed = type + u';';
     const std::function<void(const QDir &)> search = [&](const QDir &folder) {
-        for (const QString &name : folder.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+        for (const QString &name : folder.entryList({ QStringLiteral("*.desktop") }, QDir::Files, QDir::Name)) {
             const QStringList lines = textLines(folder.filePath(name));
             if (std::none_of(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(listed); }))
                 continue;
@@ -368,7 +367,8 @@ bool RegisterFileAssoc(const QString &exePath, const QString &ext, const QString
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (!writeFileAtomically(mimeDir + QStringLiteral("/packages/") + progId.toLower() + QStringLiteral(".xml"), package))
+    if (!writeFileAtomically(
+            mimeDir + QStringLiteral("/packages/") + progId.toLower() + QStringLiteral(".xml"), package))
         return false;
 
     const QString entry = QStringLiteral("[Desktop Entry]\n"
@@ -382,10 +382,10 @@ bool RegisterFileAssoc(const QString &exePath, const QString &ext, const QString
         return false;
 
     // Tell the desktop: rebuild the MIME database and make the entry the type's default.
-    if (!runTool(QStringLiteral("update-mime-database"), {mimeDir}))
+    if (!runTool(QStringLiteral("update-mime-database"), { mimeDir }))
         return false;
-    runTool(QStringLiteral("update-desktop-database"), {apps});
-    return runTool(QStringLiteral("xdg-mime"), {QStringLiteral("default"), desktopIdOf(progId), type}).has_value();
+    runTool(QStringLiteral("update-desktop-database"), { apps });
+    return runTool(QStringLiteral("xdg-mime"), { QStringLiteral("default"), desktopIdOf(progId), type }).has_value();
 }
 
 bool UnregisterFileAssoc(const QString &ext, const QString &progId)
@@ -395,6 +395,6 @@ bool UnregisterFileAssoc(const QString &ext, const QString &progId)
     const QString entry = apps + u'/' + desktopIdOf(progId);
     if (QFile::exists(entry) && !QFile::remove(entry))
         return false;
-    runTool(QStringLiteral("update-desktop-database"), {apps});
+    runTool(QStringLiteral("update-desktop-database"), { apps });
     return true;
 }

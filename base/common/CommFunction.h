@@ -64,11 +64,11 @@ constexpr int MyVideo = 0x000E;
 constexpr int DesktopDirectory = 0x0010;
 constexpr int Drives = 0x0011;
 constexpr int Network = 0x0012;
-constexpr int AppData = 0x001A;      // $XDG_CONFIG_HOME
+constexpr int AppData = 0x001A; // $XDG_CONFIG_HOME
 constexpr int LocalAppData = 0x001C; // $XDG_DATA_HOME, which holds the user folder
 constexpr int InternetCache = 0x0020;
 constexpr int MyPictures = 0x0027;
-constexpr int Profile = 0x0028;      // home
+constexpr int Profile = 0x0028; // home
 constexpr int Connections = 0x0031;
 } // namespace SpecialFolder
 
@@ -86,15 +86,21 @@ bool GetIEProxy(QString &host, int &port);
 
 // --- key filters: the character when allowed, otherwise 0 (the key is dropped) ------------
 
-QChar KeyFilterDigits(QChar key);   // backspace, tab, line feed, carriage return, 0-9
-QChar KeyFilterCode(QChar key);     // - . 0-9 A-Z a-z
+QChar KeyFilterDigits(QChar key); // backspace, tab, line feed, carriage return, 0-9
+QChar KeyFilterCode(QChar key); // - . 0-9 A-Z a-z
 QChar KeyFilterMailAddr(QChar key); // ! # $ % & * + - . / 0-9 @ A-Z ^ _ ` a-z { }
 // The first character KeyFilterCode refuses; 0 when all pass or the text is empty.
 QChar FindInvalidCodeChar(const QString &text);
 
 // --- width and kana ----------------------------------------------------------------------
 
-enum LCMapFlag { LCMapHalfWidth = 0x1, LCMapFullWidth = 0x2, LCMapKatakana = 0x4, LCMapHiragana = 0x8 };
+enum LCMapFlag
+{
+    LCMapHalfWidth = 0x1,
+    LCMapFullWidth = 0x2,
+    LCMapKatakana = 0x4,
+    LCMapHiragana = 0x8
+};
 // Kana conversion first, then width. Half-width katakana with voiced marks join into one
 // full-width character and split again going back, so the result may be up to twice as long.
 QString LCMapText(const QString &text, int flags);
@@ -105,10 +111,10 @@ QString ToKatakana(const QString &text);
 
 // --- dates -------------------------------------------------------------------------------
 
-QString DateToYMD(const QDate &date);               // "YYYYMMDD"
-QString FormatYMDHM(const QString &yyMMddhhnnss);   // "20yy/MM/dd hh:nn"; other lengths unchanged
-QString FormatYMDHMS(const QString &yyMMddhhnnss);  // "20yy/MM/dd hh:nn:ss"; other lengths unchanged
-QString FormatYMD(const QString &yyyyMMdd);         // "yyyy/MM/dd"; other lengths unchanged
+QString DateToYMD(const QDate &date); // "YYYYMMDD"
+QString FormatYMDHM(const QString &yyMMddhhnnss); // "20yy/MM/dd hh:nn"; other lengths unchanged
+QString FormatYMDHMS(const QString &yyMMddhhnnss); // "20yy/MM/dd hh:nn:ss"; other lengths unchanged
+QString FormatYMD(const QString &yyyyMMdd); // "yyyy/MM/dd"; other lengths unchanged
 
 // --- status texts ------------------------------------------------------------------------
 

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr char16_t kHalfVoiced = 0xFF9E;     // ﾞ
+constexpr char16_t kHalfVoiced = 0xFF9E; // ﾞ
 constexpr char16_t kHalfSemiVoiced = 0xFF9F; // ﾟ
 constexpr char16_t kCombiningVoiced = 0x3099;
 constexpr char16_t kCombiningSemiVoiced = 0x309A;
-constexpr char16_t kVoicedMark = 0x309B;     // ゛
+constexpr char16_t kVoicedMark = 0x309B; // ゛
 constexpr char16_t kSemiVoicedMark = 0x309C; // ゜
 
 // Full-width twin of a half-width kana or mark.
@@ -52,9 +52,9 @@ QString toFull(const QString &text)
         } else if (c >= 0x21 && c <= 0x7E) {
             out += QChar(char16_t(c + 0xFEE0));
         } else if ((c == kHalfVoiced || c == kHalfSemiVoiced) && !out.isEmpty()) {
-            const QString joined =
-                (QString(out.back()) + QChar(c == kHalfVoiced ? kCombiningVoiced : kCombiningSemiVoiced))
-                    .normalized(QString::NormalizationForm_C);
+            const QString joined
+                = (QString(out.back()) + QChar(c == kHalfVoiced ? kCombiningVoiced : kCombiningSemiVoiced))
+                      .normalized(QString::NormalizationForm_C);
             if (joined.size() == 1)
                 out.back() = joined[0];
             else
@@ -132,17 +132,8 @@ QString LCMapText(const QString &text, int flags)
     return out;
 }
 
-QString ToFullWidth(const QString &text)
-{
-    return LCMapText(text, LCMapFullWidth).left(255);
-}
+QString ToFullWidth(const QString &text) { return LCMapText(text, LCMapFullWidth).left(255); }
 
-QString ToHalfWidth(const QString &text)
-{
-    return LCMapText(text, LCMapHalfWidth);
-}
+QString ToHalfWidth(const QString &text) { return LCMapText(text, LCMapHalfWidth); }
 
-QString ToKatakana(const QString &text)
-{
-    return LCMapText(text, LCMapKatakana);
-}
+QString ToKatakana(const QString &text) { return LCMapText(text, LCMapKatakana); }

@@ -30,23 +30,43 @@ QString GetSpecialFolder(int folder)
     std::optional<QStandardPaths::StandardLocation> location;
     switch (folder) {
     case Desktop:
-    case DesktopDirectory: location = QStandardPaths::DesktopLocation; break;
-    case Personal: location = QStandardPaths::DocumentsLocation; break;
-    case MyMusic: location = QStandardPaths::MusicLocation; break;
-    case MyVideo: location = QStandardPaths::MoviesLocation; break;
-    case MyPictures: location = QStandardPaths::PicturesLocation; break;
-    case AppData: location = QStandardPaths::GenericConfigLocation; break;
-    case LocalAppData: location = QStandardPaths::GenericDataLocation; break;
-    case InternetCache: location = QStandardPaths::GenericCacheLocation; break;
-    case Profile: location = QStandardPaths::HomeLocation; break;
+    case DesktopDirectory:
+        location = QStandardPaths::DesktopLocation;
+        break;
+    case Personal:
+        location = QStandardPaths::DocumentsLocation;
+        break;
+    case MyMusic:
+        location = QStandardPaths::MusicLocation;
+        break;
+    case MyVideo:
+        location = QStandardPaths::MoviesLocation;
+        break;
+    case MyPictures:
+        location = QStandardPaths::PicturesLocation;
+        break;
+    case AppData:
+        location = QStandardPaths::GenericConfigLocation;
+        break;
+    case LocalAppData:
+        location = QStandardPaths::GenericDataLocation;
+        break;
+    case InternetCache:
+        location = QStandardPaths::GenericCacheLocation;
+        break;
+    case Profile:
+        location = QStandardPaths::HomeLocation;
+        break;
     case Internet:
     case Controls:
     case Printers:
     case RecycleBin:
     case Drives:
     case Network:
-    case Connections: throw EQuarnError(QStringLiteral("仮想フォルダのため取得できません"));
-    default: break;
+    case Connections:
+        throw EQuarnError(QStringLiteral("仮想フォルダのため取得できません"));
+    default:
+        break;
     }
     const QString path = location ? QStandardPaths::writableLocation(*location) : QString();
     if (path.isEmpty())
@@ -88,8 +108,8 @@ bool parseProxy(QString text, QString &host, int &port)
 
 bool GetIEProxy(QString &host, int &port)
 {
-    static const char *const kVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                             "all_proxy", "ALL_PROXY"};
+    static const char *const kVariables[]
+        = { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" };
     for (const char *name : kVariables) {
         const QString value = qEnvironmentVariable(name);
         if (!value.trimmed().isEmpty() && parseProxy(value, host, port))

@@ -1,7 +1,6 @@
 // Texts, key filters, dates, status texts and code helpers of the common routines.
 #include "CommFunction.h"
 
-
 #include "QuarnPaths.h"
 
 #include <QLocale>
@@ -24,8 +23,8 @@ QString CutToken(QString &s, const QString &separator)
 QString MakeTickId()
 {
     // steady_clock is the monotonic clock: milliseconds since boot, as the tick count is.
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return QStringLiteral("%1").arg(quint32(ms.count()), 8, 16, QLatin1Char('0')).toUpper();
 }
 
@@ -63,10 +62,7 @@ QChar FindInvalidCodeChar(const QString &text)
     return QChar();
 }
 
-QString DateToYMD(const QDate &date)
-{
-    return QLocale::c().toString(date, QStringLiteral("yyyyMMdd"));
-}
+QString DateToYMD(const QDate &date) { return QLocale::c().toString(date, QStringLiteral("yyyyMMdd")); }
 
 QString FormatYMDHM(const QString &s)
 {
@@ -91,12 +87,24 @@ QString FormatYMD(const QString &s)
 
 QString GetOrderStatusText(const QString &status, bool isAdmin)
 {
-    struct Row { char16_t state; const char16_t *admin; const char16_t *user; };
+    struct Row
+    {
+        char16_t state;
+        const char16_t *admin;
+        const char16_t *user;
+    };
     static const Row kRows[] = {
-        {u'0', u"未完成", u"依頼中"}, {u'1', u"受付中", u"依頼中"}, {u'2', u"見積中", u"依頼中"},
-        {u'3', u"再見積", u"依頼中"}, {u'4', u"回答済", u"回答済"}, {u'5', u"登録中", u"回答済"},
-        {u'6', u"登録済", u"回答済"}, {u'7', u"不可", u"不可"},     {u'8', u"破棄", u"破棄"},
-        {u'9', u"取消", u"取消"},     {u'A', u"保存済", u"回答済"},
+        { u'0', u"未完成", u"依頼中" },
+        { u'1', u"受付中", u"依頼中" },
+        { u'2', u"見積中", u"依頼中" },
+        { u'3', u"再見積", u"依頼中" },
+        { u'4', u"回答済", u"回答済" },
+        { u'5', u"登録中", u"回答済" },
+        { u'6', u"登録済", u"回答済" },
+        { u'7', u"不可", u"不可" },
+        { u'8', u"破棄", u"破棄" },
+        { u'9', u"取消", u"取消" },
+        { u'A', u"保存済", u"回答済" },
     };
     if (status.isEmpty())
         return {};

@@ -17,7 +17,9 @@ const QString kDateTimeFormat = QStringLiteral("yyyy/MM/dd hh:mm");
 
 } // namespace
 
-TfrmSelDate::TfrmSelDate(QWidget *owner, int kind) : QDialog(owner), FKind(kind)
+TfrmSelDate::TfrmSelDate(QWidget *owner, int kind)
+    : QDialog(owner)
+    , FKind(kind)
 {
     setObjectName(QStringLiteral("frmSelDate"));
     setWindowTitle(QStringLiteral("日付の選択"));
@@ -38,25 +40,13 @@ TfrmSelDate::TfrmSelDate(QWidget *owner, int kind) : QDialog(owner), FKind(kind)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too
 }
 
-QDate TfrmSelDate::FDate() const
-{
-    return mcDate->selectedDate();
-}
+QDate TfrmSelDate::FDate() const { return mcDate->selectedDate(); }
 
-void TfrmSelDate::setFDate(const QDate &date)
-{
-    mcDate->setSelectedDate(date);
-}
+void TfrmSelDate::setFDate(const QDate &date) { mcDate->setSelectedDate(date); }
 
-void TfrmSelDate::setClock(std::function<QDateTime()> clock)
-{
-    g_clock = std::move(clock);
-}
+void TfrmSelDate::setClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
 
-QDateTime TfrmSelDate::now()
-{
-    return g_clock ? g_clock() : QDateTime::currentDateTime();
-}
+QDateTime TfrmSelDate::now() { return g_clock ? g_clock() : QDateTime::currentDateTime(); }
 
 void TfrmSelDate::okClicked()
 {

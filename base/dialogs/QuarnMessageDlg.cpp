@@ -15,23 +15,36 @@ std::optional<TQuarnModalResult> g_defaultAnswer;
 QStringList g_shownTexts;
 QList<QStringList> g_shownButtons;
 
-struct Kind { const char16_t *caption; QStyle::StandardPixmap icon; };
+struct Kind
+{
+    const char16_t *caption;
+    QStyle::StandardPixmap icon;
+};
 Kind kindOf(TQuarnMsgDlgType type)
 {
     switch (type) {
-    case cmtError: return {u"エラー", QStyle::SP_MessageBoxCritical};
-    case cmtInformation: return {u"情報", QStyle::SP_MessageBoxInformation};
-    case cmtConfirmation: return {u"確認", QStyle::SP_MessageBoxQuestion};
-    case cmtWarning: break;
+    case cmtError:
+        return { u"エラー", QStyle::SP_MessageBoxCritical };
+    case cmtInformation:
+        return { u"情報", QStyle::SP_MessageBoxInformation };
+    case cmtConfirmation:
+        return { u"確認", QStyle::SP_MessageBoxQuestion };
+    case cmtWarning:
+        break;
     }
-    return {u"警告", QStyle::SP_MessageBoxWarning};
+    return { u"警告", QStyle::SP_MessageBoxWarning };
 }
 
-struct Face { TQuarnMsgDlgBtn kind; const char16_t *caption; int tag; };
+struct Face
+{
+    TQuarnMsgDlgBtn kind;
+    const char16_t *caption;
+    int tag;
+};
 // Cancel has a button too: the questions that offer Yes or OK with Cancel would otherwise show a
 // single answer.
-const Face kFaces[] = {{cmbYes, u"はい(&Y)", 0},       {cmbNo, u"いいえ(&N)", 1},        {cmbOK, u"ＯＫ(&O)", 2},
-                       {cmbTokuchu, u"特注見積(&M)", 3}, {cmbCancel, u"キャンセル(&C)", 4}};
+const Face kFaces[] = { { cmbYes, u"はい(&Y)", 0 }, { cmbNo, u"いいえ(&N)", 1 }, { cmbOK, u"ＯＫ(&O)", 2 },
+    { cmbTokuchu, u"特注見積(&M)", 3 }, { cmbCancel, u"キャンセル(&C)", 4 } };
 
 const Face *faceOf(TQuarnMsgDlgBtn kind)
 {
@@ -44,20 +57,25 @@ const Face *faceOf(TQuarnMsgDlgBtn kind)
 TQuarnModalResult resultOfTag(int tag)
 {
     switch (tag) {
-    case 0: return cmrYes;
-    case 1: return cmrNo;
-    case 2: return cmrOK;
-    case 3: return cmrTokuchu;
-    case 4: return cmrCancel;
-    default: return cmrNone;
+    case 0:
+        return cmrYes;
+    case 1:
+        return cmrNo;
+    case 2:
+        return cmrOK;
+    case 3:
+        return cmrTokuchu;
+    case 4:
+        return cmrCancel;
+    default:
+        return cmrNone;
     }
 }
 
 } // namespace
 
 TQuarnMessageDlg::TQuarnMessageDlg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
-                                   const TQuarnMsgDlgButtons &buttons, const QList<TQuarnMsgDlgBtn> &index,
-                                   TQuarnMsgDlgBtn activeIndex)
+    const TQuarnMsgDlgButtons &buttons, const QList<TQuarnMsgDlgBtn> &index, TQuarnMsgDlgBtn activeIndex)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("QuarnMessageDlg"));
@@ -93,7 +111,8 @@ TQuarnMessageDlg::TQuarnMessageDlg(QWidget *owner, const QString &message, TQuar
     for (const QString &l : lines)
         widest = std::max(widest, fm.horizontalAdvance(l));
     const int labelWidth = widest >= LabelWidth + 1 ? widest + 16 : LabelWidth;
-    const int labelHeight = qsizetype(lines.size()) * lineHeight >= LabelHeight + 1 ? int(lines.size()) * lineHeight : LabelHeight;
+    const int labelHeight
+        = qsizetype(lines.size()) * lineHeight >= LabelHeight + 1 ? int(lines.size()) * lineHeight : LabelHeight;
     lbMesText->setGeometry(LabelLeft, LabelTop, labelWidth, labelHeight);
     lbMesText->setText(lines.join(u'\n'));
     // The frame and caption are the window system's; the client area keeps the form's
@@ -104,7 +123,7 @@ TQuarnMessageDlg::TQuarnMessageDlg(QWidget *owner, const QString &message, TQuar
 }
 
 void TQuarnMessageDlg::placeButtons(const TQuarnMsgDlgButtons &buttons, const QList<TQuarnMsgDlgBtn> &index,
-                                    TQuarnMsgDlgBtn activeIndex, int labelHeight)
+    TQuarnMsgDlgBtn activeIndex, int labelHeight)
 {
     int used = 0;
     int found = 0;
@@ -183,25 +202,13 @@ int TQuarnMessageDlg::exec()
     return QDialog::exec();
 }
 
-void TQuarnMessageDlg::setNextAnswer(TQuarnModalResult answer)
-{
-    g_nextAnswers.enqueue(answer);
-}
+void TQuarnMessageDlg::setNextAnswer(TQuarnModalResult answer) { g_nextAnswers.enqueue(answer); }
 
-void TQuarnMessageDlg::setDefaultAnswer(std::optional<TQuarnModalResult> answer)
-{
-    g_defaultAnswer = answer;
-}
+void TQuarnMessageDlg::setDefaultAnswer(std::optional<TQuarnModalResult> answer) { g_defaultAnswer = answer; }
 
-QStringList TQuarnMessageDlg::shownTexts()
-{
-    return g_shownTexts;
-}
+QStringList TQuarnMessageDlg::shownTexts() { return g_shownTexts; }
 
-QList<QStringList> TQuarnMessageDlg::shownButtons()
-{
-    return g_shownButtons;
-}
+QList<QStringList> TQuarnMessageDlg::shownButtons() { return g_shownButtons; }
 
 void TQuarnMessageDlg::clearShownTexts()
 {
@@ -211,7 +218,7 @@ void TQuarnMessageDlg::clearShownTexts()
 }
 
 TQuarnMessageDlg *CreateMessageDlg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
-                                   TQuarnMsgDlgBtn activeIndex, const QList<TQuarnMsgDlgBtn> &buttons)
+    TQuarnMsgDlgBtn activeIndex, const QList<TQuarnMsgDlgBtn> &buttons)
 {
     return new TQuarnMessageDlg(owner, message, dlgType, buttons, buttons, activeIndex);
 }
@@ -220,24 +227,18 @@ namespace {
 
 void showOk(const QString &message, TQuarnMsgDlgType type)
 {
-    TQuarnMessageDlg dlg(QApplication::activeWindow(), message, type, {cmbOK}, {cmbOK}, cmbOK);
+    TQuarnMessageDlg dlg(QApplication::activeWindow(), message, type, { cmbOK }, { cmbOK }, cmbOK);
     dlg.exec();
 }
 
 } // namespace
 
-void ShowErrMsg(const QString &message)
-{
-    showOk(message, cmtError);
-}
+void ShowErrMsg(const QString &message) { showOk(message, cmtError); }
 
-void ShowWarnMsg(const QString &message)
-{
-    showOk(message, cmtWarning);
-}
+void ShowWarnMsg(const QString &message) { showOk(message, cmtWarning); }
 
-TQuarnModalResult AskMsg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
-                         TQuarnMsgDlgBtn activeIndex, const QList<TQuarnMsgDlgBtn> &buttons)
+TQuarnModalResult AskMsg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType, TQuarnMsgDlgBtn activeIndex,
+    const QList<TQuarnMsgDlgBtn> &buttons)
 {
     TQuarnMessageDlg *dlg = CreateMessageDlg(owner, message, dlgType, activeIndex, buttons);
     dlg->exec();
@@ -246,7 +247,4 @@ TQuarnModalResult AskMsg(QWidget *owner, const QString &message, TQuarnMsgDlgTyp
     return result;
 }
 
-void ShowInfoMsg(QWidget *owner, const QString &message)
-{
-    AskMsg(owner, message, cmtInformation, cmbOK, {cmbOK});
-}
+void ShowInfoMsg(QWidget *owner, const QString &message) { AskMsg(owner, message, cmtInformation, cmbOK, { cmbOK }); }

@@ -17,13 +17,39 @@
 class QLabel;
 class QPushButton;
 
-enum TQuarnMsgDlgType { cmtWarning, cmtError, cmtInformation, cmtConfirmation };
-enum TQuarnMsgDlgBtn {
-    cmbYes, cmbNo, cmbOK, cmbCancel, cmbAbort, cmbRetry, cmbIgnore, cmbAll, cmbNoToAll, cmbYesToAll, cmbHelp, cmbTokuchu
+enum TQuarnMsgDlgType
+{
+    cmtWarning,
+    cmtError,
+    cmtInformation,
+    cmtConfirmation
+};
+enum TQuarnMsgDlgBtn
+{
+    cmbYes,
+    cmbNo,
+    cmbOK,
+    cmbCancel,
+    cmbAbort,
+    cmbRetry,
+    cmbIgnore,
+    cmbAll,
+    cmbNoToAll,
+    cmbYesToAll,
+    cmbHelp,
+    cmbTokuchu
 };
 // The kinds offered (a set: order and repeats do not matter).
 using TQuarnMsgDlgButtons = QList<TQuarnMsgDlgBtn>;
-enum TQuarnModalResult { cmrOK, cmrYes, cmrNo, cmrCancel, cmrTokuchu, cmrNone };
+enum TQuarnModalResult
+{
+    cmrOK,
+    cmrYes,
+    cmrNo,
+    cmrCancel,
+    cmrTokuchu,
+    cmrNone
+};
 
 class TQuarnMessageDlg : public QDialog
 {
@@ -33,8 +59,7 @@ public:
     // activeIndex: the kind that gets the focus. Only Yes, No, OK, Cancel and the special-order
     // estimate button exist; at most three buttons are shown.
     TQuarnMessageDlg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
-                     const TQuarnMsgDlgButtons &buttons, const QList<TQuarnMsgDlgBtn> &index,
-                     TQuarnMsgDlgBtn activeIndex);
+        const TQuarnMsgDlgButtons &buttons, const QList<TQuarnMsgDlgBtn> &index, TQuarnMsgDlgBtn activeIndex);
 
     TQuarnModalResult QuarnModalResult() const { return FQuarnModalResult; }
     int ButtonWidth() const { return FButtonWidth; }
@@ -61,12 +86,12 @@ public:
 
 private:
     void placeButtons(const TQuarnMsgDlgButtons &buttons, const QList<TQuarnMsgDlgBtn> &index,
-                      TQuarnMsgDlgBtn activeIndex, int labelHeight);
+        TQuarnMsgDlgBtn activeIndex, int labelHeight);
     void buttonClicked(int tag);
 
     int FButtonWidth = 100;
     TQuarnModalResult FQuarnModalResult = cmrNone;
-    std::array<int, 3> FBtnArray{};
+    std::array<int, 3> FBtnArray {};
     QLabel *ImageIcon;
     QLabel *lbMesText;
     std::array<QPushButton *, 3> Btn;
@@ -74,10 +99,10 @@ private:
 
 // Creates the message box; the caller shows it (exec) and frees it.
 TQuarnMessageDlg *CreateMessageDlg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
-                                   TQuarnMsgDlgBtn activeIndex, const QList<TQuarnMsgDlgBtn> &buttons);
+    TQuarnMsgDlgBtn activeIndex, const QList<TQuarnMsgDlgBtn> &buttons);
 // Shows a box and gives the pressed button's result.
-TQuarnModalResult AskMsg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType,
-                         TQuarnMsgDlgBtn activeIndex, const QList<TQuarnMsgDlgBtn> &buttons);
+TQuarnModalResult AskMsg(QWidget *owner, const QString &message, TQuarnMsgDlgType dlgType, TQuarnMsgDlgBtn activeIndex,
+    const QList<TQuarnMsgDlgBtn> &buttons);
 // An information box with an OK button.
 void ShowInfoMsg(QWidget *owner, const QString &message);
 // Error and warning boxes with an OK button, owned by the active window.

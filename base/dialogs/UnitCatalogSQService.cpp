@@ -13,17 +13,12 @@ QString g_serviceUrl = QString::fromLatin1(TfrmCatalogSQService::DefaultServiceU
 
 } // namespace
 
-QString TfrmCatalogSQService::serviceUrl()
-{
-    return g_serviceUrl;
-}
+QString TfrmCatalogSQService::serviceUrl() { return g_serviceUrl; }
 
-void TfrmCatalogSQService::setServiceUrl(const QString &url)
-{
-    g_serviceUrl = url;
-}
+void TfrmCatalogSQService::setServiceUrl(const QString &url) { g_serviceUrl = url; }
 
-TfrmCatalogSQService::TfrmCatalogSQService(QWidget *owner) : QDialog(owner, Qt::Tool)
+TfrmCatalogSQService::TfrmCatalogSQService(QWidget *owner)
+    : QDialog(owner, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmCatalogSQService"));
     setWindowTitle(QStringLiteral("カタログ規格外サービス"));
@@ -46,8 +41,8 @@ TfrmCatalogSQService::TfrmCatalogSQService(QWidget *owner) : QDialog(owner, Qt::
     lbServiceLink->setObjectName(QStringLiteral("lbServiceLink"));
     lbServiceLink->setGeometry(16, 76, 540, 18);
     lbServiceLink->setTextFormat(Qt::RichText);
-    lbServiceLink->setText(QStringLiteral("<a href=\"%1\">カタログ規格外サービスのWEBフォームへ</a>")
-                               .arg(serviceUrl().toHtmlEscaped()));
+    lbServiceLink->setText(
+        QStringLiteral("<a href=\"%1\">カタログ規格外サービスのWEBフォームへ</a>").arg(serviceUrl().toHtmlEscaped()));
     lbServiceLink->setOpenExternalLinks(true);
 
     auto *caption = new QLabel(QStringLiteral("現在の設計型式"), this);

@@ -29,7 +29,8 @@ QString startFolder()
 
 } // namespace
 
-TfrmDirDlg::TfrmDirDlg(QWidget *owner) : QDialog(owner, Qt::Tool)
+TfrmDirDlg::TfrmDirDlg(QWidget *owner)
+    : QDialog(owner, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmDirDlg"));
     setWindowTitle(QStringLiteral("フォルダーの選択"));
@@ -79,7 +80,7 @@ TfrmDirDlg::TfrmDirDlg(QWidget *owner) : QDialog(owner, Qt::Tool)
     layout->addWidget(PTShellTree, 1);
     layout->addWidget(bottom);
 
-    for (const QString &root : {QDir::homePath(), startFolder(), QStringLiteral("/")})
+    for (const QString &root : { QDir::homePath(), startFolder(), QStringLiteral("/") })
         if (ShellComboBox->findText(root) < 0)
             ShellComboBox->addItem(root);
     connect(ShellComboBox, &QComboBox::textActivated, this, &TfrmDirDlg::setCurrentPath);
@@ -101,10 +102,10 @@ void TfrmDirDlg::setCaptionTitle(const QString &title)
 
 QStringList TfrmDirDlg::systemFolders()
 {
-    return {QStringLiteral("/bin"),  QStringLiteral("/boot"), QStringLiteral("/dev"),   QStringLiteral("/etc"),
-            QStringLiteral("/lib"),  QStringLiteral("/lib32"), QStringLiteral("/lib64"), QStringLiteral("/libx32"),
-            QStringLiteral("/proc"), QStringLiteral("/run"),  QStringLiteral("/sbin"),  QStringLiteral("/sys"),
-            QStringLiteral("/usr")};
+    return { QStringLiteral("/bin"), QStringLiteral("/boot"), QStringLiteral("/dev"), QStringLiteral("/etc"),
+        QStringLiteral("/lib"), QStringLiteral("/lib32"), QStringLiteral("/lib64"), QStringLiteral("/libx32"),
+        QStringLiteral("/proc"), QStringLiteral("/run"), QStringLiteral("/sbin"), QStringLiteral("/sys"),
+        QStringLiteral("/usr") };
 }
 
 QString TfrmDirDlg::currentPath() const

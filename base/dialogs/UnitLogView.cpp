@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmLogView::TfrmLogView(QWidget *owner) : QDialog(owner)
+TfrmLogView::TfrmLogView(QWidget *owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmLogView"));
     resize(600, 400);
@@ -37,12 +38,6 @@ TfrmLogView::TfrmLogView(QWidget *owner) : QDialog(owner)
     });
 }
 
-QStringList TfrmLogView::MemLog() const
-{
-    return memLogView->toPlainText().split(u'\n');
-}
+QStringList TfrmLogView::MemLog() const { return memLogView->toPlainText().split(u'\n'); }
 
-void TfrmLogView::setMemLog(const QStringList &lines)
-{
-    memLogView->setPlainText(lines.join(u'\n'));
-}
+void TfrmLogView::setMemLog(const QStringList &lines) { memLogView->setPlainText(lines.join(u'\n')); }

@@ -11,8 +11,11 @@ namespace {
 class Bytes
 {
 public:
-    explicit Bytes(const QString &text) : m_bytes(Cp932::encode(text)) {}
-    operator OstrelBytes() const { return OstrelBytes{m_bytes.constData(), int(m_bytes.size())}; }
+    explicit Bytes(const QString &text)
+        : m_bytes(Cp932::encode(text))
+    {
+    }
+    operator OstrelBytes() const { return OstrelBytes { m_bytes.constData(), int(m_bytes.size()) }; }
 
 private:
     QByteArray m_bytes;
@@ -26,7 +29,7 @@ public:
         for (const QString &t : texts)
             m_bytes.append(Cp932::encode(t));
         for (const QByteArray &b : m_bytes)
-            m_items.append(OstrelBytes{b.constData(), int(b.size())});
+            m_items.append(OstrelBytes { b.constData(), int(b.size()) });
     }
     const OstrelBytes *data() const { return m_items.constData(); }
     int highIndex() const { return int(m_items.size()) - 1; }
@@ -159,20 +162,20 @@ int SqlGetValueAsBinary(int set, const QString &column, QByteArray &block)
 }
 
 void SqlUpdateDrawData(const QString &table, const QString &condition, const QStringList &names,
-                       const QStringList &values, const QString &dataColumn, const QString &path)
+    const QStringList &values, const QString &dataColumn, const QString &path)
 {
     const BytesList n(names), v(values);
     _Ostrel_UpdateDrawData2(Bytes(table), Bytes(condition), n.data(), n.highIndex(), v.data(), v.highIndex(),
-                            Bytes(dataColumn), Bytes(path));
+        Bytes(dataColumn), Bytes(path));
     SqlCheckError();
 }
 
 void SqlUpdDrawDataNonCmpress(const QString &table, const QString &condition, const QStringList &names,
-                              const QStringList &values, const QString &dataColumn, const QString &path)
+    const QStringList &values, const QString &dataColumn, const QString &path)
 {
     const BytesList n(names), v(values);
     _Ostrel_UpdDrawDataNonCmpress2(Bytes(table), Bytes(condition), n.data(), n.highIndex(), v.data(), v.highIndex(),
-                                   Bytes(dataColumn), Bytes(path));
+        Bytes(dataColumn), Bytes(path));
     SqlCheckError();
 }
 

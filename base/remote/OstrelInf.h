@@ -19,7 +19,11 @@
 class ESqlError : public std::runtime_error
 {
 public:
-    explicit ESqlError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ESqlError(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
     QString message() const { return m_message; }
 
 private:
@@ -50,9 +54,9 @@ int SqlGetValueAsBinary(int set, const QString &column, QByteArray &block);
 // condition selects (for example "SEQ = 12"), setting names[i] = values[i] in the same
 // update; the first form stores the content compressed (zlib format).
 void SqlUpdateDrawData(const QString &table, const QString &condition, const QStringList &names,
-                       const QStringList &values, const QString &dataColumn, const QString &path);
+    const QStringList &values, const QString &dataColumn, const QString &path);
 void SqlUpdDrawDataNonCmpress(const QString &table, const QString &condition, const QStringList &names,
-                              const QStringList &values, const QString &dataColumn, const QString &path);
+    const QStringList &values, const QString &dataColumn, const QString &path);
 
 // Raises ESqlError with the library's message when its last call failed.
 void SqlCheckError();

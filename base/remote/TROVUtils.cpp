@@ -19,9 +19,14 @@ bool ConvertUnicodeToMultiByte(unsigned codePage, const QString &text, QByteArra
     bytes.clear();
     switch (codePage) {
     case 0:
-    case 932: bytes = Cp932::encode(text); return true;
-    case 65001: bytes = text.toUtf8(); return true;
-    default: return false;
+    case 932:
+        bytes = Cp932::encode(text);
+        return true;
+    case 65001:
+        bytes = text.toUtf8();
+        return true;
+    default:
+        return false;
     }
 }
 

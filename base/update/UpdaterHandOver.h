@@ -17,7 +17,6 @@ bool WritePellionCredentials(const QString &windowClass, const QString &user, co
 // Reads and deletes the file; false when there is none.
 bool TakePellionCredentials(const QString &windowClass, QString &user, QString &password);
 
-
 // Starts Pellion from the program folder with the arguments; the credentials, when any, are
 // written for it first. False when it cannot be started.
 bool StartUpdater(const QString &programFolder, const TUpdaterStart &start);

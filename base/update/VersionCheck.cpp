@@ -53,8 +53,8 @@ TVersionInfo GetVersionInfo(const QString &sInfo, int installedSysVer)
         patterns.insert(lines[i].left(comma).trimmed().toUpper(), lines[i].mid(comma + 1).trimmed());
     }
     const QString s = QString::number(installedSysVer);
-    const QString candidates[] = {s, s.left(3) + QStringLiteral("X"), s.left(2) + QStringLiteral("XX"),
-                                  s.left(1) + QStringLiteral("XXX"), QStringLiteral("9999")};
+    const QString candidates[] = { s, s.left(3) + QStringLiteral("X"), s.left(2) + QStringLiteral("XX"),
+        s.left(1) + QStringLiteral("XXX"), QStringLiteral("9999") };
     for (const QString &c : candidates) {
         info.UpdateFilePath = patterns.value(c.toUpper());
         if (!info.UpdateFilePath.isEmpty())
@@ -64,7 +64,7 @@ TVersionInfo GetVersionInfo(const QString &sInfo, int installedSysVer)
 }
 
 void HttpGetText(const QString &aURL, const QString &aProxyHost, int aProxyPort, QString &aText, QString &aError,
-                 bool aUseTLS, int timeoutMs)
+    bool aUseTLS, int timeoutMs)
 {
     aText.clear();
     HttpOptions o;
@@ -85,11 +85,11 @@ bool IsTrustedUpdateUrl(const QString &updateUrl, const QString &versionFileUrl)
     const QUrl u(updateUrl.trimmed());
     const QUrl v(versionFileUrl.trimmed());
     return u.isValid() && u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !u.host().isEmpty()
-           && u.host().compare(v.host(), Qt::CaseInsensitive) == 0;
+        && u.host().compare(v.host(), Qt::CaseInsensitive) == 0;
 }
 
 TUpdaterStart BuildUpdaterArguments(const QString &updateFilePath, bool useProxy, const QString &proxyAddress,
-                                    int proxyPort, const QString &proxyUser, const QString &proxyPassword)
+    int proxyPort, const QString &proxyUser, const QString &proxyPassword)
 {
     TUpdaterStart s;
     s.arguments << updateFilePath << QuarnMainWindowClass;
@@ -102,8 +102,8 @@ TUpdaterStart BuildUpdaterArguments(const QString &updateFilePath, bool useProxy
     return s;
 }
 
-TVerCheck VerCheck(const QString &versionFileUrl, const QString &proxyHost, int proxyPort, int installedSysVer,
-                   const HttpGetter &get)
+TVerCheck VerCheck(
+    const QString &versionFileUrl, const QString &proxyHost, int proxyPort, int installedSysVer, const HttpGetter &get)
 {
     TVerCheck c;
     QString text;

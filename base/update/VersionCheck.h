@@ -28,7 +28,7 @@ int CompareSysVer(int installedSysVer, int newSysVer);
 // One GET of a text over HTTPS (certificates verified), through the proxy when a host is
 // given; nothing raises. The body is read as code page 932; an error leaves its message.
 void HttpGetText(const QString &aURL, const QString &aProxyHost, int aProxyPort, QString &aText, QString &aError,
-                 bool aUseTLS, int timeoutMs = 30000);
+    bool aUseTLS, int timeoutMs = 30000);
 
 // An update file is only ever fetched over HTTPS from the host that serves the version file.
 bool IsTrustedUpdateUrl(const QString &updateUrl, const QString &versionFileUrl);
@@ -44,7 +44,7 @@ struct TUpdaterStart
     bool hasCredentials() const { return !proxyUser.isEmpty() || !proxyPassword.isEmpty(); }
 };
 TUpdaterStart BuildUpdaterArguments(const QString &updateFilePath, bool useProxy, const QString &proxyAddress,
-                                    int proxyPort, const QString &proxyUser, const QString &proxyPassword);
+    int proxyPort, const QString &proxyUser, const QString &proxyPassword);
 
 // The window class QuarnW's updater waits for.
 inline const QString QuarnMainWindowClass = QStringLiteral("TfrmQuarnwMain");
@@ -57,7 +57,7 @@ struct TVerCheck
     TVersionInfo info;
     QString error;
 };
-using HttpGetter = std::function<void(const QString &url, const QString &proxyHost, int proxyPort, QString &text,
-                                      QString &error)>;
+using HttpGetter
+    = std::function<void(const QString &url, const QString &proxyHost, int proxyPort, QString &text, QString &error)>;
 TVerCheck VerCheck(const QString &versionFileUrl, const QString &proxyHost, int proxyPort, int installedSysVer,
-                   const HttpGetter &get = {});
+    const HttpGetter &get = {});

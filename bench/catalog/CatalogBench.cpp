@@ -22,7 +22,9 @@ public:
         QDir().mkpath(m_dir.path() + "/quarndb");
         QByteArray text = Cp932::encode(QStringLiteral("; 型式情報（ベンチマーク用）\r\n[DATA]\r\n"));
         for (int i = 0; i < rows; ++i)
-            text += Cp932::encode(QStringLiteral("T%1=%2,P\\T%1,\"商品名称 %1 プレート\"\r\n").arg(i, 5, 10, QChar('0')).arg(100 + i % 900));
+            text += Cp932::encode(QStringLiteral("T%1=%2,P\\T%1,\"商品名称 %1 プレート\"\r\n")
+                                      .arg(i, 5, 10, QChar('0'))
+                                      .arg(100 + i % 900));
         text += "[W9_OPT]\r\nTPA=\r\nHLA=\r\n";
         QFile f(m_dir.path() + "/quarndb/TB_TYPE_INFO.ini");
         f.open(QIODevice::WriteOnly);
@@ -46,7 +48,12 @@ void BM_GetSinaName_10000Rows(benchmark::State &state)
     }
 }
 // A product near the start, in the middle and in the last row of the table.
-BENCHMARK(BM_GetSinaName_10000Rows)->Arg(10)->Arg(5000)->Arg(9999)->Repetitions(9)->ReportAggregatesOnly(true)
+BENCHMARK(BM_GetSinaName_10000Rows)
+    ->Arg(10)
+    ->Arg(5000)
+    ->Arg(9999)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_WeightOfACode(benchmark::State &state)

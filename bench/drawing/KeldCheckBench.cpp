@@ -26,8 +26,8 @@ Setup &setup()
     static Setup s = [] {
         Setup x;
         x.install = std::make_unique<KeldTestRoot>(x.dir.path());
-        x.job = x.install->writeJob(QStringLiteral("Print.Dat"),
-                                    x.install->jobLines(QStringLiteral("PLH-SS400-T10-A100-B50-D10")));
+        x.job = x.install->writeJob(
+            QStringLiteral("Print.Dat"), x.install->jobLines(QStringLiteral("PLH-SS400-T10-A100-B50-D10")));
         return x;
     }();
     return s;
@@ -48,15 +48,15 @@ void KeldCheckGoodCode(benchmark::State &state)
 {
     Setup &s = setup();
     for (auto _ : state)
-        runOnce(state, s.install->programDir + QStringLiteral("KeldCheck"), {QStringLiteral("/C"), s.job});
+        runOnce(state, s.install->programDir + QStringLiteral("KeldCheck"), { QStringLiteral("/C"), s.job });
 }
 
 void BarePhpCheckScript(benchmark::State &state)
 {
     Setup &s = setup();
-    const QStringList args{QStringLiteral("-d"), QStringLiteral("max_execution_time=120"), QStringLiteral("-q"),
-                           s.install->programDir + QStringLiteral("pdf_check.php"), QStringLiteral("FLAG=") + s.job,
-                           QStringLiteral("BARCODE=-")};
+    const QStringList args { QStringLiteral("-d"), QStringLiteral("max_execution_time=120"), QStringLiteral("-q"),
+        s.install->programDir + QStringLiteral("pdf_check.php"), QStringLiteral("FLAG=") + s.job,
+        QStringLiteral("BARCODE=-") };
     for (auto _ : state)
         runOnce(state, QStringLiteral("php"), args);
 }

@@ -72,10 +72,10 @@ BENCHMARK(BM_NextDesignTab)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 int main(int argc, char **argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quarn-bench-XXXXXX"));
-    for (const char *v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+    for (const char *v : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" })
         qputenv(v, home.path().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QuarnWebEngine::prepare(geteuid() == 0 ? QStringList{QStringLiteral("--disable-gpu")} : QStringList{});
+    QuarnWebEngine::prepare(geteuid() == 0 ? QStringList { QStringLiteral("--disable-gpu") } : QStringList {});
     QApplication app(argc, argv);
     QuarnPaths::setProgramFolder(QStringLiteral(QUARN_SAMPLE_DIR));
     if (!qEnvironmentVariableIsSet("QUARN_BENCH_COLD")) {

@@ -25,8 +25,9 @@ qint64 g_toProgram = 0, g_answered = 0;
 
 void roundTrip(benchmark::State &state, const char *fname, const char *params)
 {
-    const QString call = QStringLiteral("window.__a = undefined; VaskFlash.request('%1', %2, function (a) { window.__a = !!a; });")
-                             .arg(QString::fromLatin1(fname), QString::fromLatin1(params));
+    const QString call
+        = QStringLiteral("window.__a = undefined; VaskFlash.request('%1', %2, function (a) { window.__a = !!a; });")
+              .arg(QString::fromLatin1(fname), QString::fromLatin1(params));
     qint64 toProgram = 0, answered = 0, n = 0;
     for (auto _ : state) {
         // The page removes each message's frame 2 s after it; a user's requests come seconds
@@ -37,7 +38,8 @@ void roundTrip(benchmark::State &state, const char *fname, const char *params)
         state.ResumeTiming();
         g_clock.start();
         host->js(call);
-        if (!host->waitFor(QStringLiteral("window.__a !== undefined"), 5000) || !host->js(QStringLiteral("window.__a")).toBool()) {
+        if (!host->waitFor(QStringLiteral("window.__a !== undefined"), 5000)
+            || !host->js(QStringLiteral("window.__a")).toBool()) {
             state.SkipWithError("no answer");
             break;
         }
@@ -84,7 +86,10 @@ void PageMessageOnly(benchmark::State &state)
 void InitialParameters(benchmark::State &state) { roundTrip(state, "VASK_GetInitParam", "{}"); }
 void Weight(benchmark::State &state) { roundTrip(state, "VASK_CalcWeight", "{sinacd: 'PLA-SS400-T10-A100-B50'}"); }
 void TypeInformation(benchmark::State &state) { roundTrip(state, "VASK_GetTypeInfo", "{mirvcd: 'PLA-SS400'}"); }
-void PartShapeFile(benchmark::State &state) { roundTrip(state, "VASK_GetB64File", "{filepath: '../select-parts/P/PLA/parts_PLA.xml'}"); }
+void PartShapeFile(benchmark::State &state)
+{
+    roundTrip(state, "VASK_GetB64File", "{filepath: '../select-parts/P/PLA/parts_PLA.xml'}");
+}
 
 } // namespace
 
@@ -109,13 +114,14 @@ int main(int argc, char **argv)
     host = &page;
     page.pollMs = 1;
     QObject::connect(&page.view, &QuarnWebView::navigationStarting,
-                     [](const QUrl &, bool *) { g_toProgram = g_clock.nsecsElapsed(); });
+        [](const QUrl &, bool *) { g_toProgram = g_clock.nsecsElapsed(); });
     const auto answer = page.channel.onRequest;
     page.channel.onRequest = [answer](TFlashData &data) {
         answer(data);
         g_answered = g_clock.nsecsElapsed();
     };
-    if (!page.open(Sample + QStringLiteral("/vask/VASK.html")) || !page.waitFor(QStringLiteral("VaskPage.page.init !== undefined")))
+    if (!page.open(Sample + QStringLiteral("/vask/VASK.html"))
+        || !page.waitFor(QStringLiteral("VaskPage.page.init !== undefined")))
         return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -62,10 +62,14 @@ void BM_NameSearch(benchmark::State &state)
 {
     const QString folder = generatedCatalogue();
     for (auto _ : state) {
-        const PartsFind::TNameSearch r = PartsFind::FindAtName(QStringLiteral("からー"), QStringLiteral("/doc/"), folder);
+        const PartsFind::TNameSearch r
+            = PartsFind::FindAtName(QStringLiteral("からー"), QStringLiteral("/doc/"), folder);
         benchmark::DoNotOptimize(r.Pages.size());
         if (r.Pages.size() != 800) // every tenth page holds the word, one in five of those is hidden
-            { state.SkipWithError(qPrintable(QString::number(r.Pages.size()) + r.Error)); break; }
+        {
+            state.SkipWithError(qPrintable(QString::number(r.Pages.size()) + r.Error));
+            break;
+        }
     }
 }
 BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond);
@@ -73,7 +77,7 @@ BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond);
 // A 10 x 10 matrix of single product cells with the sample's pictures, every document new.
 void BM_PageOf100Cells(benchmark::State &state)
 {
-    const PageCells::TPictures pictures{QStringLiteral(QUARN_SAMPLE_DIR "/Doc/")};
+    const PageCells::TPictures pictures { QStringLiteral(QUARN_SAMPLE_DIR "/Doc/") };
     TQuarnHtmlGrid grid;
     grid.resize(11 * 170 + 40, 11 * 255 + 40);
     grid.setDefaultSizes(170, 255);

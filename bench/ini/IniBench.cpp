@@ -17,10 +17,7 @@ namespace {
 
 const QString kSection = QStringLiteral("DATA");
 
-QString keyOf(int i)
-{
-    return QStringLiteral("KP%1-%2").arg(i % 97).arg(i, 6, 10, QLatin1Char('0'));
-}
+QString keyOf(int i) { return QStringLiteral("KP%1-%2").arg(i % 97).arg(i, 6, 10, QLatin1Char('0')); }
 
 // The table: a few small sections around one large [DATA] section of product rows.
 struct Table
@@ -38,14 +35,14 @@ const Table &table()
         for (int i = 0; i < 200; ++i)
             text += QStringLiteral("OP%1=追加工%1\r\n").arg(i);
         text += QStringLiteral("\r\n[DATA]\r\n");
-        const QString names[] = {QStringLiteral("リニアシャフト　片端段付"), QStringLiteral("ブラケット（Ｌ形）"),
-                                 QStringLiteral("位置決めピン　ストレート"), QStringLiteral("ｽﾄｯﾊﾟｰﾎﾞﾙﾄ")};
+        const QString names[] = { QStringLiteral("リニアシャフト　片端段付"), QStringLiteral("ブラケット（Ｌ形）"),
+            QStringLiteral("位置決めピン　ストレート"), QStringLiteral("ｽﾄｯﾊﾟｰﾎﾞﾙﾄ") };
         out.bytes = Cp932::encode(text);
         int i = 0;
         while (out.bytes.size() < 1024 * 1024 - 64) {
             out.lastKey = keyOf(i);
-            out.bytes += Cp932::encode(out.lastKey + QStringLiteral("=M%1,catalog/%2/page.pdf,%3\r\n")
-                                                        .arg(i % 1500).arg(i % 40).arg(names[i % 4]));
+            out.bytes += Cp932::encode(out.lastKey
+                + QStringLiteral("=M%1,catalog/%2/page.pdf,%3\r\n").arg(i % 1500).arg(i % 40).arg(names[i % 4]));
             ++i;
         }
         out.rows = i;
@@ -94,7 +91,7 @@ void BM_Inih_LoadAndLookup(benchmark::State &state)
 {
     const Table &t = table();
     for (auto _ : state) {
-        Lookup l{t.lastKey, {}, false};
+        Lookup l { t.lastKey, {}, false };
         ini_parse_string(t.bytes.constData(), onEntry, &l);
         benchmark::DoNotOptimize(l.value);
         if (!l.found)
@@ -125,7 +122,8 @@ void BM_MemIniFile_WriteNewKeys(benchmark::State &state)
     }
     state.counters["keys"] = n;
     // Time per key, shown with its unit (us, ms).
-    state.counters["per_key"] = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_key"]
+        = benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

@@ -25,19 +25,25 @@ void addRequests(int count)
     SqlClearSQL();
     for (int i = 0; i < count; ++i) {
         const QString uke = SqlQuote(QStringLiteral("2512-%1").arg(1000 + i));
-        SqlAppendSQL(QStringLiteral("INSERT INTO QUARN_ER_LIST (UKE_NO, ERKANRI_KEY, QUENO, VER, STATUS, IRAI_DAY, ANS_DAY, CST_CD, "
-                                    "TOKUCD, TOKUNM, BUSHO, TANTOUNM, LOGINID, FAXFLG, DELFLG) VALUES (")
-                     + uke + QStringLiteral(", 'K%1', 'Q%1', 0, '%2', SYSDATE - %3, SYSDATE - %4, '10000001', '100001', "
-                                            "'株式会社見本機械', '設計部', '見本 太郎', 'zox-user', '0', '0')")
-                           .arg(i)
-                           .arg(QStringLiteral("12356").at(i % 5))
-                           .arg(i % 300 + 1)
-                           .arg(i % 200));
-        SqlAppendSQL(QStringLiteral("INSERT INTO QUARN_ER_DETAIL (UKE_NO, SEQ, SINACD, CATALOGCODE, SINANM, R1_MIN, R1_MAX, R1_URI, "
-                                    "R2_MIN, R2_MAX, R3_MIN, R3_MAX, BIKOU, DRAW_KIND, MUKOU, DRAW_ATTRIBUTE, DELFLG) VALUES (")
-                     + uke + QStringLiteral(", %1, 'T1-SFJ-26%1', 'SFJ10-%1-M5-SP', 'シャフト　特注', 1, 1, 5000, 2, 9, 10, 49, "
-                                            "'特記事項の一行目', '2', '0', '見本部品', '0')")
-                           .arg(100 + i));
+        SqlAppendSQL(
+            QStringLiteral(
+                "INSERT INTO QUARN_ER_LIST (UKE_NO, ERKANRI_KEY, QUENO, VER, STATUS, IRAI_DAY, ANS_DAY, CST_CD, "
+                "TOKUCD, TOKUNM, BUSHO, TANTOUNM, LOGINID, FAXFLG, DELFLG) VALUES (")
+            + uke
+            + QStringLiteral(", 'K%1', 'Q%1', 0, '%2', SYSDATE - %3, SYSDATE - %4, '10000001', '100001', "
+                             "'株式会社見本機械', '設計部', '見本 太郎', 'zox-user', '0', '0')")
+                  .arg(i)
+                  .arg(QStringLiteral("12356").at(i % 5))
+                  .arg(i % 300 + 1)
+                  .arg(i % 200));
+        SqlAppendSQL(
+            QStringLiteral(
+                "INSERT INTO QUARN_ER_DETAIL (UKE_NO, SEQ, SINACD, CATALOGCODE, SINANM, R1_MIN, R1_MAX, R1_URI, "
+                "R2_MIN, R2_MAX, R3_MIN, R3_MAX, BIKOU, DRAW_KIND, MUKOU, DRAW_ATTRIBUTE, DELFLG) VALUES (")
+            + uke
+            + QStringLiteral(", %1, 'T1-SFJ-26%1', 'SFJ10-%1-M5-SP', 'シャフト　特注', 1, 1, 5000, 2, 9, 10, 49, "
+                             "'特記事項の一行目', '2', '0', '見本部品', '0')")
+                  .arg(100 + i));
     }
     SqlExecute();
 }
@@ -64,7 +70,8 @@ void ListSearchOf1000(benchmark::State &state)
             rows = list.RowCount();
         }
         if (rows < 1000)
-            state.SkipWithError(qPrintable(QStringLiteral("the list held %1 rows: ").arg(rows) + list.lblResult->text()));
+            state.SkipWithError(
+                qPrintable(QStringLiteral("the list held %1 rows: ").arg(rows) + list.lblResult->text()));
         state.counters["rows"] = rows;
     }
     TQuarnAppContext::setInstance(nullptr);
@@ -79,8 +86,8 @@ void ListQueryOf1000(benchmark::State &state)
     SqlInitialize();
     SqlSetHost(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("remote.sqlite")));
     addRequests(1000);
-    TERSearch s{QStringLiteral("2009/04/01"), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")), QStringLiteral("10000001"),
-                {}, {}, {}, {}, {}};
+    TERSearch s { QStringLiteral("2009/04/01"), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")),
+        QStringLiteral("10000001"), {}, {}, {}, {}, {} };
     int rows = 0;
     for (auto _ : state) {
         SqlClearSQL();

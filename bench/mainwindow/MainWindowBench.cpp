@@ -5,13 +5,13 @@
 
 #include "MemIniFile.h"
 #include "QuarnAppContext.h"
+#include "QuarnMain.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "QuarnWebEngine.h"
 #include "QuarnWebView.h"
 #include "QuarnwMainWindowFactory.h"
 #include "TopMenu.h"
-#include "QuarnMain.h"
 #include "UnitCommDataM.h"
 
 #include <QApplication>
@@ -28,8 +28,8 @@ namespace {
 
 void prepareHome(const QString &base)
 {
-    const char *vars[][2] = {{"HOME", ""}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"},
-                             {"XDG_CACHE_HOME", "/.cache"}, {"XDG_RUNTIME_DIR", "/runtime"}};
+    const char *vars[][2] = { { "HOME", "" }, { "XDG_CONFIG_HOME", "/.config" }, { "XDG_DATA_HOME", "/.local/share" },
+        { "XDG_CACHE_HOME", "/.cache" }, { "XDG_RUNTIME_DIR", "/runtime" } };
     for (const auto &v : vars) {
         QDir().mkpath(base + QLatin1String(v[1]));
         qputenv(v[0], (base + QLatin1String(v[1])).toLocal8Bit());
@@ -65,7 +65,10 @@ void BM_DataModuleAndMainWindowShown(benchmark::State &state)
     }
     state.counters["engine_started_by_show"] = engineStartedByShow;
 }
-BENCHMARK(BM_DataModuleAndMainWindowShown)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)
+BENCHMARK(BM_DataModuleAndMainWindowShown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 // The main window alone, the data module made beforehand.
@@ -82,7 +85,11 @@ void BM_MainWindowShown(benchmark::State &state)
     delete CommDataM;
     CommDataM = nullptr;
 }
-BENCHMARK(BM_MainWindowShown)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MainWindowShown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A fresh user, who is asked to sign up 100 ms after the show: the wizard is answered at once
 // (cancelled), as a person would later, so that the page load is what is measured.
@@ -109,7 +116,10 @@ void BM_MainWindowUntilPartsListLoaded(benchmark::State &state)
     }
     state.counters["sign_up_asked"] = signUpAsked;
 }
-BENCHMARK(BM_MainWindowUntilPartsListLoaded)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)
+BENCHMARK(BM_MainWindowUntilPartsListLoaded)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace
@@ -118,7 +128,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quarn-bench-XXXXXX"));
     prepareHome(home.path());
-    QuarnWebEngine::prepare(geteuid() == 0 ? QStringList{QStringLiteral("--disable-gpu")} : QStringList{});
+    QuarnWebEngine::prepare(geteuid() == 0 ? QStringList { QStringLiteral("--disable-gpu") } : QStringList {});
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("アプリ版Quarn"));
     QuarnPaths::setProgramFolder(QStringLiteral(QUARN_SAMPLE_DIR));

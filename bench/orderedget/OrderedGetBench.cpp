@@ -26,8 +26,10 @@ class BenchHost : public TWorkStatusHost
 {
 public:
     explicit BenchHost(const QString &dir)
-        : ini(dir + QStringLiteral("/QuarnW.ini")), user(dir + QStringLiteral("/registry.ini"), false),
-          machine(dir + QStringLiteral("/machine.ini"), true), program(dir)
+        : ini(dir + QStringLiteral("/QuarnW.ini"))
+        , user(dir + QStringLiteral("/registry.ini"), false)
+        , machine(dir + QStringLiteral("/machine.ini"), true)
+        , program(dir)
     {
         ini.writeString(QStringLiteral("USER_V2"), QStringLiteral("UPDATE"), QStringLiteral("20260101000000"));
         ini.updateFile();
@@ -41,8 +43,8 @@ public:
     bool UseProxy() const override { return false; }
     QString ProxyAddress() const override { return {}; }
     int ProxyPort() const override { return 0; }
-    void setIsVerCheck(bool) override {}
-    void setOnlineCheck(bool) override {}
+    void setIsVerCheck(bool) override { }
+    void setOnlineCheck(bool) override { }
 
     MemIniFile ini;
     RegistryStore user;
@@ -60,10 +62,12 @@ void HistoryOf1000RowsQueriedAndListed(benchmark::State &state)
     for (int i = 0; i < 1000; ++i) {
         const QString day = QDate(2026, 1, 20).addDays(-(i % 300)).toString(QStringLiteral("yyyyMMdd"));
         const QString code = QStringLiteral("SFJ%1-%2-M5").arg(6 + i % 20).arg(50 + i);
-        SqlAppendSQL(QStringLiteral("INSERT INTO %1 VALUES ('022', '6', '100009', %2, %3, %4, %4, %5, %6, %6, '1', %7, '110')")
-                         .arg(i % 2 ? QStringLiteral("CHUMON20") : QStringLiteral("CHUMON21"), SqlQuote(QStringLiteral("M%1").arg(i, 7, 10, QLatin1Char('0'))),
-                              SqlQuote(QStringLiteral("PO-%1").arg(i)), SqlQuote(code), QString::number(1 + i % 50), SqlQuote(day),
-                              SqlQuote(day + QStringLiteral("101500"))));
+        SqlAppendSQL(
+            QStringLiteral("INSERT INTO %1 VALUES ('022', '6', '100009', %2, %3, %4, %4, %5, %6, %6, '1', %7, '110')")
+                .arg(i % 2 ? QStringLiteral("CHUMON20") : QStringLiteral("CHUMON21"),
+                    SqlQuote(QStringLiteral("M%1").arg(i, 7, 10, QLatin1Char('0'))),
+                    SqlQuote(QStringLiteral("PO-%1").arg(i)), SqlQuote(code), QString::number(1 + i % 50),
+                    SqlQuote(day), SqlQuote(day + QStringLiteral("101500"))));
     }
     SqlExecute();
 

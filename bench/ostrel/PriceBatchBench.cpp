@@ -18,10 +18,10 @@ void PriceBatchOf100(benchmark::State &state)
     OstrelServer::setSampleFolder(QStringLiteral(QUARN_SAMPLE_DIR "/database"));
     SqlInitialize();
     SqlSetHost(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("remote.sqlite")));
-    QStringList columns{QStringLiteral("STATUS"), QStringLiteral("ERRMES"), QStringLiteral("Siirecd"), QStringLiteral("STOK_V3"),
-                        QStringLiteral("PRICE_BIKOU"), QStringLiteral("MITUMORI_MES")};
+    QStringList columns { QStringLiteral("STATUS"), QStringLiteral("ERRMES"), QStringLiteral("Siirecd"),
+        QStringLiteral("STOK_V3"), QStringLiteral("PRICE_BIKOU"), QStringLiteral("MITUMORI_MES") };
     for (int k = 1; k <= 7; ++k)
-        for (const char *c : {"NUMMIN", "NUMMAX", "Uri", "Sitanka", "Nouki"})
+        for (const char *c : { "NUMMIN", "NUMMAX", "Uri", "Sitanka", "Nouki" })
             columns << QLatin1String(c) + QString::number(k);
     SqlClearSQL();
     SqlAppendSQL(QStringLiteral("Select * From DUAL"));
@@ -32,21 +32,24 @@ void PriceBatchOf100(benchmark::State &state)
         SqlClearSQL();
         SqlAppendSQL(QStringLiteral("Select QUARN_CALC_PRICE_SEQ.NEXTVAL SEQ From DUAL"));
         SqlExecute();
-        const QString erno = QStringLiteral("CPM26-%1").arg(SqlGetValueAsString(0, QStringLiteral("SEQ")).toInt(), 6, 10, QLatin1Char('0'));
+        const QString erno = QStringLiteral("CPM26-%1")
+                                 .arg(SqlGetValueAsString(0, QStringLiteral("SEQ")).toInt(), 6, 10, QLatin1Char('0'));
         SqlClearSQL();
         for (int i = 0; i < 100; ++i) {
             const QString code = QStringLiteral("SFJ%1-%2").arg(6 + i % 20).arg(50 + i);
-            SqlAppendSQL(QStringLiteral("INSERT INTO QUARN_CALC_PRICE_TBL (ERNO, IDX, CST_CD, KIND, SINACD, SCATALOG, HAKKOUDAY, TOROKUDAY, "
+            SqlAppendSQL(QStringLiteral("INSERT INTO QUARN_CALC_PRICE_TBL (ERNO, IDX, CST_CD, KIND, SINACD, SCATALOG, "
+                                        "HAKKOUDAY, TOROKUDAY, "
                                         "BAITAI_KBN) VALUES (")
-                         + QStringList{SqlQuote(erno), QString::number(i), SqlQuote(QStringLiteral("10000001")), SqlQuote(QStringLiteral("1")),
-                                       SqlQuote(code), SqlQuote(code), SqlQuote(QStringLiteral("20260120")),
-                                       SqlQuote(QStringLiteral("202601201030")), SqlQuote(QStringLiteral("C"))}
-                               .join(QStringLiteral(", "))
-                         + u')');
+                + QStringList { SqlQuote(erno), QString::number(i), SqlQuote(QStringLiteral("10000001")),
+                    SqlQuote(QStringLiteral("1")), SqlQuote(code), SqlQuote(code), SqlQuote(QStringLiteral("20260120")),
+                    SqlQuote(QStringLiteral("202601201030")), SqlQuote(QStringLiteral("C")) }
+                      .join(QStringLiteral(", "))
+                + u')');
         }
         SqlExecute();
         SqlClearSQL();
-        SqlAppendSQL(QStringLiteral("Select * from QUARN_CALC_PRICE_TBL Where ERNO = ") + SqlQuote(erno) + QStringLiteral(" order by IDX"));
+        SqlAppendSQL(QStringLiteral("Select * from QUARN_CALC_PRICE_TBL Where ERNO = ") + SqlQuote(erno)
+            + QStringLiteral(" order by IDX"));
         SqlExecute();
         for (; !SqlIsEof(0); SqlMoveNext(0)) {
             for (const QString &c : columns)

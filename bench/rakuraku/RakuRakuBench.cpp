@@ -23,10 +23,18 @@ QStringList failingCodes()
     QStringList codes;
     for (int i = 0; codes.size() < RakuMaxCodes; ++i) {
         switch (i % 4) {
-        case 0: codes << QStringLiteral("PLX-SS400-T10-A%1").arg(i); break;
-        case 1: codes << QStringLiteral("PLA-SS41-T10-A%1").arg(i); break;
-        case 2: codes << QStringLiteral("SFS-S45C-D10-L%1-KC").arg(i); break;
-        default: codes << QStringLiteral("-SS400-%1").arg(i); break;
+        case 0:
+            codes << QStringLiteral("PLX-SS400-T10-A%1").arg(i);
+            break;
+        case 1:
+            codes << QStringLiteral("PLA-SS41-T10-A%1").arg(i);
+            break;
+        case 2:
+            codes << QStringLiteral("SFS-S45C-D10-L%1-KC").arg(i);
+            break;
+        default:
+            codes << QStringLiteral("-SS400-%1").arg(i);
+            break;
         }
     }
     return codes;
@@ -62,7 +70,8 @@ void BM_BatchRun999(benchmark::State &state)
         TQuarnMessageDlg::clearShownTexts();
         state.ResumeTiming();
         start->click();
-        if (list->topLevelItemCount() != RakuMaxCodes || list->topLevelItem(RakuMaxCodes - 1)->text(1) != QStringLiteral("×"))
+        if (list->topLevelItemCount() != RakuMaxCodes
+            || list->topLevelItem(RakuMaxCodes - 1)->text(1) != QStringLiteral("×"))
             state.SkipWithError("the batch did not check every code");
     }
     TQuarnMessageDlg::setDefaultAnswer(std::nullopt);

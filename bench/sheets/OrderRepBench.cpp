@@ -14,8 +14,8 @@ static void FaxOrderSheetOf100Lines(benchmark::State &state)
     d.TokuNM = QStringLiteral("株式会社見本機械");
     d.SysVer = 1520;
     for (int i = 0; i < 100; ++i)
-        d.Parts << TOrderRepLine{QStringLiteral("PO-%1").arg(i), QStringLiteral("SFJ10-%1-M5-KC5").arg(100 + i), i + 1,
-                                 i % 3 ? QString() : QStringLiteral("B")};
+        d.Parts << TOrderRepLine { QStringLiteral("PO-%1").arg(i), QStringLiteral("SFJ10-%1-M5-KC5").arg(100 + i),
+            i + 1, i % 3 ? QString() : QStringLiteral("B") };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fax.pdf"));
     for (auto _ : state) {

@@ -40,11 +40,19 @@ static void Estimate(benchmark::State &state)
     }
     const int pages = EstimatePageCount(lines);
     state.counters["pages"] = pages;
-    state.counters["per_page"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate
-                                                               | benchmark::Counter::kInvert);
+    state.counters["per_page"]
+        = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(Estimate)->Arg(50)->Arg(500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
-    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(Estimate)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {

@@ -18,8 +18,8 @@ QProcessEnvironment g_env;
 void prepareHome(const QString &base)
 {
     g_env = QProcessEnvironment::systemEnvironment();
-    const char *vars[][2] = {{"HOME", ""}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"},
-                             {"XDG_CACHE_HOME", "/.cache"}, {"XDG_RUNTIME_DIR", "/runtime"}};
+    const char *vars[][2] = { { "HOME", "" }, { "XDG_CONFIG_HOME", "/.config" }, { "XDG_DATA_HOME", "/.local/share" },
+        { "XDG_CACHE_HOME", "/.cache" }, { "XDG_RUNTIME_DIR", "/runtime" } };
     for (const auto &v : vars) {
         QDir().mkpath(base + QLatin1String(v[1]));
         g_env.insert(QLatin1String(v[0]), base + QLatin1String(v[1]));
@@ -51,25 +51,34 @@ void runUntilShown(benchmark::State &state, const QString &program)
     }
 }
 
-void BM_EmptyQtWindowShown(benchmark::State &state)
-{
-    runUntilShown(state, QStringLiteral(QUARN_EMPTY_WINDOW));
-}
-BENCHMARK(BM_EmptyQtWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3)
+void BM_EmptyQtWindowShown(benchmark::State &state) { runUntilShown(state, QStringLiteral(QUARN_EMPTY_WINDOW)); }
+BENCHMARK(BM_EmptyQtWindowShown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 void BM_EmptyQtWindowWithWebEngineLibsShown(benchmark::State &state)
 {
     runUntilShown(state, QStringLiteral(QUARN_EMPTY_WINDOW_WEBENGINE_LIBS));
 }
-BENCHMARK(BM_EmptyQtWindowWithWebEngineLibsShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EmptyQtWindowWithWebEngineLibsShown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_QuarnWMainWindowShown(benchmark::State &state)
 {
     runUntilShown(state, QStringLiteral(QUARN_PROGRAM_DIR "/QuarnW"));
 }
-BENCHMARK(BM_QuarnWMainWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20)->Repetitions(3)
+BENCHMARK(BM_QuarnWMainWindowShown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -20,7 +20,8 @@ QString tablePath(const QString &name, const QString &folder)
 } // namespace CatalogFiles
 
 ECatalogTableError::ECatalogTableError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
 {
 }
 

@@ -9,10 +9,7 @@
 
 namespace {
 
-bool isTrimByte(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
+bool isTrimByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool isAscii(QStringView s)
 {
@@ -22,10 +19,7 @@ bool isAscii(QStringView s)
     return true;
 }
 
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 
 bool parseInteger(QStringView s, int &out)
 {
@@ -46,7 +40,8 @@ bool parseInteger(QStringView s, int &out)
 
 } // namespace
 
-CatalogTable::CatalogTable(const QString &path) : m_path(path)
+CatalogTable::CatalogTable(const QString &path)
+    : m_path(path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -126,7 +121,7 @@ qsizetype CatalogTable::findSection(const QString &section) const
 
 // The body of a section ends at the next section header; only the lines up to the key
 // sought are looked at.
-template<typename F> void CatalogTable::forEachKey(qsizetype begin, F f) const
+template <typename F> void CatalogTable::forEachKey(qsizetype begin, F f) const
 {
     const char *data = m_bytes.constData();
     const qsizetype n = m_bytes.size();
@@ -198,10 +193,7 @@ bool CatalogTable::nameEquals(qsizetype begin, qsizetype end, const QString &fol
     return decode(begin, end).trimmed().toLower() == folded;
 }
 
-bool CatalogTable::sectionExists(const QString &section) const
-{
-    return findSection(section) >= 0;
-}
+bool CatalogTable::sectionExists(const QString &section) const { return findSection(section) >= 0; }
 
 bool CatalogTable::valueExists(const QString &section, const QString &key) const
 {
@@ -254,8 +246,8 @@ QStringList CatalogTable::readSection(const QString &section) const
     return out;
 }
 
-QList<QPair<QString, QString>> CatalogTable::readEntriesHolding(const QString &section, const QString &anyOf,
-                                                                int *entriesRead) const
+QList<QPair<QString, QString>> CatalogTable::readEntriesHolding(
+    const QString &section, const QString &anyOf, int *entriesRead) const
 {
     // The encodings of the characters, bucketed by their first byte.
     std::vector<QByteArray> byFirst[256];
@@ -280,11 +272,12 @@ QList<QPair<QString, QString>> CatalogTable::readEntriesHolding(const QString &s
                 if (!first[uchar(data[i])])
                     continue;
                 for (const QByteArray &needle : byFirst[uchar(data[i])])
-                    if (ve - i >= needle.size() && std::memcmp(data + i, needle.constData(), size_t(needle.size())) == 0)
+                    if (ve - i >= needle.size()
+                        && std::memcmp(data + i, needle.constData(), size_t(needle.size())) == 0)
                         holds = true;
             }
             if (holds)
-                out.append({decode(nb, ne).trimmed(), decode(vb, ve).trimmed()});
+                out.append({ decode(nb, ne).trimmed(), decode(vb, ve).trimmed() });
             return true;
         });
     }
@@ -300,7 +293,7 @@ QList<QPair<QString, QString>> CatalogTable::readEntries(const QString &section)
     if (r < 0)
         return out;
     forEachKey(r, [&](qsizetype nb, qsizetype ne, qsizetype vb, qsizetype ve) {
-        out.append({decode(nb, ne).trimmed(), vb < 0 ? QString() : decode(vb, ve).trimmed()});
+        out.append({ decode(nb, ne).trimmed(), vb < 0 ? QString() : decode(vb, ve).trimmed() });
         return true;
     });
     return out;

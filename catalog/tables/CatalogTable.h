@@ -40,8 +40,8 @@ public:
     // anything is decoded, so a search that can reject most rows by a character reads fast. An
     // entry in the result may still lack them all; entriesRead gets the number of entries
     // looked at.
-    QList<QPair<QString, QString>> readEntriesHolding(const QString &section, const QString &anyOf,
-                                                      int *entriesRead = nullptr) const;
+    QList<QPair<QString, QString>> readEntriesHolding(
+        const QString &section, const QString &anyOf, int *entriesRead = nullptr) const;
 
 private:
     CatalogTable() = default;
@@ -52,7 +52,7 @@ private:
     bool isHeaderLine(qsizetype begin, qsizetype end, QString *name) const;
     // Calls f(nameBegin, nameEnd, valueBegin, valueEnd) for every key line of the section
     // body that starts at begin, until f returns false; valueBegin < 0 for a line without "=".
-    template<typename F> void forEachKey(qsizetype begin, F f) const;
+    template <typename F> void forEachKey(qsizetype begin, F f) const;
     bool nameEquals(qsizetype begin, qsizetype end, const QString &folded, bool foldedIsAscii) const;
     QString decode(qsizetype begin, qsizetype end) const;
 

@@ -7,7 +7,7 @@ namespace {
 // Characters of the row key that identify the ancestor of each level.
 int prefixLength(int level)
 {
-    static const int lengths[] = {0, 2, 3, 5, 7};
+    static const int lengths[] = { 0, 2, 3, 5, 7 };
     return (level >= 1 && level <= 4) ? lengths[level] : 0;
 }
 
@@ -57,7 +57,8 @@ std::unique_ptr<TCategoryNode> BuildCategoryTree(const QList<TTableRow> &rows)
         if (!numberOk)
             dispIndex = 0;
         else if (dispIndex < 0 || dispIndex > 65535)
-            throw ECatalogTableError(QStringLiteral("%1 %2: 表示順 %3 が範囲外です").arg(QLatin1String(table), row.Key, indexText));
+            throw ECatalogTableError(
+                QStringLiteral("%1 %2: 表示順 %3 が範囲外です").arg(QLatin1String(table), row.Key, indexText));
         const QString html = row.field(5, table);
         const bool hidden = row.field(6, table) == QLatin1String("1");
         const QString delFlg = row.field(7, table);

@@ -2,10 +2,7 @@
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c.unicode() >= 1 && c.unicode() <= u' ';
-}
+bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= u' '; }
 
 } // namespace
 

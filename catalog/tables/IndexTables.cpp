@@ -22,8 +22,8 @@ int wholeNumber(const QString &text, const char *table, const QString &key)
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     if (!ok)
-        throw ECatalogTableError(QStringLiteral("%1 %2: '%3' は整数値ではありません")
-                                     .arg(QLatin1String(table), key, text));
+        throw ECatalogTableError(
+            QStringLiteral("%1 %2: '%3' は整数値ではありません").arg(QLatin1String(table), key, text));
     return v;
 }
 
@@ -78,9 +78,10 @@ const QString &TTableRow::field(int i, const char *table) const
 QList<TTableRow> ReadBunruiRows(const QString &programFolder)
 {
     QList<TTableRow> rows;
-    for (const auto &[key, value] : open(CatalogFiles::IndexTbl, programFolder).readEntries(QStringLiteral("BUNRUI_INDEX")))
+    for (const auto &[key, value] :
+        open(CatalogFiles::IndexTbl, programFolder).readEntries(QStringLiteral("BUNRUI_INDEX")))
         if (!value.isEmpty())
-            rows.append({key, SplitCommaText(value)});
+            rows.append({ key, SplitCommaText(value) });
     return rows;
 }
 
@@ -90,7 +91,7 @@ QList<TTableRow> ReadPageRows(const QString &programFolder)
     const QStringList raw = countedRows(open(CatalogFiles::PageTbl, programFolder), kPageName);
     for (qsizetype i = 0; i < raw.size(); ++i)
         if (!raw[i].isEmpty())
-            rows.append({QString::number(i + 1), SplitCommaText(raw[i])});
+            rows.append({ QString::number(i + 1), SplitCommaText(raw[i]) });
     return rows;
 }
 
@@ -123,7 +124,7 @@ std::optional<QStringList> FindMirvCodeRow(const QString &mirvCode, const QStrin
     const QString v = open(CatalogFiles::MirvCodeTbl, programFolder).readString(kMirvCode, mirvCode);
     if (v.isEmpty())
         return std::nullopt;
-    const TTableRow row{mirvCode, SplitCommaText(v)};
+    const TTableRow row { mirvCode, SplitCommaText(v) };
     if (row.field(12, CatalogFiles::MirvCodeTbl) != QLatin1String("0"))
         return std::nullopt;
     return row.Fields;
@@ -135,7 +136,7 @@ QList<TTableRow> ReadShownMirvCodeRows(const QString &programFolder)
     for (const auto &[key, value] : open(CatalogFiles::MirvCodeTbl, programFolder).readEntries(kMirvCode)) {
         if (value.isEmpty())
             continue;
-        TTableRow row{key, SplitCommaText(value)};
+        TTableRow row { key, SplitCommaText(value) };
         if (row.field(12, CatalogFiles::MirvCodeTbl) == QLatin1String("0"))
             rows.append(std::move(row));
     }
@@ -147,7 +148,7 @@ static std::optional<TGroupInfo> groupFrom(const CatalogTable &t, const QString 
     const QString v = t.readString(QStringLiteral("GROUP"), groupId);
     if (v.isEmpty())
         return std::nullopt;
-    const TTableRow row{groupId, SplitCommaText(v)};
+    const TTableRow row { groupId, SplitCommaText(v) };
     const char *table = CatalogFiles::GroupTbl;
     TGroupInfo g;
     g.GroupID = groupId;
@@ -171,7 +172,7 @@ static TMatrixInfo matrixFrom(const CatalogTable &t, const QString &matrixId, bo
     bool met = false;
     const QStringList raw = countedRows(t, QStringLiteral("MATRIX"));
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        const TTableRow row{QString::number(i + 1), SplitCommaText(raw[i])};
+        const TTableRow row { QString::number(i + 1), SplitCommaText(raw[i]) };
         if (row.field(0, CatalogFiles::MatrixTbl) != matrixId) {
             if (met)
                 break;
@@ -197,7 +198,7 @@ TPageContent GetPageInfo(const QString &page, bool swap, const QString &programF
     const CatalogTable matrices = open(CatalogFiles::MatrixTbl, programFolder);
     bool met = false;
     for (const auto &[key, value] : open(CatalogFiles::MirvCodeTbl, programFolder).readEntries(kMirvCode)) {
-        const TTableRow row{key, SplitCommaText(value)};
+        const TTableRow row { key, SplitCommaText(value) };
         if (row.Fields.value(0) != page) {
             if (met)
                 break;
@@ -210,7 +211,8 @@ TPageContent GetPageInfo(const QString &page, bool swap, const QString &programF
         if (!content.Groups.contains(info.GroupID)) {
             std::optional<TGroupInfo> g = groupFrom(groups, info.GroupID);
             if (!g)
-                throw ECatalogTableError(QStringLiteral("グループID=") + info.GroupID + QStringLiteral(" がありません"));
+                throw ECatalogTableError(
+                    QStringLiteral("グループID=") + info.GroupID + QStringLiteral(" がありません"));
             g->Page = page;
             content.Groups.insert(info.GroupID, *g);
         }
@@ -221,8 +223,8 @@ TPageContent GetPageInfo(const QString &page, bool swap, const QString &programF
     return content;
 }
 
-QString GetPdfPath(const QString &kind, const QString &mirvCode, const QString &documentFolder,
-                   const QString &programFolder)
+QString GetPdfPath(
+    const QString &kind, const QString &mirvCode, const QString &documentFolder, const QString &programFolder)
 {
     int field = -1;
     QString folder;
@@ -238,7 +240,7 @@ QString GetPdfPath(const QString &kind, const QString &mirvCode, const QString &
     const QString v = open(CatalogFiles::MirvCodeTbl, programFolder).readString(kMirvCode, mirvCode);
     if (v.isEmpty())
         return QString();
-    const TTableRow row{mirvCode, SplitCommaText(v)};
+    const TTableRow row { mirvCode, SplitCommaText(v) };
     QString doc = documentFolder;
     if (!doc.endsWith(u'/'))
         doc += u'/';

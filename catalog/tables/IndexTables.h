@@ -14,13 +14,13 @@
 // Node data of a category tree node.
 struct TQuarnBunrui
 {
-    quint16 Level = 0;     // 1 to 4
+    quint16 Level = 0; // 1 to 4
     quint16 DispIndex = 0; // field 4
-    QString BunruiID;      // first two characters of the row key (level 1), else the whole key
+    QString BunruiID; // first two characters of the row key (level 1), else the whole key
     QString IndexName, CHUBunrui, Category, ShouBunrui; // fields 0 to 3 of the creating row
-    QString HtmlFile;      // field 5
-    bool DispOK = true;    // field 6 is not "1"
-    QString DelFlg;        // field 7
+    QString HtmlFile; // field 5
+    bool DispOK = true; // field 6 is not "1"
+    QString DelFlg; // field 7
 };
 
 // A category tile.
@@ -116,8 +116,8 @@ TMatrixInfo ReadMatrixInfo(const QString &matrixId, bool swap, const QString &pr
 // What the page display shows of one page.
 struct TPageContent
 {
-    QList<TMirvCDInfo> Codes;            // in table order
-    QMap<QString, TGroupInfo> Groups;    // by group ID
+    QList<TMirvCDInfo> Codes; // in table order
+    QMap<QString, TGroupInfo> Groups; // by group ID
     QMap<QString, TMatrixInfo> Matrices; // by matrix ID
 };
 // Reads the shown product codes of a page (rows of the page stand together: reading stops
@@ -130,5 +130,5 @@ TPageContent GetPageInfo(const QString &page, bool swap, const QString &programF
 // The PDF path of a product code for the kinds "CT:" (catalogue PDF, field 14, folder
 // "catalogpdf") and "YN:" (price list, field 15, folder "Price") below the document folder;
 // empty when the code has no row or the kind is another.
-QString GetPdfPath(const QString &kind, const QString &mirvCode, const QString &documentFolder,
-                   const QString &programFolder = {});
+QString GetPdfPath(
+    const QString &kind, const QString &mirvCode, const QString &documentFolder, const QString &programFolder = {});

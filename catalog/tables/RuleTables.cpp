@@ -99,8 +99,8 @@ int ReadFunctionNumber(const QString &name, const QString &programFolder)
 
 QStringList ReadResultColumns(const QString &listName, const QString &programFolder)
 {
-    const QString v =
-        open(CatalogFiles::FunctionList, programFolder).readString(QStringLiteral("FUNCTION_RES_LIST"), listName.toLower());
+    const QString v = open(CatalogFiles::FunctionList, programFolder)
+                          .readString(QStringLiteral("FUNCTION_RES_LIST"), listName.toLower());
     return v.isEmpty() ? QStringList() : SplitCommaText(v);
 }
 
@@ -108,8 +108,8 @@ TCatalogPdfFolders ReadCatalogPdfFolders(const QString &programFolder)
 {
     const CatalogTable t = open(CatalogFiles::TypeInfoPdf, programFolder);
     const QString path = QStringLiteral("PATH");
-    return {t.readString(path, QStringLiteral("DIR")), t.readString(path, QStringLiteral("PDF_DIR")),
-            t.readString(path, QStringLiteral("PRICE_DIR"))};
+    return { t.readString(path, QStringLiteral("DIR")), t.readString(path, QStringLiteral("PDF_DIR")),
+        t.readString(path, QStringLiteral("PRICE_DIR")) };
 }
 
 QList<TCatalogPdfEntry> ReadCatalogPdfList(const QString &type, const QString &programFolder)
@@ -126,8 +126,9 @@ QList<TCatalogPdfEntry> ReadCatalogPdfList(const QString &type, const QString &p
             continue;
         const QStringList f = SplitCommaText(t.readString(QStringLiteral("PDF"), QString::number(i)));
         if (f.size() < 3)
-            throw ECatalogTableError(QStringLiteral("%1 [PDF] %2: 項目が足りません").arg(QLatin1String(CatalogFiles::TypeInfoPdf)).arg(i));
-        sorted[f[0]] = {f[0], f[1], dir + f[2]};
+            throw ECatalogTableError(
+                QStringLiteral("%1 [PDF] %2: 項目が足りません").arg(QLatin1String(CatalogFiles::TypeInfoPdf)).arg(i));
+        sorted[f[0]] = { f[0], f[1], dir + f[2] };
     }
     QList<TCatalogPdfEntry> out;
     for (const auto &e : sorted)
@@ -145,7 +146,7 @@ QList<QStringList> ReadMaterialRows(const QString &partsId, const QString &codeN
     if (!name.isEmpty()) {
         const QString v = t.readString(data, (id + u'-' + name).toUpper());
         if (!v.isEmpty())
-            rows.append(QStringList{id, name} + SplitCommaText(v));
+            rows.append(QStringList { id, name } + SplitCommaText(v));
     } else {
         const QString prefix = id.toUpper() + u'-';
         QString previous;
@@ -164,7 +165,7 @@ QList<QStringList> ReadMaterialRows(const QString &partsId, const QString &codeN
                 ending = true;
             previous = key;
             const qsizetype dash = key.indexOf(u'-');
-            rows.append(QStringList{key.left(dash), key.mid(dash + 1)} + SplitCommaText(value));
+            rows.append(QStringList { key.left(dash), key.mid(dash + 1) } + SplitCommaText(value));
         }
     }
     for (QStringList &row : rows)
@@ -205,8 +206,8 @@ QStringList FindMountMaster(const QString &table, const QString &seq, bool withP
             const qsizetype sep = key.indexOf(MountKeySeparator);
             const QString before = sep < 0 ? key : key.left(sep);
             const QString after = sep < 0 ? QString() : key.mid(sep + 1);
-            const QStringList row =
-                SplitCommaText(QString(after + u',' + (withPrefix ? before + u',' : QString()) + value));
+            const QStringList row
+                = SplitCommaText(QString(after + u',' + (withPrefix ? before + u',' : QString()) + value));
             if (row.value(0) == seq)
                 return row;
         }
@@ -222,7 +223,8 @@ QStringList ReadMountDetail(const QString &table, const QString &key, const QStr
 
 int MotorDetailFieldCount(const QString &programFolder)
 {
-    const QString ver = open("TB_MOTER_DTL.ini", programFolder).readString(QStringLiteral("CONFIG"), QStringLiteral("VER"));
+    const QString ver
+        = open("TB_MOTER_DTL.ini", programFolder).readString(QStringLiteral("CONFIG"), QStringLiteral("VER"));
     return ver.compare(QLatin1String("2.50")) >= 0 ? 23 : 15;
 }
 

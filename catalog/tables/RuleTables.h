@@ -54,8 +54,8 @@ QStringList ReadResultColumns(const QString &listName, const QString &programFol
 // TB_TYPE_INFO_PDF.ini.
 struct TCatalogPdfFolders
 {
-    QString Dir;      // catalogue and option PDFs
-    QString PdfDir;   // product-page PDFs
+    QString Dir; // catalogue and option PDFs
+    QString PdfDir; // product-page PDFs
     QString PriceDir; // price-list PDFs
 };
 TCatalogPdfFolders ReadCatalogPdfFolders(const QString &programFolder = {});
@@ -73,8 +73,7 @@ QList<TCatalogPdfEntry> ReadCatalogPdfList(const QString &type, const QString &p
 // value's fields). With a code name, the one row of that material; without, every
 // material of the part in file order. A row whose field 8 holds "(" is marked: "(×)" is
 // appended to field 9.
-QList<QStringList> ReadMaterialRows(const QString &partsId, const QString &codeName,
-                                    const QString &programFolder = {});
+QList<QStringList> ReadMaterialRows(const QString &partsId, const QString &codeName, const QString &programFolder = {});
 
 // Mounting-pattern tables: the row (mount type, then the value's fields), empty when the
 // type is not listed. The expected field counts of the rows are given here.
@@ -90,8 +89,8 @@ QStringList ReadMountPattern(const QString &table, const QString &mountType, con
 // Mounting master tables (TB_SENSOR_MST.ini, TB_MOTER_MST.ini, TB_CYLINDER_MST.ini): the
 // first master row whose field 0 is seq: seq, then (cylinders) the key's prefix, then the
 // value's fields. Empty when there is none.
-QStringList FindMountMaster(const QString &table, const QString &seq, bool withPrefix,
-                            const QString &programFolder = {});
+QStringList FindMountMaster(
+    const QString &table, const QString &seq, bool withPrefix, const QString &programFolder = {});
 // A mounting detail row ([DATA] key as a comma text); empty when missing.
 QStringList ReadMountDetail(const QString &table, const QString &key, const QString &programFolder = {});
 // Fields a motor detail row gives: 23 when [CONFIG] VER of TB_MOTER_DTL.ini is "2.50" or

@@ -67,8 +67,8 @@ bool PrintPdfPages(const QString &pdfPath, QPrinter &printer, QString *error)
         const QRectF area(0, 0, paper.width(), paper.height());
         const double scale = std::min(area.width() / points.width(), area.height() / points.height());
         const QRectF target(area.left() + (area.width() - points.width() * scale) / 2,
-                            area.top() + (area.height() - points.height() * scale) / 2, points.width() * scale,
-                            points.height() * scale);
+            area.top() + (area.height() - points.height() * scale) / 2, points.width() * scale,
+            points.height() * scale);
         const QImage picture = doc.render(page, (points * dpi / 72.0).toSize());
         if (picture.isNull()) {
             painter.end();

@@ -15,8 +15,8 @@ extern const QString ErrorReportOfflineText;
 struct TErrorReport
 {
     bool online = false;
-    QString formOrigin;  // "https://" + the maker's host
-    QString page;        // the form's page number ("3" the design window, "4" the other screens)
+    QString formOrigin; // "https://" + the maker's host
+    QString page; // the form's page number ("3" the design window, "4" the other screens)
     QString catalogCode; // the screen's key ("REDESIGN", "ORDER", ...) or the code; percent-encoded here
     QString programFolder; // with a trailing "/": where pdf/ holds the communication card
     QString offlineText = ErrorReportOfflineText;

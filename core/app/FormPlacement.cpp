@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-TFormPlacement ReadFormPlacement(const MemIniFile &ini, const QString &section, const TFormPlacement &defaults,
-                                 bool clampNegative)
+TFormPlacement ReadFormPlacement(
+    const MemIniFile &ini, const QString &section, const TFormPlacement &defaults, bool clampNegative)
 {
     TFormPlacement p;
     p.top = ini.readInteger(section, QStringLiteral("TOP"), defaults.top);

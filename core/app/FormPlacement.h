@@ -17,8 +17,8 @@ struct TFormPlacement
 };
 
 // Reads the section with the given defaults; clampNegative makes negative positions 0.
-TFormPlacement ReadFormPlacement(const MemIniFile &ini, const QString &section, const TFormPlacement &defaults,
-                                 bool clampNegative);
+TFormPlacement ReadFormPlacement(
+    const MemIniFile &ini, const QString &section, const TFormPlacement &defaults, bool clampNegative);
 // Places the window (maximised when the placement says so).
 void ApplyFormPlacement(QWidget *window, const TFormPlacement &placement);
 // A maximised window writes only "MaxMized" = true (its last normal size is not stored);

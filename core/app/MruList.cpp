@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QToolButton>
 
-TMruList::TMruList(const QString &section, QObject *parent) : QObject(parent), m_key(keyOf(section))
+TMruList::TMruList(const QString &section, QObject *parent)
+    : QObject(parent)
+    , m_key(keyOf(section))
 {
 }
 
@@ -16,10 +18,7 @@ QString TMruList::keyOf(const QString &section)
     return QStringLiteral("Software\\KORVEL CORP\\QuarnW\\MRUList\\") + section;
 }
 
-QStringList TMruList::items() const
-{
-    return RegistryStore::currentUser().readMruList(m_key);
-}
+QStringList TMruList::items() const { return RegistryStore::currentUser().readMruList(m_key); }
 
 void TMruList::add(const QString &entry)
 {
@@ -48,7 +47,11 @@ namespace {
 class KeyFilter : public QObject
 {
 public:
-    KeyFilter(QObject *parent, QChar (*filter)(QChar)) : QObject(parent), m_filter(filter) {}
+    KeyFilter(QObject *parent, QChar (*filter)(QChar))
+        : QObject(parent)
+        , m_filter(filter)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -24,10 +24,7 @@ TQuarnAppContext *TQuarnAppContext::instance()
     return g_context;
 }
 
-void TQuarnAppContext::setInstance(TQuarnAppContext *context)
-{
-    g_context = context;
-}
+void TQuarnAppContext::setInstance(TQuarnAppContext *context) { g_context = context; }
 
 void TQuarnAppContext::setIniFiles(MemIniFile *quarnwIni, MemIniFile *browserIni)
 {
@@ -35,20 +32,14 @@ void TQuarnAppContext::setIniFiles(MemIniFile *quarnwIni, MemIniFile *browserIni
     m_browserIni = browserIni ? browserIni : &m_ownBrowserIni;
 }
 
-bool TQuarnAppContext::saveQuarnwIni()
-{
-    return m_quarnwIni->updateFile();
-}
+bool TQuarnAppContext::saveQuarnwIni() { return m_quarnwIni->updateFile(); }
 
 QString TQuarnAppContext::programFile(const QString &relative) const
 {
     return QuarnPaths::findCaseInsensitive(programFolder, QuarnPaths::fromWindowsPath(relative));
 }
 
-QString TQuarnAppContext::docFile(const QString &relative) const
-{
-    return programFile(docPath + relative);
-}
+QString TQuarnAppContext::docFile(const QString &relative) const { return programFile(docPath + relative); }
 
 void TQuarnAppContext::open(const QString &fileOrUrl)
 {

@@ -15,8 +15,8 @@
 class QWidget;
 
 // The HTTP getter of the version check (injectable so tests run offline).
-using TQuarnHttpGetter = std::function<void(const QString &url, const QString &proxyHost, int proxyPort,
-                                            QString &text, QString &error)>;
+using TQuarnHttpGetter
+    = std::function<void(const QString &url, const QString &proxyHost, int proxyPort, QString &text, QString &error)>;
 
 class TQuarnAppContext
 {
@@ -82,8 +82,8 @@ public:
     // The values above as the data module and the work status hold them now (before a screen
     // reads them), and back to them (after a screen changed some). A context of its own keeps
     // them here.
-    virtual void refresh() {}
-    virtual void publish() {}
+    virtual void refresh() { }
+    virtual void publish() { }
 
     // Screens of other parts: the settings dialog on a page (true when it asks the main window
     // to close) and the sign-up wizard on a page (true when it ended with OK).
@@ -104,6 +104,7 @@ private:
     MemIniFile m_ownQuarnwIni, m_ownBrowserIni;
     MemIniFile *m_quarnwIni = &m_ownQuarnwIni;
     MemIniFile *m_browserIni = &m_ownBrowserIni;
+
 public:
     // The administrators' estimate display of the top-menu page (the web estimate service).
     std::function<void(QWidget *owner, class QuarnWebView *browser, const QString &erno)> dispMitumori;

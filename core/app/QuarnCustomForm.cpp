@@ -1,5 +1,6 @@
 #include "QuarnCustomForm.h"
 
-TQuarnCustomForm::TQuarnCustomForm(QWidget *parent) : QWidget(parent)
+TQuarnCustomForm::TQuarnCustomForm(QWidget *parent)
+    : QWidget(parent)
 {
 }

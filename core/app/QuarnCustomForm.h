@@ -23,7 +23,9 @@ public:
 class TQuarnWaitingGuard
 {
 public:
-    explicit TQuarnWaitingGuard(TQuarnCustomForm *form) : m_form(form), m_previous(form->FWaiting)
+    explicit TQuarnWaitingGuard(TQuarnCustomForm *form)
+        : m_form(form)
+        , m_previous(form->FWaiting)
     {
         m_form->FWaiting = true;
     }

@@ -50,33 +50,25 @@ const QString kCatalogInstaller = QStringLiteral("https://download.quarn.example
 const QString kRegistered = QStringLiteral("Quarn会員登録済\n（認証ID変更はこちら）");
 const QString kUnregistered = QStringLiteral("Quarn会員未登録\n（登録はこちら）");
 const QString kNoUpdateForUnregistered = QStringLiteral(
-    "「Quarn」のアップデート情報がありますが\r\n「Quarnクラブ会員登録」がお済みで無いため、自動更新されません。\r\n　登録をお願い致します。\r\n（ご登録完了後、「Quarn」を再起動すると自動更新がかかります。）");
+    "「Quarn」のアップデート情報がありますが\r\n「Quarnクラブ会員登録」がお済みで無いため、自動更新されません。\r\n　登"
+    "録をお願い致します。\r\n（ご登録完了後、「Quarn」を再起動すると自動更新がかかります。）");
 
 std::function<int(QDialog *)> g_panelAnswer;
 
-TQuarnAppContext *ctx()
-{
-    return TQuarnAppContext::instance();
-}
+TQuarnAppContext *ctx() { return TQuarnAppContext::instance(); }
 
 // A box with the given kind and buttons; the pressed button's result.
 TQuarnModalResult ask(QWidget *owner, const QString &text, TQuarnMsgDlgType type, TQuarnMsgDlgBtn active,
-                      const QList<TQuarnMsgDlgBtn> &buttons)
+    const QList<TQuarnMsgDlgBtn> &buttons)
 {
     std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, type, active, buttons));
     dlg->exec();
     return dlg->QuarnModalResult();
 }
 
-void inform(QWidget *owner, const QString &text)
-{
-    ask(owner, text, cmtInformation, cmbOK, {cmbOK});
-}
+void inform(QWidget *owner, const QString &text) { ask(owner, text, cmtInformation, cmbOK, { cmbOK }); }
 
-QString message(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
+QString message(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 QToolButton *menuButton(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -92,7 +84,8 @@ QToolButton *menuButton(QWidget *parent, const QString &name, const QString &cap
 } // namespace
 
 TfrmQuarnwMain::TfrmQuarnwMain(const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent), m_arguments(arguments)
+    : QMainWindow(parent)
+    , m_arguments(arguments)
 {
     setObjectName(QStringLiteral("frmQuarnwMain"));
     frmQuarnwMain = this;
@@ -157,10 +150,7 @@ TfrmQuarnwMain::~TfrmQuarnwMain()
         frmQuarnwMain = nullptr;
 }
 
-void TfrmQuarnwMain::setPanelAnswer(std::function<int(QDialog *)> answer)
-{
-    g_panelAnswer = std::move(answer);
-}
+void TfrmQuarnwMain::setPanelAnswer(std::function<int(QDialog *)> answer) { g_panelAnswer = std::move(answer); }
 
 void TfrmQuarnwMain::buildHeader(QWidget *parent, QVBoxLayout *column)
 {
@@ -168,7 +158,8 @@ void TfrmQuarnwMain::buildHeader(QWidget *parent, QVBoxLayout *column)
     header->setObjectName(QStringLiteral("plHeader"));
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(4, 4, 4, 4);
-    auto *scroll = new QLabel(QStringLiteral("Quarnは、メカニカル加工部品の検索・設計・見積・発注をひとつにしたサービスです。"), header);
+    auto *scroll = new QLabel(
+        QStringLiteral("Quarnは、メカニカル加工部品の検索・設計・見積・発注をひとつにしたサービスです。"), header);
     scroll->setObjectName(QStringLiteral("LMDScrollText1"));
     scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(scroll, 1);
@@ -176,7 +167,8 @@ void TfrmQuarnwMain::buildHeader(QWidget *parent, QVBoxLayout *column)
     lbCpSite->setObjectName(QStringLiteral("lbCpSite"));
     lbCpSite->hide();
     connect(lbCpSite, &QLabel::linkActivated, this, [] {
-        ctx()->open(ctx()->browserIni().readString(kUrls, QStringLiteral("URL_CP_SITE"), kWebHost + QStringLiteral("/parts/")));
+        ctx()->open(
+            ctx()->browserIni().readString(kUrls, QStringLiteral("URL_CP_SITE"), kWebHost + QStringLiteral("/parts/")));
     });
     row->addWidget(lbCpSite);
     sbtnKaiinTouroku = new QPushButton(kUnregistered, header);
@@ -212,19 +204,20 @@ void TfrmQuarnwMain::buildHeader(QWidget *parent, QVBoxLayout *column)
 
     popPrint = new QMenu(this);
     popPrint->setObjectName(QStringLiteral("popPrint"));
-    const char16_t *forms[] = {u"エントリカード（カタログ送付先の登録・変更）.pdf", u"カタログ送付請求カード.pdf",
-                               u"コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf", u"Quarn特注依頼書.pdf"};
+    const char16_t *forms[] = { u"エントリカード（カタログ送付先の登録・変更）.pdf", u"カタログ送付請求カード.pdf",
+        u"コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf", u"Quarn特注依頼書.pdf" };
     int tag = 0;
     for (const char16_t *f : forms) {
         const QString name = QString::fromUtf16(f);
-        QAction *a = popPrint->addAction(QString(name).remove(QStringLiteral(".pdf")), this, [this, name] { openProgramPdf(name); });
+        QAction *a = popPrint->addAction(
+            QString(name).remove(QStringLiteral(".pdf")), this, [this, name] { openProgramPdf(name); });
         a->setData(++tag);
     }
     print->setMenu(popPrint);
     popPDFCatalog = new QMenu(this);
     popPDFCatalog->setObjectName(QStringLiteral("popPDFCatalog"));
-    const char *catalogs[] = {"/quarnw/pdf_catalog/Quarn_PDF_Catalog.pdf", "/quarnw/pdf_catalog/Quarn_PDF_HP_Catalog.pdf",
-                              "/quarnw/pdf_catalog/Quarn_PDF_STD_Catalog.pdf"};
+    const char *catalogs[] = { "/quarnw/pdf_catalog/Quarn_PDF_Catalog.pdf",
+        "/quarnw/pdf_catalog/Quarn_PDF_HP_Catalog.pdf", "/quarnw/pdf_catalog/Quarn_PDF_STD_Catalog.pdf" };
     tag = 0;
     for (const char *c : catalogs) {
         const QString url = kWebHost + QLatin1String(c);
@@ -242,11 +235,9 @@ void TfrmQuarnwMain::buildMenuBar(QWidget *parent, QVBoxLayout *column)
     row->setContentsMargins(4, 2, 4, 2);
     m_menuGroup = new QButtonGroup(this);
     m_menuGroup->setExclusive(false); // a button is down only while its panel is open
-    const std::pair<const char *, const char16_t *> buttons[] = {{"tbtnKensaku", u"商品検索"},
-                                                                  {"tbtnDesign", u"設計"},
-                                                                  {"tbtnKanri", u"登録部品管理"},
-                                                                  {"tbtnOrder", u"見積・発注"},
-                                                                  {"tbtnMente", u"メンテナンス"}};
+    const std::pair<const char *, const char16_t *> buttons[]
+        = { { "tbtnKensaku", u"商品検索" }, { "tbtnDesign", u"設計" }, { "tbtnKanri", u"登録部品管理" },
+              { "tbtnOrder", u"見積・発注" }, { "tbtnMente", u"メンテナンス" } };
     for (const auto &[name, caption] : buttons) {
         QToolButton *b = menuButton(plMenu, QString::fromLatin1(name), QString::fromUtf16(caption));
         m_menuGroup->addButton(b);
@@ -338,19 +329,20 @@ void TfrmQuarnwMain::buildHelpMenu()
         dlg.exec();
     };
     item(QStringLiteral("mnuManual"), QStringLiteral("CD版Quarn操作マニュアル"), false, [this] {
-        openProgramPdf(ctx()->browserIni().readString(QStringLiteral("PDF"), QStringLiteral("QUARN_MANUAL"), QStringLiteral("cd_manu.pdf")));
+        openProgramPdf(ctx()->browserIni().readString(
+            QStringLiteral("PDF"), QStringLiteral("QUARN_MANUAL"), QStringLiteral("cd_manu.pdf")));
     });
     item(QStringLiteral("mnuQuarnDemo"), QStringLiteral("Quarn　ご利用デモ"), false,
-         [demo] { demo(QStringLiteral("quarn.swf"), QStringLiteral("Quarnご利用デモ")); });
+        [demo] { demo(QStringLiteral("quarn.swf"), QStringLiteral("Quarnご利用デモ")); });
     item(QStringLiteral("mnuTolvanDemo"), QStringLiteral("Tolvan　ご利用デモ"), false,
-         [demo] { demo(QStringLiteral("Tolvan.swf"), QStringLiteral("Tolvanご利用デモ")); });
+        [demo] { demo(QStringLiteral("Tolvan.swf"), QStringLiteral("Tolvanご利用デモ")); });
     item(QStringLiteral("mnuPDFCatalogSetup"), QStringLiteral("Quarn カタログPDFセットアップダウンロード"), true, [] {
         ctx()->open(ctx()->browserIni().readString(kUrls, QStringLiteral("URL_PDF_CATALOG"), kCatalogInstaller));
     });
     popHelp->addSeparator();
     item(QStringLiteral("mnuFaxForm"), QStringLiteral("Quarnクラブ会員登録FAX申込用紙印刷"), true, [this] {
-        openProgramPdf(ctx()->browserIni().readString(QStringLiteral("PDF"), QStringLiteral("TOUROKU_FAX"),
-                                                    QStringLiteral("Quarnクラブ会員登録用紙.pdf")));
+        openProgramPdf(ctx()->browserIni().readString(
+            QStringLiteral("PDF"), QStringLiteral("TOUROKU_FAX"), QStringLiteral("Quarnクラブ会員登録用紙.pdf")));
     });
     popHelp->addSeparator()->setVisible(false);
     QMenu *assoc = popHelp->addMenu(QStringLiteral("Quarn関連付けの設定・解除"));
@@ -359,14 +351,17 @@ void TfrmQuarnwMain::buildHelpMenu()
     auto mente = [](const QString &option) {
         WaitCursor wait;
         if (ctx()->runProgram)
-            ctx()->runProgram(ctx()->programFile(QStringLiteral("QuarnMente")), {option});
+            ctx()->runProgram(ctx()->programFile(QStringLiteral("QuarnMente")), { option });
         else
-            RunProgram(ctx()->programFile(QStringLiteral("QuarnMente")), {option});
+            RunProgram(ctx()->programFile(QStringLiteral("QuarnMente")), { option });
     };
-    assoc->addAction(QStringLiteral("拡張子qmfをQuarnに関連付けします"), this, [mente] { mente(QStringLiteral("/SET_EXT")); });
-    assoc->addAction(QStringLiteral("拡張子qmfのQuarnへの関連付けを解除します"), this, [mente] { mente(QStringLiteral("/DEL_EXT")); });
+    assoc->addAction(
+        QStringLiteral("拡張子qmfをQuarnに関連付けします"), this, [mente] { mente(QStringLiteral("/SET_EXT")); });
+    assoc->addAction(QStringLiteral("拡張子qmfのQuarnへの関連付けを解除します"), this,
+        [mente] { mente(QStringLiteral("/DEL_EXT")); });
     popHelp->addSeparator();
-    item(QStringLiteral("mnuUpdateCheck"), QStringLiteral("アップデートチェック"), true, [this] { UpdateCheckClick(); });
+    item(
+        QStringLiteral("mnuUpdateCheck"), QStringLiteral("アップデートチェック"), true, [this] { UpdateCheckClick(); });
     item(QStringLiteral("mnuVersion"), QStringLiteral("バージョン情報(&A)"), true, [this] {
         if (ctx()->showSettings)
             ctx()->showSettings(this, 3);
@@ -387,7 +382,7 @@ void TfrmQuarnwMain::FormCreate()
         FVerCheck_Result = -1;
         if (c->initTamsel && c->initTamsel(c->programFile(QStringLiteral("TAMSEL.INI")), 8) != 0)
             ShowErrMsg(QStringLiteral("Tamsel.dllの初期化に失敗しました。"));
-        ApplyFormPlacement(this, ReadFormPlacement(c->quarnwIni(), kSection, {0, 0, 940, 666, false}, true));
+        ApplyFormPlacement(this, ReadFormPlacement(c->quarnwIni(), kSection, { 0, 0, 940, 666, false }, true));
         LMDGlobalHotKey1->setEnabled(true);
         m_clock->start();
     } catch (const std::exception &e) {
@@ -413,14 +408,14 @@ void TfrmQuarnwMain::FormShow()
         const TQuarnCommandLine cmd = ParseQuarnCommandLine(m_arguments);
         bool skipCheck = false;
         if (cmd.noConnect) {
-            const TQuarnModalResult r = ask(
-                this,
-                QStringLiteral("ネット非接続モードで起動されました。\r\n今後もネット非接続モードで起動しますか？\r\n\r\n"
-                               "　はい ：次回以降自動的にネット非接続モードで起動します。\r\n"
-                               "　　　　 次回は通常の「Quarn」のアイコンから起動してください。\r\n"
-                               "　　　　 設定解除は、初期設定メニューからいつでも変更可能です。\r\n\r\n"
-                               "いいえ ：都度ネットに接続するか確認します。"),
-                cmtConfirmation, cmbYes, {cmbYes, cmbNo});
+            const TQuarnModalResult r = ask(this,
+                QStringLiteral(
+                    "ネット非接続モードで起動されました。\r\n今後もネット非接続モードで起動しますか？\r\n\r\n"
+                    "　はい ：次回以降自動的にネット非接続モードで起動します。\r\n"
+                    "　　　　 次回は通常の「Quarn」のアイコンから起動してください。\r\n"
+                    "　　　　 設定解除は、初期設定メニューからいつでも変更可能です。\r\n\r\n"
+                    "いいえ ：都度ネットに接続するか確認します。"),
+                cmtConfirmation, cmbYes, { cmbYes, cmbNo });
             if (r == cmrYes) {
                 c->OFFLine = true;
                 c->publish();
@@ -522,12 +517,15 @@ int TfrmQuarnwMain::VerCheck()
 void TfrmQuarnwMain::runUpdater(bool atStart)
 {
     TQuarnAppContext *c = ctx();
-    const TUpdaterStart start = BuildUpdaterArguments(c->UpdateFilePath, c->UseProxy, c->ProxyAddress, c->ProxyPort,
-                                                      c->ProxyUsername, c->ProxyPassword);
-    const QString notice = atStart ? QStringLiteral("「Quarn」を一端終了します。\r\n") : QStringLiteral("「Quarn」を終了します。\r\n");
+    const TUpdaterStart start = BuildUpdaterArguments(
+        c->UpdateFilePath, c->UseProxy, c->ProxyAddress, c->ProxyPort, c->ProxyUsername, c->ProxyPassword);
+    const QString notice
+        = atStart ? QStringLiteral("「Quarn」を一端終了します。\r\n") : QStringLiteral("「Quarn」を終了します。\r\n");
     ask(this,
-        notice + QStringLiteral("ダンロードが始まり、完了後にアップデートが開始されます。\r\nアップデートが終了したら、「Quarn」を再度、起動してください。"),
-        cmtConfirmation, cmbOK, {cmbOK});
+        notice
+            + QStringLiteral("ダンロードが始まり、完了後にアップデートが開始されます。\r\nアップデートが終了したら、「Q"
+                             "uarn」を再度、起動してください。"),
+        cmtConfirmation, cmbOK, { cmbOK });
     const bool ok = c->startUpdater ? c->startUpdater(start) : StartUpdater(c->programFolder, start);
     m_startedUpdater = ok;
     if (!ok)
@@ -544,8 +542,9 @@ bool TfrmQuarnwMain::StartUpdateCheck()
         ShowWarnMsg(kNoUpdateForUnregistered);
         return false;
     }
-    if (ask(this, QStringLiteral("「Quarn」の最新バージョンがあります。\r\nインストールしますか？"), cmtConfirmation, cmbYes,
-            {cmbYes, cmbNo}) != cmrYes)
+    if (ask(this, QStringLiteral("「Quarn」の最新バージョンがあります。\r\nインストールしますか？"), cmtConfirmation,
+            cmbYes, { cmbYes, cmbNo })
+        != cmrYes)
         return false;
     runUpdater(true);
     return m_startedUpdater;
@@ -561,13 +560,14 @@ void TfrmQuarnwMain::UpdateCheckClick()
             ShowWarnMsg(kNoUpdateForUnregistered);
             return;
         }
-        if (ask(this, QStringLiteral("「Quarn」の最新バージョンがあります。\r\nインストールしますか？"), cmtConfirmation, cmbYes,
-                {cmbYes, cmbNo}) != cmrYes)
+        if (ask(this, QStringLiteral("「Quarn」の最新バージョンがあります。\r\nインストールしますか？"),
+                cmtConfirmation, cmbYes, { cmbYes, cmbNo })
+            != cmrYes)
             return;
         runUpdater(false);
         close();
     } else if (r == 0) {
-        ask(this, QStringLiteral("お使いのバージョンは最新です"), cmtInformation, cmbOK, {cmbOK});
+        ask(this, QStringLiteral("お使いのバージョンは最新です"), cmtInformation, cmbOK, { cmbOK });
     } else {
         ShowWarnMsg(QStringLiteral("バージョンチェックに失敗しました"));
     }
@@ -595,7 +595,8 @@ void TfrmQuarnwMain::Timer2Timer()
 
     try {
         RegistryStore reg = RegistryStore::currentUser();
-        if (reg.readString(kRegQuarnW, QStringLiteral("CHECK_DONE"), QStringLiteral("1")) != QLatin1String("1") && normalStart) {
+        if (reg.readString(kRegQuarnW, QStringLiteral("CHECK_DONE"), QStringLiteral("1")) != QLatin1String("1")
+            && normalStart) {
             reg.writeString(kRegQuarnW, QStringLiteral("CHECK_DONE"), QStringLiteral("1"));
             if ((c->MemberType == tECUser || c->MemberType == tZOXUser || c->MemberType == tNohaveID) && c->isOnline())
                 InsertUserUpdate();
@@ -642,9 +643,10 @@ void TfrmQuarnwMain::Timer2Timer()
         setRegisteredLook(true);
     }
 
-    const QString shownVer = RegistryStore::currentUser().readString(kRegQuarnW, QStringLiteral("PDF_Catalog_Ver"), QStringLiteral("0"));
-    if (shownVer != c->PDFCatalogVer &&
-        c->quarnwIni().readBool(kSetting, QStringLiteral("PDF_CATALOG_MES_DISP_VER"), true)) {
+    const QString shownVer
+        = RegistryStore::currentUser().readString(kRegQuarnW, QStringLiteral("PDF_Catalog_Ver"), QStringLiteral("0"));
+    if (shownVer != c->PDFCatalogVer
+        && c->quarnwIni().readBool(kSetting, QStringLiteral("PDF_CATALOG_MES_DISP_VER"), true)) {
         TfrmNewsBord notice(this);
         notice.SetURL(c->browserIni().readString(kUrls, QStringLiteral("URL_PDF_CATALOG"), kCatalogInstaller));
         if (g_panelAnswer)
@@ -684,7 +686,8 @@ void TfrmQuarnwMain::sbtnKaiinTourokuClick()
     const QString hint = QStringLiteral("「Quarn会員登録」はここをクリックしてください");
     statusBar()->showMessage(hint, 5000);
     if (isVisible())
-        QToolTip::showText(sbtnKaiinTouroku->mapToGlobal(sbtnKaiinTouroku->rect().bottomLeft()), hint, sbtnKaiinTouroku);
+        QToolTip::showText(
+            sbtnKaiinTouroku->mapToGlobal(sbtnKaiinTouroku->rect().bottomLeft()), hint, sbtnKaiinTouroku);
 }
 
 void TfrmQuarnwMain::sbtnGotoSubClick()
@@ -709,19 +712,19 @@ void TfrmQuarnwMain::hotKeyPressed()
         frmQuarnWork->sbtnGotoTopClick();
 }
 
-void TfrmQuarnwMain::tbtnSetumeiClick()
-{
-    ctx()->open(ctx()->docFile(QStringLiteral("korvelcp\\QuarnMenu.pdf")));
-}
+void TfrmQuarnwMain::tbtnSetumeiClick() { ctx()->open(ctx()->docFile(QStringLiteral("korvelcp\\QuarnMenu.pdf"))); }
 
 void TfrmQuarnwMain::sbtnToiawaseClick()
 {
     TQuarnAppContext *c = ctx();
     if (c->isOnline()) {
-        c->open(c->browserIni().readString(kUrls, QStringLiteral("URL_TOIAWASE"), kWebHost + QStringLiteral("/contact/")));
+        c->open(
+            c->browserIni().readString(kUrls, QStringLiteral("URL_TOIAWASE"), kWebHost + QStringLiteral("/contact/")));
         return;
     }
-    inform(this, QStringLiteral("インターネットに接続できませんでした\r\n次に表示する「コミュニケーションカード」を印刷してソランデ窓口へＦＡＸしてください。"));
+    inform(this,
+        QStringLiteral("インターネットに接続できませんでした\r\n次に表示する「コミュニケーションカード」を印刷してソラ"
+                       "ンデ窓口へＦＡＸしてください。"));
     openProgramPdf(QStringLiteral("コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"));
 }
 
@@ -785,11 +788,20 @@ void TfrmQuarnwMain::runPanelJob(QToolButton *button, TfrmPopWinBase *panel)
             if (TQuarnCustomForm *guide = work->OpenShohinKensaku(button))
                 guide->setProperty("BunruiIndex", 0);
             break;
-        case 2: guideSearch("edtMirvCode", search->edtMirvCode, "sbtnFindMirvClick"); break;
-        case 3: guideSearch("edtPage", search->edtPage, "sbtnFindPageClick"); break;
-        case 4: guideSearch("edtPartsName", search->edtPartsName, "sbtnFindNameClick"); break;
-        case 6: work->OpenStdChg(button); break;
-        default: break;
+        case 2:
+            guideSearch("edtMirvCode", search->edtMirvCode, "sbtnFindMirvClick");
+            break;
+        case 3:
+            guideSearch("edtPage", search->edtPage, "sbtnFindPageClick");
+            break;
+        case 4:
+            guideSearch("edtPartsName", search->edtPartsName, "sbtnFindNameClick");
+            break;
+        case 6:
+            work->OpenStdChg(button);
+            break;
+        default:
+            break;
         }
     } else if (name == QLatin1String("tbtnDesign")) {
         auto *design = static_cast<TfrmPopDesign *>(panel);
@@ -849,11 +861,13 @@ void TfrmQuarnwMain::AppException(const QString &text)
     if (FShowing && c->isVerCheck) {
         c->quarnwIni().writeString(kSetting, QStringLiteral("SKIP"), QStringLiteral("1"));
         c->saveQuarnwIni();
-        ShowWarnMsg(QStringLiteral("Web接続チェック処理でエラーが発生しましたので、Quarnの起動を中断しました。\r\n"
-                                   "次回起動時は処理をスキップしますので、お手数ですが再度Quarn起動を実行してください。"));
+        ShowWarnMsg(
+            QStringLiteral("Web接続チェック処理でエラーが発生しましたので、Quarnの起動を中断しました。\r\n"
+                           "次回起動時は処理をスキップしますので、お手数ですが再度Quarn起動を実行してください。"));
         delete frmQuarnWork;
         QCoreApplication::exit(1);
         return;
     }
-    ShowWarnMsg(QStringLiteral("アプリケーションレベルの例外エラーが発生しました\r\n安全のため、「Quarn」を再起動してください"));
+    ShowWarnMsg(QStringLiteral(
+        "アプリケーションレベルの例外エラーが発生しました\r\n安全のため、「Quarn」を再起動してください"));
 }

@@ -34,14 +34,14 @@ QString MainCaption(const QString &caption, int sysVer, bool offline, bool debug
     return text;
 }
 
-QString InsertUserUpdateSQL(const QString &custNo, const QString &tantouId, const QString &loginId, int memberType,
-                            int sysVer, int exeVer)
+QString InsertUserUpdateSQL(
+    const QString &custNo, const QString &tantouId, const QString &loginId, int memberType, int sysVer, int exeVer)
 {
     bool ok = false;
     const qlonglong cust = custNo.trimmed().toLongLong(&ok);
-    const QStringList values = {QString::number(ok ? cust : 0), SqlQuote(tantouId), SqlQuote(loginId),
-                                SqlQuote(QString::number(memberType)), SqlQuote(QString::number(sysVer)),
-                                SqlQuote(QString::number(exeVer))};
-    return QStringLiteral("Insert into QUARN_USER_UPDATE (CST_CD, TANTOUID, LOGINID, MEMBERTYPE, SYSVER, EXEVER) VALUES (") +
-           values.join(QLatin1String(", ")) + u')';
+    const QStringList values = { QString::number(ok ? cust : 0), SqlQuote(tantouId), SqlQuote(loginId),
+        SqlQuote(QString::number(memberType)), SqlQuote(QString::number(sysVer)), SqlQuote(QString::number(exeVer)) };
+    return QStringLiteral(
+               "Insert into QUARN_USER_UPDATE (CST_CD, TANTOUID, LOGINID, MEMBERTYPE, SYSVER, EXEVER) VALUES (")
+        + values.join(QLatin1String(", ")) + u')';
 }

@@ -18,11 +18,10 @@ struct TQuarnCommandLine
 // argument, and an older unquoted association splits a path with blanks into several.
 TQuarnCommandLine ParseQuarnCommandLine(const QStringList &arguments);
 
-
 // caption + " V" + version, then the offline, debug-mode and debug-host marks.
 QString MainCaption(const QString &caption, int sysVer, bool offline, bool debugMode, bool debugHost);
 
 // The statement of the user-update row: the customer number as an integer (0 when it is not a
 // number), every other value a quoted text.
-QString InsertUserUpdateSQL(const QString &custNo, const QString &tantouId, const QString &loginId, int memberType,
-                            int sysVer, int exeVer);
+QString InsertUserUpdateSQL(
+    const QString &custNo, const QString &tantouId, const QString &loginId, int memberType, int sysVer, int exeVer);

@@ -1,8 +1,8 @@
 #include "QuarnTabSet.h"
 
+#include "NestedWait.h"
 #include "QuarnCustomForm.h"
 #include "QuarnMessageDlg.h"
-#include "NestedWait.h"
 
 #include <QMetaObject>
 #include <QStackedWidget>
@@ -12,18 +12,33 @@
 
 namespace {
 
-struct KindOf { const char *className; int kind; };
+struct KindOf
+{
+    const char *className;
+    int kind;
+};
 const KindOf kKinds[] = {
-    {"TfrmQuarnGuide", 2},   {"TfrmVask", 4},          {"TfrmRakuRaku", 6},        {"TfrmImpExp", 14},
-    {"TfrmOrnix", 15},       {"TfrmReDesignOrnix", 17}, {"TfrmMirvCalcExp", 18},     {"TfrmEsteOrder", 19},
-    {"TfrmJ8W9Check", 20},   {"TfrmOrderedGet", 21},    {"TfrmKikakugaiList", 22},   {"TfrmSTDChg", 23},
+    { "TfrmQuarnGuide", 2 },
+    { "TfrmVask", 4 },
+    { "TfrmRakuRaku", 6 },
+    { "TfrmImpExp", 14 },
+    { "TfrmOrnix", 15 },
+    { "TfrmReDesignOrnix", 17 },
+    { "TfrmMirvCalcExp", 18 },
+    { "TfrmEsteOrder", 19 },
+    { "TfrmJ8W9Check", 20 },
+    { "TfrmOrderedGet", 21 },
+    { "TfrmKikakugaiList", 22 },
+    { "TfrmSTDChg", 23 },
 };
 constexpr int kDesignKind = 4;
 
 } // namespace
 
 TQuarnTabSet::TQuarnTabSet(QTabBar *tabSet, QStackedWidget *frmDisplay, QObject *parent)
-    : QObject(parent), FFormDisplay(frmDisplay), FTabSet(tabSet)
+    : QObject(parent)
+    , FFormDisplay(frmDisplay)
+    , FTabSet(tabSet)
 {
     connect(FTabSet, &QTabBar::tabCloseRequested, this, [this](int idx) { TabClose(idx); });
     connect(FTabSet, &QTabBar::currentChanged, this, &TQuarnTabSet::tabChanged);
@@ -46,10 +61,7 @@ int TQuarnTabSet::FormKind(const QString &className)
     return 16;
 }
 
-bool TQuarnTabSet::IsDisplayed(int kind)
-{
-    return kind != 16;
-}
+bool TQuarnTabSet::IsDisplayed(int kind) { return kind != 16; }
 
 TQuarnCustomForm *TQuarnTabSet::formAt(int idx) const
 {
@@ -69,7 +81,7 @@ void TQuarnTabSet::showByKind(TQuarnCustomForm *form)
 
 bool TQuarnTabSet::AddTab(TQuarnCustomForm *childForm, const QString &)
 {
-    TabList.append({QString::fromLatin1(childForm->metaObject()->className()), childForm});
+    TabList.append({ QString::fromLatin1(childForm->metaObject()->className()), childForm });
     // The entry exists before the tab so that the change event finds the form.
     const int idx = FTabSet->addTab(childForm->windowTitle());
     showByKind(childForm);
@@ -85,10 +97,7 @@ int TQuarnTabSet::GetTabIndex(const TQuarnCustomForm *childForm) const
     return -1;
 }
 
-void TQuarnTabSet::SetActiveTab(int idx)
-{
-    FTabSet->setCurrentIndex(idx);
-}
+void TQuarnTabSet::SetActiveTab(int idx) { FTabSet->setCurrentIndex(idx); }
 
 void TQuarnTabSet::ChgTab(TQuarnCustomForm *childForm, const QString &, int idx)
 {
@@ -101,7 +110,7 @@ void TQuarnTabSet::ChgTab(TQuarnCustomForm *childForm, const QString &, int idx)
         FFormDisplay->removeWidget(old);
         NestedWait::deleteAfterWaits(old);
     }
-    TabList[idx] = {QString::fromLatin1(childForm->metaObject()->className()), childForm};
+    TabList[idx] = { QString::fromLatin1(childForm->metaObject()->className()), childForm };
     FTabSet->setTabText(idx, childForm->windowTitle());
     showByKind(childForm);
     FTabSet->setCurrentIndex(idx);
@@ -163,8 +172,8 @@ bool TQuarnTabSet::TabClose(int idx)
             return false;
         }
         if (!ForceClose && form && form->FEdited) {
-            TQuarnMessageDlg *dlg = CreateMessageDlg(FTabSet->window(), QStringLiteral("現在の操作内容を破棄してよろしいですか？"),
-                                                     cmtConfirmation, cmbNo, {cmbYes, cmbNo});
+            TQuarnMessageDlg *dlg = CreateMessageDlg(FTabSet->window(),
+                QStringLiteral("現在の操作内容を破棄してよろしいですか？"), cmtConfirmation, cmbNo, { cmbYes, cmbNo });
             dlg->exec();
             const bool yes = dlg->QuarnModalResult() == cmrYes;
             delete dlg;

@@ -1,10 +1,10 @@
 #include "QuarnWork.h"
 
 #include "FormPlacement.h"
+#include "NestedWait.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnTabSet.h"
-#include "NestedWait.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -38,7 +38,9 @@ constexpr int kMaxDesignWindows = 10;
 
 } // namespace
 
-TfrmQuarnWork::TfrmQuarnWork(QWidget *mainWindow) : QMainWindow(nullptr), m_mainWindow(mainWindow)
+TfrmQuarnWork::TfrmQuarnWork(QWidget *mainWindow)
+    : QMainWindow(nullptr)
+    , m_mainWindow(mainWindow)
 {
     // A window of its own with its own task-bar entry; it frees itself when closed.
     setObjectName(QStringLiteral("frmQuarnWork"));
@@ -88,8 +90,8 @@ TfrmQuarnWork::TfrmQuarnWork(QWidget *mainWindow) : QMainWindow(nullptr), m_main
     CloseTimer->setInterval(100);
     connect(CloseTimer, &QTimer::timeout, this, &TfrmQuarnWork::closeTimerTick);
 
-    ApplyFormPlacement(this, ReadFormPlacement(TQuarnAppContext::instance()->quarnwIni(), kSection,
-                                               {0, 0, 900, 600, true}, false));
+    ApplyFormPlacement(
+        this, ReadFormPlacement(TQuarnAppContext::instance()->quarnwIni(), kSection, { 0, 0, 900, 600, true }, false));
 
     FQuarnTabSet = new TQuarnTabSet(tabSet, frmDisplay, this);
     connect(FQuarnTabSet, &TQuarnTabSet::lastTabClosed, this, [this] {
@@ -134,10 +136,7 @@ void TfrmQuarnWork::RegisterPartsSetter(std::function<void(TQuarnCustomForm *, c
     g_partsSetter = std::move(setter);
 }
 
-TQuarnCustomForm *TfrmQuarnWork::Instance(const QString &className)
-{
-    return g_instances.value(className).data();
-}
+TQuarnCustomForm *TfrmQuarnWork::Instance(const QString &className) { return g_instances.value(className).data(); }
 
 TfrmQuarnWork *TfrmQuarnWork::ShowWork(QWidget *mainWindow)
 {
@@ -160,8 +159,9 @@ void TfrmQuarnWork::setMainSwitch(bool on)
     if (auto *panel = m_mainWindow->findChild<QWidget *>(QStringLiteral("plGoToDe"))) {
         QPalette pal = panel->palette();
         const QWidget *menu = m_mainWindow->findChild<QWidget *>(QStringLiteral("plMenu"));
-        pal.setColor(QPalette::Window, on ? QColor(Qt::yellow) : (menu ? menu->palette().color(QPalette::Window)
-                                                                         : QPalette().color(QPalette::Window)));
+        pal.setColor(QPalette::Window,
+            on ? QColor(Qt::yellow)
+               : (menu ? menu->palette().color(QPalette::Window) : QPalette().color(QPalette::Window)));
         panel->setAutoFillBackground(true);
         panel->setPalette(pal);
     }
@@ -190,12 +190,12 @@ TQuarnCustomForm *TfrmQuarnWork::openSingle(const QString &className, const QHas
     return form;
 }
 
-TQuarnCustomForm *TfrmQuarnWork::OpenVASK(QObject *Sender, const QString &sCode, const QString &sParts,
-                                          const QString &sPanel, const QString &sPos)
+TQuarnCustomForm *TfrmQuarnWork::OpenVASK(
+    QObject *Sender, const QString &sCode, const QString &sParts, const QString &sPanel, const QString &sPos)
 {
     const QString className = QStringLiteral("TfrmVask");
     const TQuarnTaskFormFactory factory = factories().value(className);
-    TQuarnCustomForm *form = factory ? factory(this, {sCode, sParts, sPanel, sPos}) : nullptr;
+    TQuarnCustomForm *form = factory ? factory(this, { sCode, sParts, sPanel, sPos }) : nullptr;
     if (!form)
         return refuseOpen();
     g_instances.insert(className, form);
@@ -204,15 +204,16 @@ TQuarnCustomForm *TfrmQuarnWork::OpenVASK(QObject *Sender, const QString &sCode,
     ctx->refresh();
     const int limit = ctx->VaskOpenNum;
     if (n >= limit) {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this,
-            QStringLiteral("設計画面の同時オープン数が、制限値を超えています。\r\n不要な画面を閉じてください。現在の設定値を変更しますか？"),
-            cmtWarning, cmbNo, {cmbYes, cmbNo}));
+        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this,
+            QStringLiteral("設計画面の同時オープン数が、制限値を超えています。\r\n不要な画面を閉じてください。現在の設"
+                           "定値を変更しますか？"),
+            cmtWarning, cmbNo, { cmbYes, cmbNo }));
         dlg->exec();
         if (dlg->QuarnModalResult() == cmrYes && ctx->showSettings)
             ctx->showSettings(this, 1);
     } else if (n >= kMaxDesignWindows) {
-        ShowWarnMsg(QStringLiteral("設計画面の同時オープン数が、最大値（１０）を超えています。\r\nこれ以上画面を開くことは出来ません。"));
+        ShowWarnMsg(QStringLiteral(
+            "設計画面の同時オープン数が、最大値（１０）を超えています。\r\nこれ以上画面を開くことは出来ません。"));
         form->close();
         delete form;
         return nullptr;
@@ -230,27 +231,27 @@ TQuarnCustomForm *TfrmQuarnWork::OpenVASK(QObject *Sender, const QString &sCode,
 TQuarnCustomForm *TfrmQuarnWork::OpenReDesignOrnix(QObject *, const QString &aDir, const QString &aFile)
 {
     return openSingle(QStringLiteral("TfrmReDesignOrnix"),
-                      {{QStringLiteral("DefaultDir"), aDir}, {QStringLiteral("DefaultFile"), aFile}});
+        { { QStringLiteral("DefaultDir"), aDir }, { QStringLiteral("DefaultFile"), aFile } });
 }
 
 TQuarnCustomForm *TfrmQuarnWork::OpenMirvCalcExp(QObject *, const QString &aDir, const QString &aFile)
 {
     return openSingle(QStringLiteral("TfrmMirvCalcExp"),
-                      {{QStringLiteral("DefaultDir"), aDir}, {QStringLiteral("DefaultFile"), aFile}});
+        { { QStringLiteral("DefaultDir"), aDir }, { QStringLiteral("DefaultFile"), aFile } });
 }
 
 TQuarnCustomForm *TfrmQuarnWork::OpenEsteOrder(QObject *, const QString &aDir, const QString &aFile)
 {
     return openSingle(QStringLiteral("TfrmEsteOrder"),
-                      {{QStringLiteral("DefaultDir"), aDir}, {QStringLiteral("DefaultFile"), aFile}});
+        { { QStringLiteral("DefaultDir"), aDir }, { QStringLiteral("DefaultFile"), aFile } });
 }
 
-TQuarnCustomForm *TfrmQuarnWork::OpenKikakugaiList(QObject *, const QString &sCD, const QString &sNm,
-                                                   const TVaskParts *parts)
+TQuarnCustomForm *TfrmQuarnWork::OpenKikakugaiList(
+    QObject *, const QString &sCD, const QString &sNm, const TVaskParts *parts)
 {
-    TQuarnCustomForm *form = openSingle(QStringLiteral("TfrmKikakugaiList"), {{QStringLiteral("DoInput"), true},
-                                                                             {QStringLiteral("CatalogCode"), sCD},
-                                                                             {QStringLiteral("SinaNM"), sNm}});
+    TQuarnCustomForm *form = openSingle(QStringLiteral("TfrmKikakugaiList"),
+        { { QStringLiteral("DoInput"), true }, { QStringLiteral("CatalogCode"), sCD },
+            { QStringLiteral("SinaNM"), sNm } });
     if (form && parts && g_partsSetter)
         g_partsSetter(form, *parts);
     return form;
@@ -261,30 +262,15 @@ TQuarnCustomForm *TfrmQuarnWork::OpenShohinKensaku(QObject *)
     return openSingle(QStringLiteral("TfrmQuarnGuide"), {});
 }
 
-TQuarnCustomForm *TfrmQuarnWork::OpenStdChg(QObject *)
-{
-    return openSingle(QStringLiteral("TfrmSTDChg"), {});
-}
+TQuarnCustomForm *TfrmQuarnWork::OpenStdChg(QObject *) { return openSingle(QStringLiteral("TfrmSTDChg"), {}); }
 
-TQuarnCustomForm *TfrmQuarnWork::OpenJ8W9Check(QObject *)
-{
-    return openSingle(QStringLiteral("TfrmJ8W9Check"), {});
-}
+TQuarnCustomForm *TfrmQuarnWork::OpenJ8W9Check(QObject *) { return openSingle(QStringLiteral("TfrmJ8W9Check"), {}); }
 
-TQuarnCustomForm *TfrmQuarnWork::OpenOrderedGet(QObject *)
-{
-    return openSingle(QStringLiteral("TfrmOrderedGet"), {});
-}
+TQuarnCustomForm *TfrmQuarnWork::OpenOrderedGet(QObject *) { return openSingle(QStringLiteral("TfrmOrderedGet"), {}); }
 
-TQuarnCustomForm *TfrmQuarnWork::OpenImpExp(QObject *)
-{
-    return openSingle(QStringLiteral("TfrmImpExp"), {});
-}
+TQuarnCustomForm *TfrmQuarnWork::OpenImpExp(QObject *) { return openSingle(QStringLiteral("TfrmImpExp"), {}); }
 
-TQuarnCustomForm *TfrmQuarnWork::OpenRakuRaku(QObject *)
-{
-    return openSingle(QStringLiteral("TfrmRakuRaku"), {});
-}
+TQuarnCustomForm *TfrmQuarnWork::OpenRakuRaku(QObject *) { return openSingle(QStringLiteral("TfrmRakuRaku"), {}); }
 
 TQuarnCustomForm *TfrmQuarnWork::OpenOrnix(QObject *)
 {
@@ -341,7 +327,11 @@ void TfrmQuarnWork::closeTimerTick()
 {
     CloseTimer->stop();
     FClosing = true;
-    struct Reset { bool &flag; ~Reset() { flag = false; } } reset{FClosing};
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset { FClosing };
     if (!FCloseForm)
         return;
     const int idx = FQuarnTabSet->GetTabIndex(FCloseForm);
@@ -391,9 +381,9 @@ void TfrmQuarnWork::closeEvent(QCloseEvent *event)
         edited = edited || (e.form && e.form->FEdited);
     }
     if (edited) {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this, QStringLiteral("全ての画面を閉じます。未保存の項目は破棄されます。よろしいですか？"), cmtConfirmation, cmbNo,
-            {cmbYes, cmbNo}));
+        std::unique_ptr<TQuarnMessageDlg> dlg(
+            CreateMessageDlg(this, QStringLiteral("全ての画面を閉じます。未保存の項目は破棄されます。よろしいですか？"),
+                cmtConfirmation, cmbNo, { cmbYes, cmbNo }));
         dlg->exec();
         if (dlg->QuarnModalResult() != cmrYes) {
             event->ignore();

@@ -29,7 +29,6 @@ class QTimer;
 class QToolButton;
 class TQuarnTabSet;
 
-
 class TfrmQuarnWork;
 // Makes a task form owned by the work window. args: the four texts of a part-design window
 // (code, parts, panel, position); empty for the other forms.
@@ -56,12 +55,12 @@ public:
 
     // Open operations (the caller shows the work window first).
     TQuarnCustomForm *OpenVASK(QObject *Sender, const QString &sCode, const QString &sParts = {},
-                               const QString &sPanel = {}, const QString &sPos = {});
+        const QString &sPanel = {}, const QString &sPos = {});
     TQuarnCustomForm *OpenReDesignOrnix(QObject *Sender, const QString &aDir, const QString &aFile);
     TQuarnCustomForm *OpenMirvCalcExp(QObject *Sender, const QString &aDir, const QString &aFile);
     TQuarnCustomForm *OpenEsteOrder(QObject *Sender, const QString &aDir, const QString &aFile);
-    TQuarnCustomForm *OpenKikakugaiList(QObject *Sender, const QString &sCD, const QString &sNm,
-                                        const TVaskParts *parts);
+    TQuarnCustomForm *OpenKikakugaiList(
+        QObject *Sender, const QString &sCD, const QString &sNm, const TVaskParts *parts);
     TQuarnCustomForm *OpenShohinKensaku(QObject *Sender);
     TQuarnCustomForm *OpenStdChg(QObject *Sender);
     TQuarnCustomForm *OpenJ8W9Check(QObject *Sender);

@@ -24,15 +24,9 @@ std::function<bool(QPrinter &)> &chooser()
 
 } // namespace
 
-void setPreviewer(std::function<void(const QString &, const QString &)> f)
-{
-    previewer() = std::move(f);
-}
+void setPreviewer(std::function<void(const QString &, const QString &)> f) { previewer() = std::move(f); }
 
-void setPrinterChooser(std::function<bool(QPrinter &)> f)
-{
-    chooser() = std::move(f);
-}
+void setPrinterChooser(std::function<bool(QPrinter &)> f) { chooser() = std::move(f); }
 
 void PreviewSheet(const QString &caption, const QString &pdfPath)
 {

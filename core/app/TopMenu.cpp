@@ -30,9 +30,11 @@ const QString kDefaultNewsUrl = QStringLiteral("https://www.quarn.example.jp/qua
 
 QLabel *linkLabel(QWidget *parent, const QString &name, const QString &caption, const QString &url)
 {
-    auto *l = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), caption.toHtmlEscaped()), parent);
+    auto *l
+        = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), caption.toHtmlEscaped()), parent);
     l->setObjectName(name);
-    QObject::connect(l, &QLabel::linkActivated, l, [](const QString &target) { TQuarnAppContext::instance()->open(target); });
+    QObject::connect(
+        l, &QLabel::linkActivated, l, [](const QString &target) { TQuarnAppContext::instance()->open(target); });
     return l;
 }
 
@@ -47,7 +49,8 @@ QToolButton *toolButton(QWidget *parent, const QString &name, const QString &cap
 
 } // namespace
 
-TfrmQuarnTop::TfrmQuarnTop(QWidget *owner) : QWidget(owner)
+TfrmQuarnTop::TfrmQuarnTop(QWidget *owner)
+    : QWidget(owner)
 {
     setObjectName(QStringLiteral("frmQuarnTop"));
     setWindowTitle(QStringLiteral("Quarn トップメニュー"));
@@ -124,14 +127,14 @@ TfrmQuarnTop::TfrmQuarnTop(QWidget *owner) : QWidget(owner)
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
     const MemIniFile &browser = ctx->browserIni();
     linkRow->addWidget(linkLabel(plCenterTop, QStringLiteral("lbWebCatalog"), QStringLiteral("Webカタログ"),
-                                  browser.readString(kUrls, QStringLiteral("URL_WEB_CATALOG"),
-                                                     QStringLiteral("https://www.quarn.example.jp/catalog/"))));
+        browser.readString(
+            kUrls, QStringLiteral("URL_WEB_CATALOG"), QStringLiteral("https://www.quarn.example.jp/catalog/"))));
     linkRow->addWidget(linkLabel(plCenterTop, QStringLiteral("lbSQService"), QStringLiteral("カタログ規格外サービス"),
-                                  browser.readString(kUrls, QStringLiteral("URL_SQ_SERVICE"),
-                                                     QStringLiteral("https://www.quarn.example.jp/sqservice/"))));
+        browser.readString(
+            kUrls, QStringLiteral("URL_SQ_SERVICE"), QStringLiteral("https://www.quarn.example.jp/sqservice/"))));
     linkRow->addWidget(linkLabel(plCenterTop, QStringLiteral("lbWebQuarn"), QStringLiteral("Web版Quarn"),
-                                  browser.readString(kUrls, QStringLiteral("URL_WEB_QUARN"),
-                                                     QStringLiteral("https://www.quarn.example.jp/web/"))));
+        browser.readString(
+            kUrls, QStringLiteral("URL_WEB_QUARN"), QStringLiteral("https://www.quarn.example.jp/web/"))));
     linkRow->addStretch(1);
     tools->addLayout(linkRow);
     cmbTuikaPrice = new QComboBox(plCenterTop);
@@ -160,9 +163,9 @@ TfrmQuarnTop::TfrmQuarnTop(QWidget *owner) : QWidget(owner)
     tbtnCancel = toolButton(plButton, QStringLiteral("tbtnCancel"), QStringLiteral("中止"));
     tbtnReflesh = toolButton(plButton, QStringLiteral("tbtnReflesh"), QStringLiteral("更新"));
     ToolButton5 = toolButton(plButton, QStringLiteral("ToolButton5"), QStringLiteral("ホーム"));
-    for (QWidget *w : {static_cast<QWidget *>(btnZengamen), static_cast<QWidget *>(goBack),
-                       static_cast<QWidget *>(goForward), static_cast<QWidget *>(tbtnCancel),
-                       static_cast<QWidget *>(tbtnReflesh), static_cast<QWidget *>(ToolButton5)})
+    for (QWidget *w : { static_cast<QWidget *>(btnZengamen), static_cast<QWidget *>(goBack),
+             static_cast<QWidget *>(goForward), static_cast<QWidget *>(tbtnCancel), static_cast<QWidget *>(tbtnReflesh),
+             static_cast<QWidget *>(ToolButton5) })
         bar->addWidget(w);
     bar->addStretch(1);
     right->addWidget(plButton);
@@ -297,7 +300,7 @@ void TfrmQuarnTop::applyStoredWidth()
     FResizeFirst = false;
     const int stored = TQuarnAppContext::instance()->quarnwIni().readInteger(kSection, QStringLiteral("WIDTH"), 410);
     if (auto *splitter = findChild<QSplitter *>(QStringLiteral("Splitter1")))
-        splitter->setSizes({stored, qMax(1, splitter->width() - stored)});
+        splitter->setSizes({ stored, qMax(1, splitter->width() - stored) });
 }
 
 void TfrmQuarnTop::FormShow()
@@ -325,8 +328,8 @@ void TfrmQuarnTop::FormShow()
 void TfrmQuarnTop::loadPartsList()
 {
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    PartsListBrowser->navigate(ctx->programFile(
-        ctx->browserIni().readString(kUrls, QStringLiteral("URL_QUARN_PARTS_LIST"), QStringLiteral("doc\\partslist\\index.html"))));
+    PartsListBrowser->navigate(ctx->programFile(ctx->browserIni().readString(
+        kUrls, QStringLiteral("URL_QUARN_PARTS_LIST"), QStringLiteral("doc\\partslist\\index.html"))));
 }
 
 void TfrmQuarnTop::showLocalNews()
@@ -350,15 +353,13 @@ void TfrmQuarnTop::loadNews(bool withDefault)
         NewsBrowser->navigate(local.isEmpty() ? ctx->programFolder : ctx->programFile(local));
         return;
     }
-    const QString url = ctx->browserIni().readString(kUrls, QStringLiteral("URL_QUARN_NEWS"), withDefault ? kDefaultNewsUrl : QString());
+    const QString url = ctx->browserIni().readString(
+        kUrls, QStringLiteral("URL_QUARN_NEWS"), withDefault ? kDefaultNewsUrl : QString());
     if (!url.isEmpty())
         NewsBrowser->navigate(url);
 }
 
-void TfrmQuarnTop::ToolButton5Click()
-{
-    loadNews(false);
-}
+void TfrmQuarnTop::ToolButton5Click() { loadNews(false); }
 
 void TfrmQuarnTop::openGuide(int index)
 {
@@ -368,10 +369,7 @@ void TfrmQuarnTop::openGuide(int index)
     TfrmQuarnWork::ShowWork(window());
 }
 
-void TfrmQuarnTop::lbPartsALLClick()
-{
-    openGuide(0);
-}
+void TfrmQuarnTop::lbPartsALLClick() { openGuide(0); }
 
 void TfrmQuarnTop::sbtnGoKakakuPageClick()
 {
@@ -387,10 +385,7 @@ void TfrmQuarnTop::sbtnGoKakakuPageClick()
     MRUList_Kakaku->add(code);
 }
 
-bool TfrmQuarnTop::isFullScreen() const
-{
-    return btnZengamen->property("tag").toInt() == 1;
-}
+bool TfrmQuarnTop::isFullScreen() const { return btnZengamen->property("tag").toInt() == 1; }
 
 void TfrmQuarnTop::btnZengamenClick()
 {

@@ -16,8 +16,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -51,7 +51,8 @@ void TfrmDispDraw::setPrinterSetup(std::function<bool(QPrinter &, QWidget *)> se
     g_printerSetup = std::move(setup);
 }
 
-TfrmDispDraw::TfrmDispDraw(QWidget *, bool stayOnTop) : QWidget(nullptr)
+TfrmDispDraw::TfrmDispDraw(QWidget *, bool stayOnTop)
+    : QWidget(nullptr)
 {
     // A window of its own with its own task-bar entry, not owned by the main window.
     setObjectName(QStringLiteral("frmDispDraw"));
@@ -93,8 +94,10 @@ TfrmDispDraw::TfrmDispDraw(QWidget *, bool stayOnTop) : QWidget(nullptr)
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, [this] {
         Timer1->stop();
-        TQuarnMessageDlg dlg(this, QStringLiteral("Step4の [特注見積] ボタンを押してください。\r\n見積回答は通常翌日となります。（土祝日を除く）"),
-                             cmtInformation, {cmbOK}, {cmbOK}, cmbOK);
+        TQuarnMessageDlg dlg(this,
+            QStringLiteral(
+                "Step4の [特注見積] ボタンを押してください。\r\n見積回答は通常翌日となります。（土祝日を除く）"),
+            cmtInformation, { cmbOK }, { cmbOK }, cmbOK);
         dlg.exec();
     });
 
@@ -162,8 +165,8 @@ void TfrmDispDraw::showEvent(QShowEvent *event)
 {
     if (!FReadDone) {
         FReadDone = true;
-        ApplyFormPlacement(this, ReadFormPlacement(TQuarnAppContext::instance()->quarnwIni(), kSection,
-                                                   {0, 0, 800, 600, false}, false));
+        ApplyFormPlacement(this,
+            ReadFormPlacement(TQuarnAppContext::instance()->quarnwIni(), kSection, { 0, 0, 800, 600, false }, false));
     }
     QWidget::showEvent(event);
     // The code is shortened to the label's real width, known only now.
@@ -188,10 +191,7 @@ void TfrmDispDraw::cbxStayTopClick()
         WebBrowser->navigate(FUrl);
 }
 
-QPageLayout::Orientation TfrmDispDraw::defaultPrinterOrientation()
-{
-    return g_orientation;
-}
+QPageLayout::Orientation TfrmDispDraw::defaultPrinterOrientation() { return g_orientation; }
 
 void TfrmDispDraw::btnPrintClick()
 {

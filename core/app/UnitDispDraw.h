@@ -3,8 +3,8 @@
 // made on demand into frmDispDraw, shown without blocking and freed when closed.
 
 #include <QPageLayout>
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QLabel;

@@ -11,14 +11,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmNewsBord::TfrmNewsBord(QWidget *owner) : QDialog(owner)
+TfrmNewsBord::TfrmNewsBord(QWidget *owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmNewsBord"));
     setWindowTitle(QStringLiteral("Quarn PDFカタログのインストールのご案内"));
     auto *column = new QVBoxLayout(this);
-    column->addWidget(new QLabel(QStringLiteral("Quarn PDFカタログをインストールすると、カタログのページをパソコンでご覧いただけます。\n"
-                                                "下記からセットアップインストーラをダウンロードしてください。\n\n"
-                                                "■Quarn PDFカタログ セットアップインストーラ"), this));
+    column->addWidget(new QLabel(
+        QStringLiteral("Quarn PDFカタログをインストールすると、カタログのページをパソコンでご覧いただけます。\n"
+                       "下記からセットアップインストーラをダウンロードしてください。\n\n"
+                       "■Quarn PDFカタログ セットアップインストーラ"),
+        this));
     lbURL = new QLabel(this);
     lbURL->setObjectName(QStringLiteral("lbURL"));
     connect(lbURL, &QLabel::linkActivated, this, &TfrmNewsBord::sbtnDLClick);
@@ -43,8 +46,9 @@ TfrmNewsBord::TfrmNewsBord(QWidget *owner) : QDialog(owner)
         if (!checked)
             return;
         TQuarnMessageDlg dlg(nullptr,
-                             QStringLiteral("後でダウンロードする場合は、「ヘルプ」メニューの\r\n「Quarn カタログPDFセットアップダウンロード」からダウンロードできます。"),
-                             cmtInformation, {cmbOK}, {cmbOK}, cmbOK);
+            QStringLiteral("後でダウンロードする場合は、「ヘルプ」メニューの\r\n「Quarn "
+                           "カタログPDFセットアップダウンロード」からダウンロードできます。"),
+            cmtInformation, { cmbOK }, { cmbOK }, cmbOK);
         dlg.exec();
     });
 }
@@ -55,10 +59,7 @@ void TfrmNewsBord::SetURL(const QString &url)
     lbURL->setText(QStringLiteral("<a href=\"url\">") + url.toHtmlEscaped() + QStringLiteral("</a>"));
 }
 
-void TfrmNewsBord::sbtnDLClick()
-{
-    TQuarnAppContext::instance()->open(FURL);
-}
+void TfrmNewsBord::sbtnDLClick() { TQuarnAppContext::instance()->open(FURL); }
 
 void TfrmNewsBord::sbtnCloseClick()
 {
@@ -70,7 +71,8 @@ void TfrmNewsBord::sbtnCloseClick()
     accept();
 }
 
-TfrmQuarnInstallDemoPreview::TfrmQuarnInstallDemoPreview(QWidget *owner) : QDialog(owner)
+TfrmQuarnInstallDemoPreview::TfrmQuarnInstallDemoPreview(QWidget *owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmQuarnInstallDemoPreview"));
     auto *column = new QVBoxLayout(this);
@@ -91,10 +93,7 @@ TfrmQuarnInstallDemoPreview::TfrmQuarnInstallDemoPreview(QWidget *owner) : QDial
     connect(sbClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfrmQuarnInstallDemoPreview::sbRestartClick()
-{
-    WebBrowser->navigate(QFileInfo(FFileName).absoluteFilePath());
-}
+void TfrmQuarnInstallDemoPreview::sbRestartClick() { WebBrowser->navigate(QFileInfo(FFileName).absoluteFilePath()); }
 
 void TfrmQuarnInstallDemoPreview::showEvent(QShowEvent *event)
 {

@@ -15,7 +15,9 @@
 #include "Cp932.h"
 
 TfrmPopWinBase::TfrmPopWinBase(QWidget *owner, QPoint pos, char mode)
-    : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint), m_pos(pos), m_mode(mode)
+    : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint)
+    , m_pos(pos)
+    , m_mode(mode)
 {
     setWindowTitle(QStringLiteral("Title"));
     auto *outer = new QVBoxLayout(this);
@@ -34,9 +36,12 @@ TfrmPopWinBase::TfrmPopWinBase(QWidget *owner, QPoint pos, char mode)
 QPoint TfrmPopWinBase::PanelPos(QPoint pos, char mode, int width)
 {
     switch (mode) {
-    case 'R': return {pos.x() - width, pos.y()};
-    case 'C': return {pos.x() - width / 2, pos.y()};
-    default: return pos;
+    case 'R':
+        return { pos.x() - width, pos.y() };
+    case 'C':
+        return { pos.x() - width / 2, pos.y() };
+    default:
+        return pos;
     }
 }
 
@@ -54,10 +59,7 @@ void TfrmPopWinBase::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TfrmPopWinBase::lbCloseClick()
-{
-    reject();
-}
+void TfrmPopWinBase::lbCloseClick() { reject(); }
 
 void TfrmPopWinBase::finishJob(int job)
 {
@@ -114,7 +116,8 @@ void upperCase(QLineEdit *edit)
 
 // --- search ------------------------------------------------------------------------------
 
-TfrmPopKensaku::TfrmPopKensaku(QWidget *owner, QPoint pos, char mode) : TfrmPopWinBase(owner, pos, mode)
+TfrmPopKensaku::TfrmPopKensaku(QWidget *owner, QPoint pos, char mode)
+    : TfrmPopWinBase(owner, pos, mode)
 {
     setObjectName(QStringLiteral("frmPopKensaku"));
     setWindowTitle(QStringLiteral("　商品検索"));
@@ -123,11 +126,15 @@ TfrmPopKensaku::TfrmPopKensaku(QWidget *owner, QPoint pos, char mode) : TfrmPopW
     m_name = new TMruList(QStringLiteral("frmPopKensaku.MRUListName"), this);
     m_page = new TMruList(QStringLiteral("frmPopKensaku.MRUListPage"), this);
     body()->addWidget(addButton(QStringLiteral("tsbnPartsList"), QStringLiteral("商品一覧から探す"), 1));
-    edtMirvCode = addEdit(QStringLiteral("edtMirvCode"), QStringLiteral("末尾の＊で前方一致、先頭の＊で部分一致の検索をします"));
+    edtMirvCode = addEdit(
+        QStringLiteral("edtMirvCode"), QStringLiteral("末尾の＊で前方一致、先頭の＊で部分一致の検索をします"));
     upperCase(edtMirvCode);
-    QToolButton *findMirv = editRow(body(), edtMirvCode, addButton(QStringLiteral("sbtnFindMirv"), QStringLiteral("検索")));
-    edtPartsName = addEdit(QStringLiteral("edtPartsName"), QStringLiteral("常に部分一致検索となります（検索では、ひらがな、カタカナの区別をしません）"));
-    QToolButton *findName = editRow(body(), edtPartsName, addButton(QStringLiteral("sbtnFindName"), QStringLiteral("検索")));
+    QToolButton *findMirv
+        = editRow(body(), edtMirvCode, addButton(QStringLiteral("sbtnFindMirv"), QStringLiteral("検索")));
+    edtPartsName = addEdit(QStringLiteral("edtPartsName"),
+        QStringLiteral("常に部分一致検索となります（検索では、ひらがな、カタカナの区別をしません）"));
+    QToolButton *findName
+        = editRow(body(), edtPartsName, addButton(QStringLiteral("sbtnFindName"), QStringLiteral("検索")));
     edtPage = addEdit(QStringLiteral("edtPage"), QStringLiteral("ページを入力します（半角数字）"));
     InstallKeyFilter(edtPage, KeyFilterDigits);
     QToolButton *findPage = editRow(body(), edtPage, addButton(QStringLiteral("sbtnFindPage"), QStringLiteral("検索")));
@@ -176,7 +183,8 @@ void TfrmPopKensaku::sbtnFindPageClick()
 
 // --- design ------------------------------------------------------------------------------
 
-TfrmPopDesign::TfrmPopDesign(QWidget *owner, QPoint pos, char mode) : TfrmPopWinBase(owner, pos, mode)
+TfrmPopDesign::TfrmPopDesign(QWidget *owner, QPoint pos, char mode)
+    : TfrmPopWinBase(owner, pos, mode)
 {
     setObjectName(QStringLiteral("frmPopDesign"));
     setWindowTitle(QStringLiteral("　設　計"));
@@ -218,17 +226,20 @@ void TfrmPopDesign::sbtnGoVaskClick()
 
 // --- registered parts ----------------------------------------------------------------------
 
-TfrmPopKanri::TfrmPopKanri(QWidget *owner, QPoint pos, char mode) : TfrmPopWinBase(owner, pos, mode)
+TfrmPopKanri::TfrmPopKanri(QWidget *owner, QPoint pos, char mode)
+    : TfrmPopWinBase(owner, pos, mode)
 {
     setObjectName(QStringLiteral("frmPopKanri"));
     setWindowTitle(QStringLiteral("　登録部品管理"));
-    body()->addWidget(addButton(QStringLiteral("tbtnReDesign"), QStringLiteral("Mirv短コード発行・データ出力・価格確認"), 1));
+    body()->addWidget(
+        addButton(QStringLiteral("tbtnReDesign"), QStringLiteral("Mirv短コード発行・データ出力・価格確認"), 1));
     body()->addWidget(addButton(QStringLiteral("tbtnJisseki"), QStringLiteral("注文実績確認・部品データ生成"), 2));
 }
 
 // --- estimate and order ---------------------------------------------------------------------
 
-TfrmPopOrder::TfrmPopOrder(QWidget *owner, QPoint pos, char mode) : TfrmPopWinBase(owner, pos, mode)
+TfrmPopOrder::TfrmPopOrder(QWidget *owner, QPoint pos, char mode)
+    : TfrmPopWinBase(owner, pos, mode)
 {
     setObjectName(QStringLiteral("frmPopOrder"));
     setWindowTitle(QStringLiteral("　見積・発注"));
@@ -238,7 +249,8 @@ TfrmPopOrder::TfrmPopOrder(QWidget *owner, QPoint pos, char mode) : TfrmPopWinBa
     body()->addWidget(new QLabel(QStringLiteral("■価格表参照（ガイドページを入力）"), this));
     edtKakakuPage = addEdit(QStringLiteral("edtKakakuPage"), QStringLiteral("ガイドブックの掲載ページを入力します"), 4);
     InstallKeyFilter(edtKakakuPage, KeyFilterDigits);
-    QToolButton *go = editRow(body(), edtKakakuPage, addButton(QStringLiteral("sbtnGoKakakuPage"), QStringLiteral("価格表表示")));
+    QToolButton *go
+        = editRow(body(), edtKakakuPage, addButton(QStringLiteral("sbtnGoKakakuPage"), QStringLiteral("価格表表示")));
     cmbTuikaPrice = new QComboBox(this);
     cmbTuikaPrice->setObjectName(QStringLiteral("cmbTuikaPrice"));
     cmbTuikaPrice->setToolTip(QStringLiteral("追加版09,23ページの価格表はこちらから「MirvCode」を選択してください"));
@@ -260,8 +272,8 @@ TfrmPopOrder::TfrmPopOrder(QWidget *owner, QPoint pos, char mode) : TfrmPopWinBa
 
 QString TfrmPopOrder::PricePageFile(int page)
 {
-    return TQuarnAppContext::instance()->docFile(QStringLiteral("price\\P") + QString::asprintf("%.3d", page) +
-                                                 QStringLiteral("-P.pdf"));
+    return TQuarnAppContext::instance()->docFile(
+        QStringLiteral("price\\P") + QString::asprintf("%.3d", page) + QStringLiteral("-P.pdf"));
 }
 
 namespace {
@@ -271,10 +283,7 @@ MemIniFile typeCheckTable()
 }
 } // namespace
 
-QStringList TfrmPopOrder::TuikaPriceCodes()
-{
-    return typeCheckTable().readSection(QStringLiteral("TUIKA_PRICE_PDF"));
-}
+QStringList TfrmPopOrder::TuikaPriceCodes() { return typeCheckTable().readSection(QStringLiteral("TUIKA_PRICE_PDF")); }
 
 bool TfrmPopOrder::OpenTuikaPrice(const QString &code)
 {
@@ -310,13 +319,15 @@ void TfrmPopOrder::cmbTuikaPriceClick(const QString &code)
 
 // --- maintenance ---------------------------------------------------------------------------
 
-TfrmPopMente::TfrmPopMente(QWidget *owner, QPoint pos, char mode) : TfrmPopWinBase(owner, pos, mode)
+TfrmPopMente::TfrmPopMente(QWidget *owner, QPoint pos, char mode)
+    : TfrmPopWinBase(owner, pos, mode)
 {
     setObjectName(QStringLiteral("frmPopMente"));
     setWindowTitle(QStringLiteral("　メンテナンス"));
     body()->addWidget(addButton(QStringLiteral("tbtnInpExp"), QStringLiteral("インポート／エクスポート"), 1));
     body()->addWidget(addButton(QStringLiteral("tbtnSetting"), QStringLiteral("プロフィール設定・初期設定"), 2));
-    QToolButton *j8 = addButton(QStringLiteral("sbtnJ8W9Check"), QStringLiteral("設計済み型式確認\n（J8・W9型式確認）"), 3);
+    QToolButton *j8
+        = addButton(QStringLiteral("sbtnJ8W9Check"), QStringLiteral("設計済み型式確認\n（J8・W9型式確認）"), 3);
     j8->setStatusTip(QStringLiteral("「J8-～」・「W9-～」の型式検索"));
     body()->addWidget(j8);
 }

@@ -15,13 +15,13 @@
 #include "WaitCursor.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <exception>
@@ -73,10 +73,7 @@ std::function<bool(const QUrl &)> &starterOpener()
 }
 } // namespace
 
-void TStarter::setOpener(std::function<bool(const QUrl &)> opener)
-{
-    starterOpener() = std::move(opener);
-}
+void TStarter::setOpener(std::function<bool(const QUrl &)> opener) { starterOpener() = std::move(opener); }
 
 bool TStarter::OpenWithDesktop(const QUrl &url)
 {
@@ -87,7 +84,7 @@ bool TStarter::OpenWithDesktop(const QUrl &url)
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-    opener->start(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    opener->start(QStringLiteral("xdg-open"), { url.isLocalFile() ? url.toLocalFile() : url.toString() });
     if (!opener->waitForStarted(3000)) {
         delete opener;
         return QDesktopServices::openUrl(url);
@@ -117,21 +114,19 @@ bool TStarter::Execute() const
     }
     ShowErrMsg(QStringLiteral("ファイルを開くことができませんでした。\r\n"
                               "このファイルを開くプログラムが見つかりません。\r\n")
-               + (path.isEmpty() ? Command : path));
+        + (path.isEmpty() ? Command : path));
     return false;
 }
 
 TCommDataM::TCommDataM()
-    : MRUListReg(RegistryStore::currentUser()), RegCtrl(RegistryStore::currentUser()),
-      RegLocal(RegistryStore::localMachine())
+    : MRUListReg(RegistryStore::currentUser())
+    , RegCtrl(RegistryStore::currentUser())
+    , RegLocal(RegistryStore::localMachine())
 {
     DataModuleCreate();
 }
 
-TCommDataM::~TCommDataM()
-{
-    DataModuleDestroy();
-}
+TCommDataM::~TCommDataM() { DataModuleDestroy(); }
 
 QString TCommDataM::VirtualStoreFolder()
 {
@@ -194,9 +189,11 @@ void TCommDataM::DataModuleCreate()
                     try {
                         const QString exe = QCoreApplication::applicationFilePath();
                         if (qmfMissing)
-                            RegisterFileAssoc(exe, QStringLiteral("qmf"), QStringLiteral("QuarnQMF"), QStringLiteral("Quarn部品ﾌｧｲﾙ"));
+                            RegisterFileAssoc(exe, QStringLiteral("qmf"), QStringLiteral("QuarnQMF"),
+                                QStringLiteral("Quarn部品ﾌｧｲﾙ"));
                         if (bktMissing)
-                            RegisterFileAssoc(exe, QStringLiteral("bkt"), QStringLiteral("QuarnBKT"), QStringLiteral("Tolvan"));
+                            RegisterFileAssoc(
+                                exe, QStringLiteral("bkt"), QStringLiteral("QuarnBKT"), QStringLiteral("Tolvan"));
                     } catch (const std::exception &) {
                     }
                 });
@@ -230,7 +227,7 @@ void TCommDataM::MoveOldSettingFiles()
 {
     QuarnPaths::makeUserFolder();
     const QString virtualStore = VirtualStoreFolder();
-    for (const char *name : {"QuarnW.ini", "MirvTan_Data.ini", "Gravelle.ini", "QUARNW_Tree.dat"}) {
+    for (const char *name : { "QuarnW.ini", "MirvTan_Data.ini", "Gravelle.ini", "QUARNW_Tree.dat" }) {
         const QString file = QString::fromLatin1(name);
         const QString target = FIniFolder + file;
         if (QFileInfo::exists(target))
@@ -240,7 +237,8 @@ void TCommDataM::MoveOldSettingFiles()
         QString source;
         if (virtualCopy.isFile() && programCopy.isFile()) {
             // Compared as their time texts, as older versions did: newer by at least a second.
-            source = virtualCopy.lastModified().toString(TimeTextFormat) > programCopy.lastModified().toString(TimeTextFormat)
+            source = virtualCopy.lastModified().toString(TimeTextFormat)
+                    > programCopy.lastModified().toString(TimeTextFormat)
                 ? virtualCopy.filePath()
                 : programCopy.filePath();
         } else if (!virtualCopy.isFile() && programCopy.isFile()) {
@@ -263,7 +261,7 @@ void TCommDataM::loadControlIni()
     q.IP = FDebugMode ? ServerSettings::DebugHost
                       : Ctrliniini.readString(SecSetting, QStringLiteral("IP"), ServerSettings::ProductionHost);
     if (!Ctrliniini.readBool(SecSetting, QStringLiteral("Read_ListViewColInfo"), true)) {
-        for (const char *key : {"ListViewColInfo1", "ListViewColInfo2", "ListViewColInfo3"})
+        for (const char *key : { "ListViewColInfo1", "ListViewColInfo2", "ListViewColInfo3" })
             IniCtrl.writeString(QStringLiteral("PartsList"), QLatin1String(key), QString());
         Ctrliniini.writeBool(SecSetting, QStringLiteral("Read_ListViewColInfo"), true);
     }
@@ -278,8 +276,9 @@ void TCommDataM::loadControlIni()
     QString error;
     if (!Ctrliniini.updateFile(&error))
         ShowErrMsg(QStringLiteral("DM:") + error);
-    q.URLQuarnControl = FDebugMode ? QStringLiteral("https://") + ServerSettings::DebugHost + QStringLiteral("/QUARNW/QuarnControl.htm")
-                                   : QStringLiteral("http://") + ServerSettings::ProductionHost + QStringLiteral("/QUARNW/QuarnControl.htm");
+    q.URLQuarnControl = FDebugMode
+        ? QStringLiteral("https://") + ServerSettings::DebugHost + QStringLiteral("/QUARNW/QuarnControl.htm")
+        : QStringLiteral("http://") + ServerSettings::ProductionHost + QStringLiteral("/QUARNW/QuarnControl.htm");
     q.IniFolderPath = withoutTrailingSlash(FIniFolder);
 }
 
@@ -301,8 +300,8 @@ void TCommDataM::loadQuarnIni()
     FProxyAddress = ini.readString(SecSetting, QStringLiteral("ProxyAddress"));
     FProxyPort = ini.readInteger(SecSetting, QStringLiteral("ProxyPort"), 0);
     FProxyUsername = ini.readString(SecSetting, QStringLiteral("ProxyUserName"));
-    FProxyPassword = SecretStore::unprotectPassword(ini.readString(SecSetting, QStringLiteral("ProxyPassWord")),
-                                                    SecretStore::LegacyForm::Clear);
+    FProxyPassword = SecretStore::unprotectPassword(
+        ini.readString(SecSetting, QStringLiteral("ProxyPassWord")), SecretStore::LegacyForm::Clear);
     FOpenPDFViewer = ini.readBool(SecSetting, QStringLiteral("OpenPDFViewer"), false);
 
     auto folder = [&](const char *key, const QString &sub) {
@@ -310,7 +309,8 @@ void TCommDataM::loadQuarnIni()
         return v.isEmpty() ? QuarnPaths::dataSubfolder(sub) : v;
     };
     q.QmfPath = folder("QmfPath", QStringLiteral("部品"));
-    q.DocPath = QuarnPaths::fromWindowsPath(ini.readString(SecSetting, QStringLiteral("DocPath"), QStringLiteral("Doc\\")));
+    q.DocPath
+        = QuarnPaths::fromWindowsPath(ini.readString(SecSetting, QStringLiteral("DocPath"), QStringLiteral("Doc\\")));
     q.BktPath = folder("BktPath", QStringLiteral("ブラケット設計"));
     q.OdrPath = folder("OdrPath", QStringLiteral("見積・発注"));
     q.DxfPath = folder("DxfPath", QStringLiteral("DXF"));
@@ -336,7 +336,8 @@ void TCommDataM::loadBrowserIni()
     Starter.Command = b.readString(QStringLiteral("UPDATE"), QStringLiteral("FULLVERSION"));
     if (!FDebugMode) {
         q.URLVerInfoDat = b.readString(urls, QStringLiteral("URLVerInfoDat"),
-                                       QStringLiteral("https://") + ServerSettings::VersionFileHost + QStringLiteral("/QUARNW/QUARNWVerInfoV3.dat"));
+            QStringLiteral("https://") + ServerSettings::VersionFileHost
+                + QStringLiteral("/QUARNW/QUARNWVerInfoV3.dat"));
         q.URLKeldWeb = b.readString(urls, QStringLiteral("URLKELDWEB"));
         q.URLZox = b.readString(urls, QStringLiteral("URLZOX"));
         q.URLKeldWeb_Top = b.readString(urls, QStringLiteral("URLKELDWEB_TOP"));
@@ -353,11 +354,14 @@ void TCommDataM::loadBrowserIni()
         q.URLVerInfoDat = web + QStringLiteral("/QUARNW/QUARNWVerInfoV3.dat");
         q.URLKeldWeb_Top = web + QStringLiteral("/ornix/HP.htm");
         q.URLKELD_Admin = web + QStringLiteral("/ornix/ornix-mente/index.php");
-        q.URLKeldWeb = order + QStringLiteral("/zox/user/user_login01.jsp?OK_URL=") + webHttp + QStringLiteral("/QUARNW/QuarnControl.htm");
-        q.URLZox = order + QStringLiteral("/zox/user/user_login01.jsp?OK_URL=") + orderHttp + QStringLiteral("/zox/user/zoxlogin.do");
+        q.URLKeldWeb = order + QStringLiteral("/zox/user/user_login01.jsp?OK_URL=") + webHttp
+            + QStringLiteral("/QUARNW/QuarnControl.htm");
+        q.URLZox = order + QStringLiteral("/zox/user/user_login01.jsp?OK_URL=") + orderHttp
+            + QStringLiteral("/zox/user/zoxlogin.do");
         q.URLZox_Top = order + QStringLiteral("/zox/user/zoxlogin.do");
         q.URLReLogin = order + QStringLiteral("/zox/user/user_login02.jsp");
-        q.URLZOX_Admin = order + QStringLiteral("/zoxkanri/kanri/korvel_login01.jsp?OK_URL=") + webHttp + QStringLiteral("/Kanri/Asp/Resonate.asp");
+        q.URLZOX_Admin = order + QStringLiteral("/zoxkanri/kanri/korvel_login01.jsp?OK_URL=") + webHttp
+            + QStringLiteral("/Kanri/Asp/Resonate.asp");
         q.URLZOX_RELOGIN = order + QStringLiteral("/zoxkanri/kanri/korvel_login02.jsp");
     }
     q.PDFCatalogVer = b.readString(urls, QStringLiteral("PDF_CATALOG_VER"));
@@ -386,7 +390,7 @@ void TCommDataM::SaveSettings()
     ini.writeString(SecSetting, QStringLiteral("ProxyUserName"), FProxyUsername);
     // Never in the clear: a password that cannot be protected is not kept.
     ini.writeString(SecSetting, QStringLiteral("ProxyPassWord"),
-                    FProxyPassword.isEmpty() ? QString() : SecretStore::protectPassword(FProxyPassword));
+        FProxyPassword.isEmpty() ? QString() : SecretStore::protectPassword(FProxyPassword));
     ini.writeBool(SecSetting, QStringLiteral("OpenPDFViewer"), FOpenPDFViewer);
     ini.writeBool(SecSetting, QStringLiteral("Work_TopGamen"), Work_TopGamen);
     ini.writeBool(SecSetting, QStringLiteral("Vask_Settei"), Vask_Settei);
@@ -404,7 +408,7 @@ void TCommDataM::DeleteOldFiles(const QString &folder, const QString &ext, int h
         return;
     try {
         const QDir dir(folder);
-        const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.") + ext}, QDir::Files | QDir::Hidden);
+        const QFileInfoList files = dir.entryInfoList({ QStringLiteral("*.") + ext }, QDir::Files | QDir::Hidden);
         // Times count in whole seconds, as their texts "yyyy/mm/dd hh:nn:ss" do.
         const qint64 nowSecs = now.toSecsSinceEpoch();
         for (const QFileInfo &f : files) {
@@ -422,11 +426,11 @@ void TCommDataM::DeleteOldFiles(const QString &folder, const QString &ext, int h
 void TCommDataM::DeleteTmpFilesAll(const QDateTime &now)
 {
     const QString update = QuarnPaths::programFile(QStringLiteral("Update"));
-    for (const char *ext : {"pdf", "tif"})
+    for (const char *ext : { "pdf", "tif" })
         DeleteOldFiles(update, QLatin1String(ext), 24, now);
-    for (const char *ext : {"pdf", "tif"})
+    for (const char *ext : { "pdf", "tif" })
         DeleteOldFiles(FIniFolder + QStringLiteral("pdfs"), QLatin1String(ext), 24, now);
-    for (const char *ext : {"pdf", "tmp", "dxf"})
+    for (const char *ext : { "pdf", "tmp", "dxf" })
         DeleteOldFiles(FIniFolder + QStringLiteral("tmp"), QLatin1String(ext), 24, now);
 }
 
@@ -454,13 +458,13 @@ void TCommDataM::WaiteForEdgeB(QuarnWebView *browser)
 
 void TCommDataM::ChechPDFDispChenge()
 {
-    const QString text = QStringLiteral(
-        "PDF図面表示を内蔵ビュワーと、PDFに関連付けされたビュワーで切替ることが出来ます。\r\n"
-        "内蔵ビュワーで図面が表示されない場合は、PDFに関連付けされたビュワーに切替てください\r\n"
-        "この設定は、「メンテンス＞プロフィール設定・初期設定＞その他設定」からも設定できます。\r\n"
-        "　はい＝PDFに関連付けされたビュワーに切替\r\n"
-        "いいえ＝内蔵ビュワーに切替");
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(nullptr, text, cmtInformation, cmbYes, {cmbYes, cmbNo}));
+    const QString text
+        = QStringLiteral("PDF図面表示を内蔵ビュワーと、PDFに関連付けされたビュワーで切替ることが出来ます。\r\n"
+                         "内蔵ビュワーで図面が表示されない場合は、PDFに関連付けされたビュワーに切替てください\r\n"
+                         "この設定は、「メンテンス＞プロフィール設定・初期設定＞その他設定」からも設定できます。\r\n"
+                         "　はい＝PDFに関連付けされたビュワーに切替\r\n"
+                         "いいえ＝内蔵ビュワーに切替");
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(nullptr, text, cmtInformation, cmbYes, { cmbYes, cmbNo }));
     dlg->exec();
     FOpenPDFViewer = dlg->QuarnModalResult() == cmrYes;
 }
@@ -473,10 +477,7 @@ TDrawingViewerHook &drawingViewer()
 }
 } // namespace
 
-void SetDrawingViewer(TDrawingViewerHook viewer)
-{
-    drawingViewer() = std::move(viewer);
-}
+void SetDrawingViewer(TDrawingViewerHook viewer) { drawingViewer() = std::move(viewer); }
 
 void ShowInDrawingViewer(const QString &sinacd, const QString &pdfPath)
 {
@@ -508,15 +509,17 @@ void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDX
     data.Weight = QString::number(CalcWeightByCode(aCatalogCD, weightMessage)).left(5);
     TKeldInterMan keld;
     keld.SetPrintData(data);
-    const int res = aDXF ? keld.KeldMakeDXF(aSinacd, aCatalogCD, tWakuAri) : keld.KeldLumisk(aSinacd, aCatalogCD, tWakuAri);
+    const int res
+        = aDXF ? keld.KeldMakeDXF(aSinacd, aCatalogCD, tWakuAri) : keld.KeldLumisk(aSinacd, aCatalogCD, tWakuAri);
     if (res != 0) {
-        QString text = QStringLiteral("パラメーターの値に問題があります。\r\n内容：") + keld.ResMessage() + QStringLiteral("\r\n\r\n")
+        QString text = QStringLiteral("パラメーターの値に問題があります。\r\n内容：") + keld.ResMessage()
+            + QStringLiteral("\r\n\r\n")
             + (aDXF ? QStringLiteral("強制的にDXFを作成しますか？\r\n（DXFが生成されない場合があります）")
                     : QStringLiteral("強制的に図面を作成しますか？\r\n（図面が表示されない場合があります）"));
         if (aDXF && !aMessage.isEmpty())
             text = aMessage;
         // The box offers Yes and No; No stands for cancel.
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(nullptr, text, cmtWarning, cmbYes, {cmbYes, cmbNo}));
+        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(nullptr, text, cmtWarning, cmbYes, { cmbYes, cmbNo }));
         dlg->exec();
         if (dlg->QuarnModalResult() != cmrYes)
             return;

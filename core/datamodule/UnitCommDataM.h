@@ -35,7 +35,11 @@ public:
 };
 
 // Whether a code handed to a part-design window is a catalogue code or an order code.
-enum TVASK_QueryMode { tCatalogcd, tSinacd };
+enum TVASK_QueryMode
+{
+    tCatalogcd,
+    tSinacd
+};
 
 // Loaded from and saved to QuarnW.ini [SETTING] (default true).
 extern bool Work_TopGamen;
@@ -59,8 +63,8 @@ public:
     void SaveSettings();
     void MoveOldSettingFiles();
     // Deletes the files "*." + ext of folder whose creation is at least hours old at now.
-    void DeleteOldFiles(const QString &folder, const QString &ext, int hours,
-                        const QDateTime &now = QDateTime::currentDateTime());
+    void DeleteOldFiles(
+        const QString &folder, const QString &ext, int hours, const QDateTime &now = QDateTime::currentDateTime());
     void DeleteTmpFilesAll(const QDateTime &now = QDateTime::currentDateTime());
     void SetupRemoteSQL();
     // Makes sure a browser control has its page (the web engine starts on demand).
@@ -73,14 +77,14 @@ public:
 
     // Components.
     TStarter Starter;
-    RegistryStore MRUListReg;  // key MRUListKey: every most-recently-used list
-    RegistryStore RegCtrl;     // key RegCtrlKey: the user's values
-    RegistryStore RegLocal;    // key RegCtrlKey: the installation's values, read only
-    MemIniFile Ctrliniini;     // Control.ini
+    RegistryStore MRUListReg; // key MRUListKey: every most-recently-used list
+    RegistryStore RegCtrl; // key RegCtrlKey: the user's values
+    RegistryStore RegLocal; // key RegCtrlKey: the installation's values, read only
+    MemIniFile Ctrliniini; // Control.ini
     MemIniFile MirvTanIniCtrl; // MirvTan_Data.ini
     MemIniFile BrowserIniCtrl; // Browser.ini of the program folder
-    MemIniFile EdgeW9IniCtrl;  // EdgeW9.ini
-    MemIniFile IniCtrl;        // QuarnW.ini
+    MemIniFile EdgeW9IniCtrl; // EdgeW9.ini
+    MemIniFile IniCtrl; // QuarnW.ini
     static inline const QString MRUListKey = QStringLiteral("Software\\KORVEL CORP\\QuarnW\\MRUList");
     static inline const QString RegCtrlKey = QStringLiteral("Software\\KORVEL CORP");
 
@@ -103,7 +107,7 @@ public:
     bool FOpenPDFViewer = false;
     bool FUseSSL = true;
     QString FEdgeUserDataFolder;
-    QString FExePath;   // without trailing separator
+    QString FExePath; // without trailing separator
     QString FIniFolder; // with trailing separator
 
     bool isVerCheck() const { return FisVerCheck; }

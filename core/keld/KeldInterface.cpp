@@ -5,8 +5,8 @@
 #include "MemIniFile.h"
 #include "NestedWait.h"
 #include "QuarnMessageDlg.h"
-#include "Quarn_CalcMan.h"
 #include "QuarnPaths.h"
+#include "Quarn_CalcMan.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -28,10 +28,7 @@ namespace {
 bool g_busy = false;
 std::function<int(const QString &)> g_weightRoutine;
 
-QString withSlash(const QString &path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
+QString withSlash(const QString &path) { return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'); }
 
 QString withoutSlash(const QString &path)
 {
@@ -95,16 +92,13 @@ int TKeldInterMan::WeightOfCode(const QString &catalogCode)
     return CalcWeightByCode(catalogCode, message);
 }
 
-bool TKeldInterMan::isBusy()
-{
-    return g_busy;
-}
+bool TKeldInterMan::isBusy() { return g_busy; }
 
 void TKeldInterMan::DeleteResultFiles()
 {
     // The data root's tmp, and the result folder when a caller moved it: an old result
     // there would be read as this job's.
-    for (const QString &folder : {FRootPath + QStringLiteral("tmp/"), FKeldTemPath}) {
+    for (const QString &folder : { FRootPath + QStringLiteral("tmp/"), FKeldTemPath }) {
         QFile::remove(folder + QStringLiteral("pdf.msg"));
         QFile::remove(folder + QStringLiteral("pdf_name.ini"));
     }
@@ -120,11 +114,13 @@ bool TKeldInterMan::CheckPrintData()
     }
     // A cut code would be drawn as another part.
     if (d.Sinacd.wasClipped()) {
-        FResMessage = QStringLiteral("発注型式が長すぎるため図面を作成できません（%1バイトまで）").arg(d.Sinacd.Capacity);
+        FResMessage
+            = QStringLiteral("発注型式が長すぎるため図面を作成できません（%1バイトまで）").arg(d.Sinacd.Capacity);
         return false;
     }
     if (d.Catalogcd.wasClipped()) {
-        FResMessage = QStringLiteral("カタログ型式が長すぎるため図面を作成できません（%1バイトまで）").arg(d.Catalogcd.Capacity);
+        FResMessage = QStringLiteral("カタログ型式が長すぎるため図面を作成できません（%1バイトまで）")
+                          .arg(d.Catalogcd.Capacity);
         return false;
     }
     if (d.Ver.isBlank())
@@ -264,9 +260,9 @@ int TKeldInterMan::RunAndWait(const QString &program, const QStringList &args, i
 
 int TKeldInterMan::RunJob(const char *program, const char *modeSwitch)
 {
-    const QString path = QuarnPaths::findCaseInsensitive(FExeRootPath, QStringLiteral("select-parts/") + QString::fromLatin1(program));
-    const int res = RunAndWait(path,
-                               {QString::fromLatin1(modeSwitch), printDataFile()}, 100, FPrintData.TimeOut);
+    const QString path
+        = QuarnPaths::findCaseInsensitive(FExeRootPath, QStringLiteral("select-parts/") + QString::fromLatin1(program));
+    const int res = RunAndWait(path, { QString::fromLatin1(modeSwitch), printDataFile() }, 100, FPrintData.TimeOut);
     // A start failure keeps its own reason.
     if (res != Failed)
         GetCodeToErrMes(res);
@@ -378,20 +374,11 @@ QString TKeldInterMan::ReadResultName(const char *key, const char *missingText)
     return value;
 }
 
-QString TKeldInterMan::GetKeldPDFPath()
-{
-    return ReadResultName("PDF", "PDF名がありません");
-}
+QString TKeldInterMan::GetKeldPDFPath() { return ReadResultName("PDF", "PDF名がありません"); }
 
-QString TKeldInterMan::GetKeldDXFPath()
-{
-    return ReadResultName("DXF", "DXF名がありません");
-}
+QString TKeldInterMan::GetKeldDXFPath() { return ReadResultName("DXF", "DXF名がありません"); }
 
-QString TKeldInterMan::GetTmpPath() const
-{
-    return withoutSlash(FKeldTemPath);
-}
+QString TKeldInterMan::GetTmpPath() const { return withoutSlash(FKeldTemPath); }
 
 bool TKeldInterMan::SetTmpPath(const QString &sPath)
 {
@@ -417,15 +404,9 @@ bool TKeldInterMan::ChangeFolder(QString &folder, const QString &sPath)
     return true;
 }
 
-bool TKeldInterMan::ChgKeldTempPath(const QString &sPath)
-{
-    return ChangeFolder(FKeldTemPath, sPath);
-}
+bool TKeldInterMan::ChgKeldTempPath(const QString &sPath) { return ChangeFolder(FKeldTemPath, sPath); }
 
-bool TKeldInterMan::ChgPrintDataPath(const QString &sPath)
-{
-    return ChangeFolder(FPrintDataPath, sPath);
-}
+bool TKeldInterMan::ChgPrintDataPath(const QString &sPath) { return ChangeFolder(FPrintDataPath, sPath); }
 
 bool TKeldInterMan::PrintPDF(const QString &sPath)
 {
@@ -433,7 +414,7 @@ bool TKeldInterMan::PrintPDF(const QString &sPath)
     if (!QFileInfo(sPath).isFile())
         return false;
     qint64 pid = 0;
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {sPath}, QString(), &pid)) {
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), { sPath }, QString(), &pid)) {
         FResMessage = QStringLiteral("印刷実行エラー:") + QStringLiteral("xdg-open");
         return false;
     }

@@ -16,7 +16,7 @@
 // One drawing job. Every text is code page 932, clipped to its capacity in bytes.
 struct TUserPrintData
 {
-    int Index = 0;   // the caller's index, not used by the bridge
+    int Index = 0; // the caller's index, not used by the bridge
     PrintText<2> Size;
     PrintText<4> Copies;
     int TimeOut = 0; // how long the bridge waits for the program, ms (under 5000: 60000)
@@ -45,7 +45,11 @@ struct TUserPrintData
     PrintText<8> Weight;
 };
 
-enum TKeldFormat { tWakuAri = 0, tWakuNasi = 1 };
+enum TKeldFormat
+{
+    tWakuAri = 0,
+    tWakuNasi = 1
+};
 
 // The note printed instead of an order code that is too long to order.
 extern const char *const KeldKetaOverNote;
@@ -94,7 +98,7 @@ public:
 
     bool PrintPDF(const QString &sPath);
     void CloseAcrRd();
-    void DispPDFtoWebBrowser(const QString &) {}
+    void DispPDFtoWebBrowser(const QString &) { }
 
     QString ResMessage() const { return FResMessage; }
     QString Sinacd() const { return FSinacd; }

@@ -8,8 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-template <int N>
-class PrintText
+template <int N> class PrintText
 {
 public:
     static constexpr int Capacity = N;

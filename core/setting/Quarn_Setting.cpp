@@ -19,12 +19,11 @@ TWorkStatus *WorkStatus = nullptr;
 namespace {
 
 const QString RegErrorText = QStringLiteral("レジストリの取得更新エラーが発生しました");
-const QString NoInstallText = QStringLiteral(
-    "インストール情報が見つかりませんでした。\r\n"
-    "現在と違うユーザで「Quarn」をインストールしている場合は、\r\n"
-    "先にインストールしたユーザで最新に更新してください。\r\n"
-    "上記以外の場合は、インストールが不完全の可能性がありますので\r\n"
-    "再インストールをお試しください。");
+const QString NoInstallText = QStringLiteral("インストール情報が見つかりませんでした。\r\n"
+                                             "現在と違うユーザで「Quarn」をインストールしている場合は、\r\n"
+                                             "先にインストールしたユーザで最新に更新してください。\r\n"
+                                             "上記以外の場合は、インストールが不完全の可能性がありますので\r\n"
+                                             "再インストールをお試しください。");
 
 const QString SecUser = QStringLiteral("USER_V2");
 const QString SecSetInfo = QStringLiteral("QuarnSetInfo");
@@ -38,8 +37,8 @@ bool deviceIsRemovable(const QByteArray &device)
         return false;
     const QString name = QString::fromLocal8Bit(device.mid(5));
     // A partition's own folder has no "removable"; its disk's folder (the parent) has.
-    for (const QString &path : {QStringLiteral("/sys/class/block/%1/removable").arg(name),
-                                QStringLiteral("/sys/class/block/%1/../removable").arg(name)}) {
+    for (const QString &path : { QStringLiteral("/sys/class/block/%1/removable").arg(name),
+             QStringLiteral("/sys/class/block/%1/../removable").arg(name) }) {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
             return f.readAll().trimmed() == "1";
@@ -51,19 +50,19 @@ bool deviceIsRemovable(const QByteArray &device)
 
 TInstKindResult InstKindOfMount(bool valid, const QByteArray &fileSystemType, bool removable)
 {
-    static const QByteArrayList cd{"iso9660", "udf"};
-    static const QByteArrayList network{"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "sshfs", "9p",
-                                        "afs", "ncpfs", "davfs", "fuse.davfs2", "glusterfs", "fuse.glusterfs", "ceph"};
-    static const QByteArrayList ram{"tmpfs", "ramfs"};
+    static const QByteArrayList cd { "iso9660", "udf" };
+    static const QByteArrayList network { "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "sshfs", "9p", "afs",
+        "ncpfs", "davfs", "fuse.davfs2", "glusterfs", "fuse.glusterfs", "ceph" };
+    static const QByteArrayList ram { "tmpfs", "ramfs" };
     if (!valid || fileSystemType.isEmpty() || ram.contains(fileSystemType))
-        return {tError, QStringLiteral("未知、不定、又は存在しないドライブです")};
+        return { tError, QStringLiteral("未知、不定、又は存在しないドライブです") };
     if (cd.contains(fileSystemType))
-        return {tCDstart, QStringLiteral("CD起動されました")};
+        return { tCDstart, QStringLiteral("CD起動されました") };
     if (network.contains(fileSystemType))
-        return {tNetUse, QStringLiteral("ネットワークドライブ起動されました")};
+        return { tNetUse, QStringLiteral("ネットワークドライブ起動されました") };
     if (removable)
-        return {tNormal, QStringLiteral("リムーバブルドライブ起動されました")};
-    return {tNormal, QStringLiteral("ハードディスクドライブ起動されました")};
+        return { tNormal, QStringLiteral("リムーバブルドライブ起動されました") };
+    return { tNormal, QStringLiteral("ハードディスクドライブ起動されました") };
 }
 
 Qt::CursorShape TCustomDragObj::GetDragCursor(bool accepted, Qt::KeyboardModifiers modifiers)
@@ -73,7 +72,8 @@ Qt::CursorShape TCustomDragObj::GetDragCursor(bool accepted, Qt::KeyboardModifie
     return modifiers.testFlag(Qt::ControlModifier) ? Qt::DragCopyCursor : Qt::DragMoveCursor;
 }
 
-TWorkStatus::TWorkStatus(TWorkStatusHost &host) : m_host(host)
+TWorkStatus::TWorkStatus(TWorkStatusHost &host)
+    : m_host(host)
 {
     Clear();
     IniConvert();
@@ -102,15 +102,15 @@ void TWorkStatus::Clear()
     FTitle.clear();
     FANS_Q12.clear();
     FisAdmin = false;
-    QuarnwIni = TQuarnwIni{};
-    NowUserInfo = TNowUserInfo{};
+    QuarnwIni = TQuarnwIni {};
+    NowUserInfo = TNowUserInfo {};
     FRootPath = m_host.ProgramFolder() + QLatin1Char('/');
     ResetQuarnSetInfo();
 }
 
 void TWorkStatus::ResetQuarnSetInfo()
 {
-    QuarnSetInfo = TQuarnSetInfo{};
+    QuarnSetInfo = TQuarnSetInfo {};
     QuarnSetInfo.Company = CompanyReset;
     m_host.setIsVerCheck(true);
     m_host.setOnlineCheck(true);
@@ -120,8 +120,8 @@ void TWorkStatus::readAccount(const RegistryStore &reg)
 {
     TNowUserInfo &u = NowUserInfo;
     u.LOGINID = reg.readString(QuarnRegKey, QStringLiteral("LoginID"));
-    u.PW = SecretStore::unprotectPassword(reg.readString(QuarnRegKey, QStringLiteral("LoginPW")),
-                                          SecretStore::LegacyForm::Scrambled);
+    u.PW = SecretStore::unprotectPassword(
+        reg.readString(QuarnRegKey, QStringLiteral("LoginPW")), SecretStore::LegacyForm::Scrambled);
     u.TANTOUID = reg.readString(QuarnRegKey, QStringLiteral("ZOXID"));
     m_staleCustomer = u.TANTOUID.contains(QLatin1Char('@'));
     if (m_staleCustomer) {
@@ -151,7 +151,8 @@ void TWorkStatus::ReadReg()
     // The administrator mode is the installation's to grant: read from its read-only store,
     // never from the user's own values.
     FisAdmin = machine.readString(QuarnRegKey, QStringLiteral("Admin_Level")) == AdminLevelValue;
-    FOrderedGetAdminPW = machine.readString(QuarnRegKey, QStringLiteral("OrderedGet_AdminPW"), DefaultOrderedGetAdminPW);
+    FOrderedGetAdminPW
+        = machine.readString(QuarnRegKey, QStringLiteral("OrderedGet_AdminPW"), DefaultOrderedGetAdminPW);
 
     FREG_SysVer = user.readString(QuarnRegKey, QStringLiteral("SYS_Version"));
     FREG_ExeVer = user.readString(QuarnRegKey, QStringLiteral("EXE_Version"));
@@ -173,7 +174,7 @@ void TWorkStatus::ReadReg()
     bool ok = user.writeString(QuarnRegKey, QStringLiteral("SYS_Version"), FREG_SysVer)
         && user.writeString(QuarnRegKey, QStringLiteral("EXE_Version"), FREG_ExeVer)
         && user.writeString(QuarnRegKey, QStringLiteral("InstallPath"), m_installPath);
-    for (const char *name : {"CST_NO", "LoginID", "LoginPW", "MC", "MemberType", "ZOXID"}) {
+    for (const char *name : { "CST_NO", "LoginID", "LoginPW", "MC", "MemberType", "ZOXID" }) {
         const QString v = machine.readString(QuarnRegKey, QLatin1String(name));
         if (ok && !v.isEmpty())
             ok = user.writeString(QuarnRegKey, QLatin1String(name), v);
@@ -276,8 +277,8 @@ void TWorkStatus::IniConvert()
         return;
     bool stillRuns = true;
     try {
-        stillRuns = ExecProgramWait(m_host.ProgramFolder() + QStringLiteral("/QuarnConvData"),
-                                    {QStringLiteral("/cnv")}, 10000, true, false);
+        stillRuns = ExecProgramWait(
+            m_host.ProgramFolder() + QStringLiteral("/QuarnConvData"), { QStringLiteral("/cnv") }, 10000, true, false);
     } catch (const std::exception &e) {
         ShowErrMsg(QString::fromUtf8(e.what())); // the converter could not be started
         return;
@@ -292,8 +293,8 @@ TQuarnInstType TWorkStatus::CheckInstType()
 {
     const QStorageInfo info(FRootPath);
     const bool valid = info.isValid() && info.isReady();
-    const TInstKindResult r = InstKindOfMount(valid, valid ? info.fileSystemType() : QByteArray(),
-                                              valid && deviceIsRemovable(info.device()));
+    const TInstKindResult r = InstKindOfMount(
+        valid, valid ? info.fileSystemType() : QByteArray(), valid && deviceIsRemovable(info.device()));
     FMyMessage = r.message;
     FDriveType = int(r.kind);
     return r.kind;

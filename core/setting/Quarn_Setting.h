@@ -24,7 +24,7 @@ class RegistryStore;
 
 // Switches set from the server at start (the main window) and read by the login.
 extern bool NewMasterMode; // customer data from the newer customer master
-extern bool NewAuthMode;   // login through the server's authentication function
+extern bool NewAuthMode; // login through the server's authentication function
 
 // Fixed UTF-16 arrays: an array of n units holds at most n - 1 characters and its zero.
 struct TUserInfo
@@ -56,7 +56,13 @@ struct TChokusouInfo
     WideText<81> ChokuName2;
 };
 
-enum TMemberType { tECUser = 0, tZOXUser = 1, tNohaveID = 2, tFirstLogin = 4 };
+enum TMemberType
+{
+    tECUser = 0,
+    tZOXUser = 1,
+    tNohaveID = 2,
+    tFirstLogin = 4
+};
 
 struct TNowUserInfo
 {
@@ -77,7 +83,7 @@ struct TNowUserInfo
     bool isOnline = false;
     bool ZoxUsed = false;
     int ChokusouCount = 0;
-    TUserInfo UserInfo{};
+    TUserInfo UserInfo {};
     QList<TChokusouInfo> ChokusouInfo;
 };
 
@@ -102,21 +108,27 @@ struct TQuarnwIni
     bool NewLogin = false;
     bool isHTTPS = false;
     QString QmfPath, BktPath, OdrPath, DxfPath, RakPath, ImpPath, ExpPath, DocPath, MyDocPath, IniFolderPath;
-    QString URLQuarnControl, UpdateFilePath, URLVerInfoDat, URLKeldWeb, URLZox, URLKELD_Admin, URLZOX_Admin,
-        URLReLogin, URLZOX_RELOGIN, URLKeldWeb_Top, URLZox_Top, HomePagePath, MIRVHOMEPATH, PDFCatalogVer;
+    QString URLQuarnControl, UpdateFilePath, URLVerInfoDat, URLKeldWeb, URLZox, URLKELD_Admin, URLZOX_Admin, URLReLogin,
+        URLZOX_RELOGIN, URLKeldWeb_Top, URLZox_Top, HomePagePath, MIRVHOMEPATH, PDFCatalogVer;
 };
 
-enum TQuarnInstType { tNormal = 0, tCDstart = 1, tNetUse = 2, tError = 3 };
+enum TQuarnInstType
+{
+    tNormal = 0,
+    tCDstart = 1,
+    tNetUse = 2,
+    tError = 3
+};
 
 // What the work status reads from and hands to the data module.
 class TWorkStatusHost
 {
 public:
     virtual ~TWorkStatusHost() = default;
-    virtual MemIniFile &QuarnIni() = 0;                 // "QuarnW.ini" of the user folder
-    virtual RegistryStore &UserRegistry() = 0;          // the user's registry
+    virtual MemIniFile &QuarnIni() = 0; // "QuarnW.ini" of the user folder
+    virtual RegistryStore &UserRegistry() = 0; // the user's registry
     virtual const RegistryStore &MachineRegistry() = 0; // the installation's registry, read only
-    virtual QString ProgramFolder() const = 0;          // without trailing separator
+    virtual QString ProgramFolder() const = 0; // without trailing separator
     virtual bool OFFLine() const = 0;
     virtual bool OnlineCheck() const = 0;
     virtual bool UseProxy() const = 0;

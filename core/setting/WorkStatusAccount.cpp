@@ -15,10 +15,7 @@
 
 namespace {
 
-QString q(const QString &text)
-{
-    return SqlQuote(text);
-}
+QString q(const QString &text) { return SqlQuote(text); }
 
 // The columns of set 0 that a login answers with (telephone, fax and e-mail are named alike).
 struct UserColumns
@@ -49,10 +46,7 @@ TWorkStatus::LoginDialog &loginDialog()
 
 } // namespace
 
-void TWorkStatus::setLoginDialog(LoginDialog dialog)
-{
-    loginDialog() = std::move(dialog);
-}
+void TWorkStatus::setLoginDialog(LoginDialog dialog) { loginDialog() = std::move(dialog); }
 
 bool TWorkStatus::customerStep(bool newerMaster)
 {
@@ -60,14 +54,16 @@ bool TWorkStatus::customerStep(bool newerMaster)
     const QString tokuCD = u.UserInfo.TokuCD.toString();
     SqlClearSQL();
     if (newerMaster)
-        SqlAppendSQL(QStringLiteral("Select MC_PLANT_CODE EIGYOCD, NTV_CUSTOMER_NAME1 TOKUNAME, NTV_ORDER_DEPARTMENT CHUBUKA, "
-                                    "NTV_ORDER_PERSON CHUNAME, NTV_DELIVELY_DEPARTMENT NOUBUKA, NTV_DELIVELY_PERSON NOUNAME "
-                                    "from EC_CUSTOMER_MST@LINK_CHAIN where SUBSIDIARY_CODE = 'KZJ' AND CUSTOMER_CODE = ")
-                     + q(tokuCD));
+        SqlAppendSQL(
+            QStringLiteral("Select MC_PLANT_CODE EIGYOCD, NTV_CUSTOMER_NAME1 TOKUNAME, NTV_ORDER_DEPARTMENT CHUBUKA, "
+                           "NTV_ORDER_PERSON CHUNAME, NTV_DELIVELY_DEPARTMENT NOUBUKA, NTV_DELIVELY_PERSON NOUNAME "
+                           "from EC_CUSTOMER_MST@LINK_CHAIN where SUBSIDIARY_CODE = 'KZJ' AND CUSTOMER_CODE = ")
+            + q(tokuCD));
     else
-        SqlAppendSQL(QStringLiteral("Select EIGYOCD,TOKUNAME,CHUBUKA,CHUNAME,NOUBUKA,NOUNAME from EC_TOKUISAKI_MST@LINK_ORCL "
-                                    "where TOKUCD = ")
-                     + q(tokuCD));
+        SqlAppendSQL(
+            QStringLiteral("Select EIGYOCD,TOKUNAME,CHUBUKA,CHUNAME,NOUBUKA,NOUNAME from EC_TOKUISAKI_MST@LINK_ORCL "
+                           "where TOKUCD = ")
+            + q(tokuCD));
     SqlExecute();
     if (SqlGetRecordCount(0) == 1) {
         u.MemberType = tZOXUser;
@@ -108,11 +104,13 @@ bool TWorkStatus::GetTokuInfo(const QString &sID, const QString &sPW)
     try {
         if (NewAuthMode) {
             SqlClearSQL();
-            SqlAppendSQL(QStringLiteral("SELECT NOLT_AUTH(") + q(sID) + QStringLiteral(", ") + q(sPW) + QStringLiteral(")"));
+            SqlAppendSQL(
+                QStringLiteral("SELECT NOLT_AUTH(") + q(sID) + QStringLiteral(", ") + q(sPW) + QStringLiteral(")"));
             SqlExecute();
             if (SqlGetRecordCount(0) != 1 || SqlGetValueAsString(0, QStringLiteral("status")) != QLatin1String("0"))
                 return false;
-            static const UserColumns authColumns{"userCode", "ntvUserName", "ntvDeptName", "usercode", "customerCode"};
+            static const UserColumns authColumns { "userCode", "ntvUserName", "ntvDeptName", "usercode",
+                "customerCode" };
             takeUser(u, authColumns, sID, sPW);
             return customerStep(true);
         }
@@ -123,17 +121,18 @@ bool TWorkStatus::GetTokuInfo(const QString &sID, const QString &sPW)
         const QString storedPw = SqlGetValueAsString(0, QStringLiteral("PW"));
 
         SqlClearSQL();
-        SqlAppendSQL(QStringLiteral("Select CUSTOMER_CODE TOKUCD, USER_CODE TANTOUCD, NTV_USER_NAME ID_NAME_KANJ, "
-                                    "NTV_DEPT_NAME NAME_KANJ, TEL, FAX, USER_CODE CUSTOMERCD, EMAIL from MS_USER_MST@LINK_CHAIN "
-                                    "where SUBSIDIARY_CODE = 'KZJ' AND LOGINID = ")
-                     + q(sID));
+        SqlAppendSQL(
+            QStringLiteral("Select CUSTOMER_CODE TOKUCD, USER_CODE TANTOUCD, NTV_USER_NAME ID_NAME_KANJ, "
+                           "NTV_DEPT_NAME NAME_KANJ, TEL, FAX, USER_CODE CUSTOMERCD, EMAIL from MS_USER_MST@LINK_CHAIN "
+                           "where SUBSIDIARY_CODE = 'KZJ' AND LOGINID = ")
+            + q(sID));
         SqlAppendSQL(QStringLiteral("SELECT ID FROM MS_ACCOUNT_MST@LINK_CHAIN WHERE ID = (Select USER_CODE from "
                                     "MS_USER_MST@LINK_CHAIN where SUBSIDIARY_CODE = 'KZJ' AND LOGINID = ")
-                     + q(sID) + QStringLiteral(")") + QStringLiteral(" AND PASSWORD = ") + q(storedPw));
+            + q(sID) + QStringLiteral(")") + QStringLiteral(" AND PASSWORD = ") + q(storedPw));
         SqlExecute();
         if (SqlGetRecordCount(1) != 1)
             return false;
-        static const UserColumns userColumns{"TANTOUCD", "ID_NAME_KANJ", "NAME_KANJ", "CUSTOMERCD", "TOKUCD"};
+        static const UserColumns userColumns { "TANTOUCD", "ID_NAME_KANJ", "NAME_KANJ", "CUSTOMERCD", "TOKUCD" };
         takeUser(u, userColumns, sID, sPW);
         return customerStep(NewMasterMode);
     } catch (const std::exception &e) {
@@ -150,8 +149,8 @@ bool TWorkStatus::isLogin()
         if (u.LOGINID.isEmpty() || u.PW.isEmpty()) {
             const RegistryStore &reg = m_host.UserRegistry();
             u.LOGINID = reg.readString(QuarnRegKey, QStringLiteral("LoginID"));
-            u.PW = SecretStore::unprotectPassword(reg.readString(QuarnRegKey, QStringLiteral("LoginPW")),
-                                                  SecretStore::LegacyForm::Scrambled);
+            u.PW = SecretStore::unprotectPassword(
+                reg.readString(QuarnRegKey, QStringLiteral("LoginPW")), SecretStore::LegacyForm::Scrambled);
         }
         return GetTokuInfo(u.LOGINID.trimmed(), u.PW.trimmed());
     } catch (const std::exception &e) {
@@ -176,15 +175,16 @@ bool TWorkStatus::QuarnTouroku()
 {
     WaitCursor wait;
     const TNowUserInfo &u = NowUserInfo;
-    QStringList values{q(u.CUST_NO), q(QString::number(int(u.MemberType))), q(u.MC), q(u.TANTOUID.left(6)),
-                       q(u.TokuNM), q(u.BushoNM), q(u.TantouNM), q(u.Tel), q(u.Fax), q(u.EMail)};
+    QStringList values { q(u.CUST_NO), q(QString::number(int(u.MemberType))), q(u.MC), q(u.TANTOUID.left(6)),
+        q(u.TokuNM), q(u.BushoNM), q(u.TantouNM), q(u.Tel), q(u.Fax), q(u.EMail) };
     for (int i = 0; i < 12; ++i) // ANS_KENGEN and ANS_Q1 to ANS_Q11
         values << q(QStringLiteral("0"));
     values << q(FANS_Q12) << q(QStringLiteral("000000")) << q(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))
            << q(VersionNumberToText(REG_SysVer()));
-    const QString sql = QStringLiteral("Insert into QUARN_USERREG_TBL (CST_CD, MEMBER_TYPE, MC, TOKUCD, TOKUNAME, BUSHONAME, "
-                                       "USERNAME, TEL, FAX, EMAIL, ANS_KENGEN, ANS_Q1, ANS_Q2, ANS_Q3, ANS_Q4, ANS_Q5, ANS_Q6, "
-                                       "ANS_Q7, ANS_Q8, ANS_Q9, ANS_Q10, ANS_Q11, ANS_Q12, ANS_TOKUCD, TOUROKUDAY, REGVER)")
+    const QString sql
+        = QStringLiteral("Insert into QUARN_USERREG_TBL (CST_CD, MEMBER_TYPE, MC, TOKUCD, TOKUNAME, BUSHONAME, "
+                         "USERNAME, TEL, FAX, EMAIL, ANS_KENGEN, ANS_Q1, ANS_Q2, ANS_Q3, ANS_Q4, ANS_Q5, ANS_Q6, "
+                         "ANS_Q7, ANS_Q8, ANS_Q9, ANS_Q10, ANS_Q11, ANS_Q12, ANS_TOKUCD, TOUROKUDAY, REGVER)")
         + QStringLiteral(" VALUES (") + values.join(QStringLiteral(", ")) + QStringLiteral(")");
     try {
         SqlClearSQL();

@@ -51,8 +51,8 @@ bool httpProbe(const QUrl &url, const QNetworkProxy &proxy)
 struct ProbeSettings
 {
     TWorkStatus::OnlineProbe probe = httpProbe;
-    QUrl first{QStringLiteral("https://www.yahoo.co.jp/")};
-    QUrl second{QStringLiteral("https://www.google.com/")};
+    QUrl first { QStringLiteral("https://www.yahoo.co.jp/") };
+    QUrl second { QStringLiteral("https://www.google.com/") };
 };
 
 ProbeSettings &probeSettings()

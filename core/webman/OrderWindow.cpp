@@ -27,9 +27,8 @@ bool open(const QString &url)
         window->setWindowTitle(Name);
         window->resize(600, 400);
         window->ensureView();
-        QObject::connect(window->view(), &QWebEngineView::titleChanged, window, [window](const QString &title) {
-            window->setWindowTitle(title.isEmpty() ? Name : title);
-        });
+        QObject::connect(window->view(), &QWebEngineView::titleChanged, window,
+            [window](const QString &title) { window->setWindowTitle(title.isEmpty() ? Name : title); });
     }
     window->navigate(url);
     window->show();

@@ -17,7 +17,6 @@ using namespace WebMan;
 
 namespace {
 
-
 // The columns of the current row of set 0 that carry the seven price ranges of a part.
 void readPriceRanges(TVaskParts &part)
 {
@@ -40,7 +39,8 @@ void readPriceRanges(TVaskParts &part)
 
 } // namespace
 
-TZoxDBMan::TZoxDBMan() : FClock([] { return QDateTime::currentDateTime(); })
+TZoxDBMan::TZoxDBMan()
+    : FClock([] { return QDateTime::currentDateTime(); })
 {
     if (WorkStatus) {
         const TNowUserInfo &now = WorkStatus->NowUserInfo;
@@ -77,15 +77,9 @@ void TZoxDBMan::setClock(Clock clock)
     FClock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
 }
 
-QString TZoxDBMan::today() const
-{
-    return now().toString(QStringLiteral("yyyyMMdd"));
-}
+QString TZoxDBMan::today() const { return now().toString(QStringLiteral("yyyyMMdd")); }
 
-QString TZoxDBMan::stamp() const
-{
-    return now().toString(QStringLiteral("yyMMddhhmmss"));
-}
+QString TZoxDBMan::stamp() const { return now().toString(QStringLiteral("yyMMddhhmmss")); }
 
 QString TZoxDBMan::registrationTime(const QString &kousinday) const
 {
@@ -99,10 +93,7 @@ QString TZoxDBMan::registrationTime(const QString &kousinday) const
     return t.left(12);
 }
 
-QString TZoxDBMan::ownTokuCD() const
-{
-    return FUser.TANTOUID.isEmpty() ? AnonymousTokuCD : FUser.TokuCD;
-}
+QString TZoxDBMan::ownTokuCD() const { return FUser.TANTOUID.isEmpty() ? AnonymousTokuCD : FUser.TokuCD; }
 
 void TZoxDBMan::AddLog(const QString &sMem)
 {
@@ -113,7 +104,8 @@ void TZoxDBMan::AddLog(const QString &sMem)
     if (sMem.isEmpty())
         FMemo->appendPlainText(QString());
     else
-        FMemo->appendPlainText(QLatin1Char('[') + now().toString(QStringLiteral("yy/MM/dd hh:mm:ss")) + QLatin1Char(']') + sMem);
+        FMemo->appendPlainText(
+            QLatin1Char('[') + now().toString(QStringLiteral("yy/MM/dd hh:mm:ss")) + QLatin1Char(']') + sMem);
 }
 
 int TZoxDBMan::checkRecords(qsizetype count, const QString &prefix, QString &sMes, int mode, int maxMode)
@@ -121,7 +113,8 @@ int TZoxDBMan::checkRecords(qsizetype count, const QString &prefix, QString &sMe
     if (mode > maxMode || count == 0)
         return -1;
     if (count > MaxRecords) {
-        sMes = QStringLiteral("一度に処理出来る部品数は100件までです。(件数＝") + QString::number(count) + QStringLiteral("）");
+        sMes = QStringLiteral("一度に処理出来る部品数は100件までです。(件数＝") + QString::number(count)
+            + QStringLiteral("）");
         AddLog(prefix + sMes);
         return -1;
     }
@@ -154,7 +147,8 @@ QString TZoxDBMan::nextEstimateNo(const QString &prefix)
     // Six digits are all that an estimate number holds: a seventh would be clipped into the
     // number of another estimate.
     if (!ok || seq < 0 || seq > 999999)
-        throw EQuarnError(QStringLiteral("見積Noを採番できませんでした（番号が範囲外です：") + text + QStringLiteral("）"));
+        throw EQuarnError(
+            QStringLiteral("見積Noを採番できませんでした（番号が範囲外です：") + text + QStringLiteral("）"));
     return QString::asprintf("CPM%s-%.6d", qPrintable(now().toString(QStringLiteral("yy"))), int(seq));
 }
 
@@ -199,12 +193,12 @@ int TZoxDBMan::CalcPriceAtWeb(int Mode, TVaskFILERec &AVaskFILERec, QString &sMe
         case 1:
             AddLog(prefix + QStringLiteral("価格計算の処理中です"));
             result = sheetResult(CalcKakaku(AVaskFILERec, sMes), QStringLiteral("価格計算の処理終了しました"),
-                                 QStringLiteral("価格計算書表示処理を開始しました"));
+                QStringLiteral("価格計算書表示処理を開始しました"));
             break;
         case 2:
             AddLog(prefix + QStringLiteral("個別の価格計算の処理を開始しました"));
             result = sheetResult(CalcKakaku(AVaskFILERec, sMes), QStringLiteral("個別の価格計算の処理終了しました"),
-                                 QStringLiteral("見積書表示処理を開始しました"));
+                QStringLiteral("見積書表示処理を開始しました"));
             break;
         case 10:
             AddLog(prefix + QStringLiteral("一括価格計算の処理を開始しました"));
@@ -228,7 +222,8 @@ int TZoxDBMan::CalcPriceAtWeb(int Mode, TVaskFILERec &AVaskFILERec, QString &sMe
 bool TZoxDBMan::readBack(const QString &prefix, const QString &erno, QString &sMes)
 {
     SqlClearSQL();
-    SqlAppendSQL(QStringLiteral("Select * from QUARN_CALC_PRICE_TBL Where ERNO = ") + q(erno) + QStringLiteral(" order by IDX"));
+    SqlAppendSQL(
+        QStringLiteral("Select * from QUARN_CALC_PRICE_TBL Where ERNO = ") + q(erno) + QStringLiteral(" order by IDX"));
     AddLog(prefix + QStringLiteral("計算結果を取得開始"));
     SqlExecute();
     AddLog(prefix + QStringLiteral("計算結果を取得終了"));
@@ -299,12 +294,13 @@ int TZoxDBMan::InsertCALC_PRICE_TBL(TVaskFILERec &files, QString &)
         TVaskParts &part = firstPart(files[i], i);
         QString kind, code;
         kindAndCode(part, kind, code);
-        SqlAppendSQL(QStringLiteral("INSERT INTO QUARN_CALC_PRICE_TBL (ERNO, IDX, CST_CD, KIND, SINACD, SCATALOG, HAKKOUDAY, "
-                                    "TOROKUDAY, BAITAI_KBN) VALUES (")
-                     + joinValues({q(erno), QString::number(i), q(FUser.CUST_NO), q(kind), q(code),
-                                   q(part.CatalogCD.toString().left(413)), q(today()),
-                                   q(registrationTime(part.Kousinday.toString())), q(QStringLiteral("C"))})
-                     + QLatin1Char(')'));
+        SqlAppendSQL(
+            QStringLiteral("INSERT INTO QUARN_CALC_PRICE_TBL (ERNO, IDX, CST_CD, KIND, SINACD, SCATALOG, HAKKOUDAY, "
+                           "TOROKUDAY, BAITAI_KBN) VALUES (")
+            + joinValues({ q(erno), QString::number(i), q(FUser.CUST_NO), q(kind), q(code),
+                q(part.CatalogCD.toString().left(413)), q(today()), q(registrationTime(part.Kousinday.toString())),
+                q(QStringLiteral("C")) })
+            + QLatin1Char(')'));
         AddLog(prefix + QStringLiteral("追加対象コード：") + code);
     }
     AddLog(prefix + QStringLiteral("インサート実行"));
@@ -323,16 +319,13 @@ int TZoxDBMan::UpdateCALC_PRICE_TBL(TVaskFILERec &files, QString &)
         TVaskParts &part = firstPart(files[i], i);
         QString kind, code;
         kindAndCode(part, kind, code);
-        SqlAppendSQL(QStringLiteral("UPDATE QUARN_CALC_PRICE_TBL SET KIND = ") + q(kind)
-                     + QStringLiteral(", SINACD = ") + q(code)
-                     + QStringLiteral(", SCATALOG = ") + q(part.CatalogCD.toString())
-                     + QStringLiteral(", HAKKOUDAY = ") + q(today())
-                     + QStringLiteral(", STATUS = ") + q(QStringLiteral("0"))
-                     + QStringLiteral(", DELFLG = ") + q(QStringLiteral("0"))
-                     + QStringLiteral(", TOROKUDAY = ") + q(registrationTime(part.Kousinday.toString()))
-                     + QStringLiteral(", BAITAI_KBN = ") + q(QStringLiteral("C"))
-                     + QStringLiteral(" Where ERNO = ") + q(part.ERNO.toString())
-                     + QStringLiteral(" AND IDX = ") + QString::number(part.IDX));
+        SqlAppendSQL(QStringLiteral("UPDATE QUARN_CALC_PRICE_TBL SET KIND = ") + q(kind) + QStringLiteral(", SINACD = ")
+            + q(code) + QStringLiteral(", SCATALOG = ") + q(part.CatalogCD.toString())
+            + QStringLiteral(", HAKKOUDAY = ") + q(today()) + QStringLiteral(", STATUS = ") + q(QStringLiteral("0"))
+            + QStringLiteral(", DELFLG = ") + q(QStringLiteral("0")) + QStringLiteral(", TOROKUDAY = ")
+            + q(registrationTime(part.Kousinday.toString())) + QStringLiteral(", BAITAI_KBN = ")
+            + q(QStringLiteral("C")) + QStringLiteral(" Where ERNO = ") + q(part.ERNO.toString())
+            + QStringLiteral(" AND IDX = ") + QString::number(part.IDX));
         AddLog(prefix + QStringLiteral("更新対象コード：") + q(code));
     }
     AddLog(prefix + QStringLiteral("更新実行"));

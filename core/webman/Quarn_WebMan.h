@@ -28,10 +28,10 @@ class QTimer;
 // is made.
 struct TZoxWebUser
 {
-    QString CUST_NO;  // customer number on the maker's side (the user code)
+    QString CUST_NO; // customer number on the maker's side (the user code)
     QString TANTOUID; // person code; empty for a user without one
-    QString TokuCD;   // customer code
-    int SysVer = 0;   // installed data version as a whole number (1520 for "1.52")
+    QString TokuCD; // customer code
+    int SysVer = 0; // installed data version as a whole number (1520 for "1.52")
 };
 
 class TZoxDBMan
@@ -56,9 +56,9 @@ public:
     QPlainTextEdit *Memo() const { return FMemo; }
     void setMemo(QPlainTextEdit *memo) { FMemo = memo; }
     QTimer *Timer() const { return FTimer; }
-    void setTimer(QTimer *timer);     // stopped, 1000 ms, no handler
+    void setTimer(QTimer *timer); // stopped, 1000 ms, no handler
     QTimer *TimeOut() const { return FTimeOut; }
-    void setTimeOut(QTimer *timer);   // stopped, 60000 ms, no handler
+    void setTimeOut(QTimer *timer); // stopped, 60000 ms, no handler
     const Starter &starter() const { return FStarter; }
     void setStarter(Starter starter) { FStarter = std::move(starter); }
     bool Stop() const { return FStop; }
@@ -136,8 +136,8 @@ private:
     // The customer code of the user's short-code rows.
     QString ownTokuCD() const;
     QDateTime now() const { return FClock(); }
-    QString today() const;            // "yyyyMMdd"
-    QString stamp() const;            // "yyMMddhhmmss"
+    QString today() const; // "yyyyMMdd"
+    QString stamp() const; // "yyMMddhhmmss"
     QString registrationTime(const QString &kousinday) const;
 
     QObject *FWebBrowser = nullptr;

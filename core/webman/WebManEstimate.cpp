@@ -81,17 +81,16 @@ int TZoxDBMan::InsertCALC_PRICE_TBL2(TOrderFILERec &orders, QString &)
         const TQuarnUserInfo &u = orders[i].UserInfo;
         QString kind, code;
         kindAndCode(part, kind, code);
-        SqlAppendSQL(QStringLiteral("INSERT INTO QUARN_CALC_PRICE_TBL (ERNO, IDX, CST_CD, MC, TOKUCD, TOKUNAME, CHUBUKA, CHUNAME, "
-                                    "TEL, FAX, CHUNO, KIND, SINACD, SCATALOG, SURYO, HAKKOUDAY, TOROKUDAY, BAITAI_KBN, STOK_CD) "
-                                    "VALUES (")
-                     + joinValues({q(erno), QString::number(i), q(QString::number(u.CST_CD)), q(u.MC.toString()),
-                                   q(u.TokuCD.toString()), q(u.Company.toString()), q(u.Chubuka.toString()),
-                                   q(u.ChuName.toString()), q(u.Tel1.toString()), q(u.Fax1.toString()),
-                                   q(part.ChuNO.toString()), q(kind), q(code), q(part.CatalogCD.toString().left(256)),
-                                   QString::number(quint16(part.Suryo)), q(today()),
-                                   q(registrationTime(part.Kousinday.toString())), q(QStringLiteral("C")),
-                                   q(charText(part.Stoke))})
-                     + QLatin1Char(')'));
+        SqlAppendSQL(QStringLiteral(
+                         "INSERT INTO QUARN_CALC_PRICE_TBL (ERNO, IDX, CST_CD, MC, TOKUCD, TOKUNAME, CHUBUKA, CHUNAME, "
+                         "TEL, FAX, CHUNO, KIND, SINACD, SCATALOG, SURYO, HAKKOUDAY, TOROKUDAY, BAITAI_KBN, STOK_CD) "
+                         "VALUES (")
+            + joinValues({ q(erno), QString::number(i), q(QString::number(u.CST_CD)), q(u.MC.toString()),
+                q(u.TokuCD.toString()), q(u.Company.toString()), q(u.Chubuka.toString()), q(u.ChuName.toString()),
+                q(u.Tel1.toString()), q(u.Fax1.toString()), q(part.ChuNO.toString()), q(kind), q(code),
+                q(part.CatalogCD.toString().left(256)), QString::number(quint16(part.Suryo)), q(today()),
+                q(registrationTime(part.Kousinday.toString())), q(QStringLiteral("C")), q(charText(part.Stoke)) })
+            + QLatin1Char(')'));
         AddLog(prefix + QStringLiteral("追加対象コード：") + code);
     }
     AddLog(prefix + QStringLiteral("インサート実行開始"));
@@ -109,7 +108,8 @@ bool TZoxDBMan::DispMitumori(const QString &AERNo, TOrderFILERec &AOrderFILERec,
     const QString erno = AERNo.toUpper().trimmed();
     try {
         SqlClearSQL();
-        SqlAppendSQL(QStringLiteral("Select * from quarn_calc_price_tbl Where erno = ") + q(erno) + QStringLiteral(" order by idx"));
+        SqlAppendSQL(QStringLiteral("Select * from quarn_calc_price_tbl Where erno = ") + q(erno)
+            + QStringLiteral(" order by idx"));
         SqlExecute();
         if (SqlGetRecordCount(0) <= 0) {
             sMes = QStringLiteral("該当の見積が見つかりません：") + erno;

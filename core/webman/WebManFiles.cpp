@@ -32,7 +32,8 @@ int TZoxDBMan::FileUpdate(TVaskFILERec &AVaskFILERec, QString &sMes)
         AddLog(prefix + QStringLiteral("更新中→") + n + QStringLiteral("番目のファイル：") + path);
         try {
             if (path.isEmpty() || !QFileInfo(path).isFile()) {
-                AddLog(prefix + QStringLiteral("エラー発生！：") + n + QStringLiteral("番目のファイルが見つかりませんでした。"));
+                AddLog(prefix + QStringLiteral("エラー発生！：") + n
+                    + QStringLiteral("番目のファイルが見つかりませんでした。"));
             } else {
                 TVaskFILE file;
                 if (!readPartFile(path, file)) {
@@ -65,7 +66,8 @@ int TZoxDBMan::FileUpdate(TVaskFILERec &AVaskFILERec, QString &sMes)
         }
     }
     if (!failed.isEmpty()) {
-        sMes = QStringLiteral("%1件のファイルを更新できませんでした：\r\n").arg(failed.size()) + failed.join(QStringLiteral("\r\n"));
+        sMes = QStringLiteral("%1件のファイルを更新できませんでした：\r\n").arg(failed.size())
+            + failed.join(QStringLiteral("\r\n"));
         AddLog(prefix + sMes);
         return -1;
     }

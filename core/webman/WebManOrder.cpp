@@ -17,7 +17,7 @@ namespace {
 QString TZoxDBMan::OrderConfirmUrl(qint32 seq) const
 {
     return QStringLiteral("https://") + FOrderHost
-           + QString::asprintf("/ornix/quarn-login.php?PAGEID=%s&SEQ=%d&ORDER_MODE=%d", "32", int(seq), 2);
+        + QString::asprintf("/ornix/quarn-login.php?PAGEID=%s&SEQ=%d&ORDER_MODE=%d", "32", int(seq), 2);
 }
 
 int TZoxDBMan::ZOXOrder(int Mode, TOrderFILERec &AOrderFILERec, QString &sMes)
@@ -46,7 +46,7 @@ int TZoxDBMan::ZOXOrder(int Mode, TOrderFILERec &AOrderFILERec, QString &sMes)
             // The order rows are on the server, but the order is placed only on that page.
             sMes = QStringLiteral("注文データはアップロードしましたが、注文確認画面を開けませんでした。\r\n"
                                   "次のアドレスをブラウザで開いて注文を確定してください。\r\n")
-                   + url;
+                + url;
             AddLog(prefix + sMes);
             return -1;
         }
@@ -75,14 +75,14 @@ int TZoxDBMan::InsertQUARN_ORDER_TBL(TOrderFILERec &orders, QString &)
     for (qsizetype i = 0; i < orders.size(); ++i) {
         const TOderParts &part = firstPart(orders[i], i);
         const TQuarnUserInfo &u = orders[i].UserInfo;
-        SqlAppendSQL(QStringLiteral("INSERT INTO QUARN_ORDER_TBL (SEQ, IDX, CST_CD, MC, TOKUCD, TOKUNAME, CHUBUKA, CHUNAME, TEL, "
-                                    "FAX, CHUNO, SINACD, SURYO, TOUROKUDAY, KOUSINTIME, STOK_CD) VALUES (")
-                     + joinValues({QString::number(seq), QString::number(i), q(QString::number(u.CST_CD)), q(u.MC.toString()),
-                                   q(u.TokuCD.toString()), q(u.Company.toString()), q(u.Chubuka.toString()),
-                                   q(u.ChuName.toString()), q(u.Tel1.toString()), q(u.Fax1.toString()),
-                                   q(part.ChuNO.toString()), q(part.SinaCD.toString()), QString::number(quint16(part.Suryo)),
-                                   q(today()), QStringLiteral("SYSDATE"), q(charText(part.Stoke))})
-                     + QLatin1Char(')'));
+        SqlAppendSQL(QStringLiteral(
+                         "INSERT INTO QUARN_ORDER_TBL (SEQ, IDX, CST_CD, MC, TOKUCD, TOKUNAME, CHUBUKA, CHUNAME, TEL, "
+                         "FAX, CHUNO, SINACD, SURYO, TOUROKUDAY, KOUSINTIME, STOK_CD) VALUES (")
+            + joinValues({ QString::number(seq), QString::number(i), q(QString::number(u.CST_CD)), q(u.MC.toString()),
+                q(u.TokuCD.toString()), q(u.Company.toString()), q(u.Chubuka.toString()), q(u.ChuName.toString()),
+                q(u.Tel1.toString()), q(u.Fax1.toString()), q(part.ChuNO.toString()), q(part.SinaCD.toString()),
+                QString::number(quint16(part.Suryo)), q(today()), QStringLiteral("SYSDATE"), q(charText(part.Stoke)) })
+            + QLatin1Char(')'));
         AddLog(prefix + QStringLiteral("注文対象コード：") + part.SinaCD.toString());
     }
     AddLog(prefix + QStringLiteral("インサート実行開始"));
@@ -106,23 +106,24 @@ int TZoxDBMan::GetOrnixParts(const QString &ASinacd, const QString &ASinacd_Org,
     const QString prefix = QStringLiteral("GetOrnixParts:");
     const QString custNo = q(FUser.CUST_NO);
     SqlClearSQL();
-    SqlAppendSQL(QStringLiteral("SELECT H.PARTSID, TO_CHAR(H.REGISTRATIONDATE, 'YYMMDDHH24MISS') REGISTRATIONDATE, H.SINACD, "
-                                "H.CATALOGCODE, D.SINANM, D.SCATALOG, A.MEMO, A.USER_SINACD, A.USER_SINANM, A.DRAWING_CHECK, "
-                                "A.DESIGN, A.DRAFTING, A.COMPANY_NAME, A.DRAW_PART_NO, A.AMOUNT FROM (SELECT * FROM "
-                                "KELDWEB.TB_CABINET WHERE CST_CD = ")
-                 + custNo
-                 + QStringLiteral(" AND SUBSTR(SINACD, 1, 3) = 'W9-' AND REGISTRATIONDATE >= SYSDATE - 12) H, "
-                                  "(SELECT SINACD, SINANM, SCATALOG FROM ORNIXDRAW WHERE BAITAI_KBN = '1' AND CST_CD = ")
-                 + custNo + QStringLiteral(" AND INSTR(SCATALOG, ") + q(ASinacd_Org)
-                 + QStringLiteral(") = 1) D, (SELECT * FROM KELDWEB.TB_CABINET_DRAWATTRIBUTE) A  WHERE H.SESSIONID = "
-                                  "A.SESSIONID AND H.SINACD = D.SINACD ORDER BY REGISTRATIONDATE DESC"));
+    SqlAppendSQL(
+        QStringLiteral("SELECT H.PARTSID, TO_CHAR(H.REGISTRATIONDATE, 'YYMMDDHH24MISS') REGISTRATIONDATE, H.SINACD, "
+                       "H.CATALOGCODE, D.SINANM, D.SCATALOG, A.MEMO, A.USER_SINACD, A.USER_SINANM, A.DRAWING_CHECK, "
+                       "A.DESIGN, A.DRAFTING, A.COMPANY_NAME, A.DRAW_PART_NO, A.AMOUNT FROM (SELECT * FROM "
+                       "KELDWEB.TB_CABINET WHERE CST_CD = ")
+        + custNo
+        + QStringLiteral(" AND SUBSTR(SINACD, 1, 3) = 'W9-' AND REGISTRATIONDATE >= SYSDATE - 12) H, "
+                         "(SELECT SINACD, SINANM, SCATALOG FROM ORNIXDRAW WHERE BAITAI_KBN = '1' AND CST_CD = ")
+        + custNo + QStringLiteral(" AND INSTR(SCATALOG, ") + q(ASinacd_Org)
+        + QStringLiteral(") = 1) D, (SELECT * FROM KELDWEB.TB_CABINET_DRAWATTRIBUTE) A  WHERE H.SESSIONID = "
+                         "A.SESSIONID AND H.SINACD = D.SINACD ORDER BY REGISTRATIONDATE DESC"));
     AddLog(prefix + QStringLiteral("対象の部品検索開始"));
     SqlExecute();
     AddLog(prefix + QStringLiteral("対象の部品検索終了"));
     if (SqlIsEof(0)) {
-        sMes = QStringLiteral("対象データが見つかりでした。（下記の基本形状コードの分）\r\n") + ASinacd + QStringLiteral("\r\n")
-               + QStringLiteral("追加工Ornix部品のダウンロードができませんでした。") + QStringLiteral("\r\n")
-               + QStringLiteral("Web側のエクスポート機能をご利用ください");
+        sMes = QStringLiteral("対象データが見つかりでした。（下記の基本形状コードの分）\r\n") + ASinacd
+            + QStringLiteral("\r\n") + QStringLiteral("追加工Ornix部品のダウンロードができませんでした。")
+            + QStringLiteral("\r\n") + QStringLiteral("Web側のエクスポート機能をご利用ください");
         return -1;
     }
     TVaskFILE &file = *AVaskFILE;

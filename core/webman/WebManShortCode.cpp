@@ -38,10 +38,7 @@ void readShortCodeRanges(TVaskParts &part, bool special)
     }
 }
 
-bool isSpecialFlag(const QString &flag)
-{
-    return flag == QLatin1String("1") || flag == QLatin1String("2");
-}
+bool isSpecialFlag(const QString &flag) { return flag == QLatin1String("1") || flag == QLatin1String("2"); }
 
 } // namespace
 
@@ -87,7 +84,8 @@ int TZoxDBMan::MirvTanAtWeb(TVaskFILERec &AVaskFILERec, QString &sMes)
             }
         }
         if (!notDone.isEmpty()) {
-            sMes = QStringLiteral("Mirv短コードを発行または保存できなかった部品があります：\r\n") + notDone.join(QStringLiteral("\r\n"));
+            sMes = QStringLiteral("Mirv短コードを発行または保存できなかった部品があります：\r\n")
+                + notDone.join(QStringLiteral("\r\n"));
             AddLog(prefix + sMes);
             return -1;
         }
@@ -114,8 +112,8 @@ void TZoxDBMan::GetMirvtanCode(TVaskFILE &record, QString &code, QString &status
             catalog = part.SinaCD.toString();
             part.CatalogCD = catalog;
         }
-        const QString rest = QStringLiteral(" = ") + q(QStringLiteral("J8-")) + QStringLiteral(" AND SCATALOG = ") + q(catalog)
-                             + QStringLiteral(" AND ERRKBN = '0' AND DELFLG = '0' AND MUKOU = '0'");
+        const QString rest = QStringLiteral(" = ") + q(QStringLiteral("J8-")) + QStringLiteral(" AND SCATALOG = ")
+            + q(catalog) + QStringLiteral(" AND ERRKBN = '0' AND DELFLG = '0' AND MUKOU = '0'");
         const QString condition = QStringLiteral("SUBSTR(SINACD, 1, 3)") + rest;
 
         SqlClearSQL();
@@ -128,11 +126,12 @@ void TZoxDBMan::GetMirvtanCode(TVaskFILE &record, QString &code, QString &status
         if (!count.isEmpty() && count != QLatin1String("0")) {
             SqlClearSQL();
             SqlAppendSQL(QStringLiteral("Update ORNIXDRAW SET  KOUSINDAY = ") + q(today()) + QStringLiteral(",")
-                         + QStringLiteral(" KBN = '941', SEND_TO_DRAW = '1' ") + QStringLiteral(" where ")
-                         + QStringLiteral(" SUBSTR(SINACD, 1, 3)") + rest);
+                + QStringLiteral(" KBN = '941', SEND_TO_DRAW = '1' ") + QStringLiteral(" where ")
+                + QStringLiteral(" SUBSTR(SINACD, 1, 3)") + rest);
             SqlExecute();
             SqlClearSQL();
-            SqlAppendSQL(QStringLiteral("Select *  From ORNIXDRAW Where ") + condition + QStringLiteral(" order by SEQ DESC"));
+            SqlAppendSQL(
+                QStringLiteral("Select *  From ORNIXDRAW Where ") + condition + QStringLiteral(" order by SEQ DESC"));
             AddLog(prefix + QStringLiteral("Mirv短コード既存検索開始"));
             SqlExecute();
             AddLog(prefix + QStringLiteral("Mirv短コード既存検索終了"));
@@ -162,7 +161,9 @@ void TZoxDBMan::GetMirvtanCode(TVaskFILE &record, QString &code, QString &status
             if (!ok || seq < 0)
                 throw EQuarnError(QStringLiteral("Mirv短コードを採番できませんでした"));
             const QString series = part.SinaCD.toString().section(QLatin1Char('-'), 0, 0);
-            code = QStringLiteral("J8-%1-%2%3").arg(series, now().toString(QStringLiteral("yy"))).arg(seq, 6, 10, QLatin1Char('0'));
+            code = QStringLiteral("J8-%1-%2%3")
+                       .arg(series, now().toString(QStringLiteral("yy")))
+                       .arg(seq, 6, 10, QLatin1Char('0'));
             status = StatusNew;
         }
     } catch (const std::exception &e) {
@@ -186,8 +187,8 @@ int TZoxDBMan::InsertOrnixDraw(TVaskFILE &record, QString &message)
         return -1;
     }
     try {
-        QStringList values{q(QStringLiteral("941")), q(QStringLiteral("8")), q(tokuCD), q(part.MirvTanCode.toString()),
-                           q(part.SinaNm.toString()), q(part.CatalogCD.toString()), q(supplier)};
+        QStringList values { q(QStringLiteral("941")), q(QStringLiteral("8")), q(tokuCD),
+            q(part.MirvTanCode.toString()), q(part.SinaNm.toString()), q(part.CatalogCD.toString()), q(supplier) };
         for (int k = 0; k < 5; ++k) {
             const TPriceRange &r = part.PriceRange[std::size_t(k)];
             values << QString::number(r.NUMMIN) << QString::number(r.NUMMAX) << QString::number(r.Uri)
@@ -197,18 +198,20 @@ int TZoxDBMan::InsertOrnixDraw(TVaskFILE &record, QString &message)
                << q(part.UserSinacd.toString()) << q(part.UserSinaNm.toString()) << q(QStringLiteral("2")) << custNo
                << q(part.QuarnCD.toString()) << q(QStringLiteral("1"));
         SqlClearSQL();
-        SqlAppendSQL(QStringLiteral("INSERT INTO NOLTUSER.ORNIXDRAW (KBN, GYOUMKBN, TOKUCD, SINACD, SINANM, SCATALOG, SIIRECD, "
-                                    "NUMMIN1, NUMMAX1, URI1, SITANKA1, NOUKI1, NUMMIN2, NUMMAX2, URI2, SITANKA2, NOUKI2, "
-                                    "NUMMIN3, NUMMAX3, URI3, SITANKA3, NOUKI3, NUMMIN4, NUMMAX4, URI4, SITANKA4, NOUKI4, "
-                                    "NUMMIN5, NUMMAX5, URI5, SITANKA5, NOUKI5, TOUROKUDAY, KOUSINDAY, DELFLG, MUKOU, "
-                                    "SEND_TO_DRAW, USER_SINACD, USER_SINANM, DRAW_KIND, CST_CD, QUARNCD, BAITAI_KBN) VALUES (")
-                     + joinValues(values, QStringLiteral(",")) + QLatin1Char(')'));
+        SqlAppendSQL(
+            QStringLiteral("INSERT INTO NOLTUSER.ORNIXDRAW (KBN, GYOUMKBN, TOKUCD, SINACD, SINANM, SCATALOG, SIIRECD, "
+                           "NUMMIN1, NUMMAX1, URI1, SITANKA1, NOUKI1, NUMMIN2, NUMMAX2, URI2, SITANKA2, NOUKI2, "
+                           "NUMMIN3, NUMMAX3, URI3, SITANKA3, NOUKI3, NUMMIN4, NUMMAX4, URI4, SITANKA4, NOUKI4, "
+                           "NUMMIN5, NUMMAX5, URI5, SITANKA5, NOUKI5, TOUROKUDAY, KOUSINDAY, DELFLG, MUKOU, "
+                           "SEND_TO_DRAW, USER_SINACD, USER_SINANM, DRAW_KIND, CST_CD, QUARNCD, BAITAI_KBN) VALUES (")
+            + joinValues(values, QStringLiteral(",")) + QLatin1Char(')'));
         AddLog(prefix + QStringLiteral("インサート実行開始"));
         SqlExecute();
 
         SqlClearSQL();
-        SqlAppendSQL(QStringLiteral("Select * from NOLTUSER.ORNIXDRAW Where  TOKUCD = ") + q(tokuCD) + QStringLiteral(" AND SINACD = ")
-                     + q(part.MirvTanCode.toString()) + QStringLiteral(" AND DELFLG = '0' AND MUKOU = '0' ORDER BY SEQ DESC"));
+        SqlAppendSQL(QStringLiteral("Select * from NOLTUSER.ORNIXDRAW Where  TOKUCD = ") + q(tokuCD)
+            + QStringLiteral(" AND SINACD = ") + q(part.MirvTanCode.toString())
+            + QStringLiteral(" AND DELFLG = '0' AND MUKOU = '0' ORDER BY SEQ DESC"));
         SqlExecute();
         if (!SqlIsEof(0)) {
             const QString flag = SqlGetValueAsString(0, QStringLiteral("NBK_FLG")).trimmed();

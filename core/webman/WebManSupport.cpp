@@ -11,15 +11,9 @@
 
 namespace WebMan {
 
-QString q(const QString &value)
-{
-    return SqlQuote(value);
-}
+QString q(const QString &value) { return SqlQuote(value); }
 
-QString exceptionText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
+QString exceptionText(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 qint32 columnInt(int set, const QString &column)
 {

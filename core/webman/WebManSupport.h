@@ -24,8 +24,7 @@ QString exceptionText(const std::exception &e);
 qint32 columnInt(int set, const QString &column);
 
 // The first part of a record; a record without one throws EQuarnError naming its place.
-template <class Record>
-auto &firstPart(Record &record, qsizetype index)
+template <class Record> auto &firstPart(Record &record, qsizetype index)
 {
     if (record.PartsRec.isEmpty())
         throw EQuarnError(QStringLiteral("部品データがありません（%1件目）").arg(index + 1));
@@ -36,8 +35,7 @@ auto &firstPart(Record &record, qsizetype index)
 // additional-machining part (order code beginning "ORNIX-" or "W9-"), "2" and the short code
 // when the part has one, else "1" and the order code. An empty catalogue code is first set to
 // the order code.
-template <class Part>
-void kindAndCode(Part &part, QString &kind, QString &code)
+template <class Part> void kindAndCode(Part &part, QString &kind, QString &code)
 {
     if (part.CatalogCD.isEmpty())
         part.CatalogCD = part.SinaCD.toString();
@@ -64,8 +62,7 @@ inline QString joinValues(const QStringList &values, const QString &separator = 
 }
 
 // Every record's first part gets the estimate number and its index.
-template <class Records>
-void stampEstimateNo(Records &records, const QString &erno)
+template <class Records> void stampEstimateNo(Records &records, const QString &erno)
 {
     for (qsizetype i = 0; i < records.size(); ++i) {
         auto &part = records[i].PartsRec[0];
@@ -76,8 +73,7 @@ void stampEstimateNo(Records &records, const QString &erno)
 
 // The report of a row the server could not calculate: the part's estimate number, "→" and
 // the server's message.
-template <class Part>
-QString failedRowText(const Part &part, const QString &errmes)
+template <class Part> QString failedRowText(const Part &part, const QString &errmes)
 {
     return part.ERNO.toString() + QStringLiteral("→") + errmes;
 }
@@ -87,16 +83,9 @@ QString failedRowText(const Part &part, const QString &errmes)
 bool readPartFile(const QString &path, TVaskFILE &file);
 
 // The texts of a one-character code field: empty for none.
-template <class Char>
-QString charText(Char c)
-{
-    return c == 0 ? QString() : QString(QChar(char16_t(c)));
-}
+template <class Char> QString charText(Char c) { return c == 0 ? QString() : QString(QChar(char16_t(c))); }
 
 // The first character of a text as a code field (0 when empty).
-inline char16_t firstChar(const QString &text)
-{
-    return text.isEmpty() ? char16_t(0) : text.at(0).unicode();
-}
+inline char16_t firstChar(const QString &text) { return text.isEmpty() ? char16_t(0) : text.at(0).unicode(); }
 
 } // namespace WebMan

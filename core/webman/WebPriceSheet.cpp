@@ -4,8 +4,8 @@
 #include "Quarn_Setting.h"
 #include "Quarn_WebMan.h"
 
-TWebPriceSheet ShowWebPriceSheet(const QString &code, const QString &catalogCode, QString &message,
-                                 const TWebPriceRoutine &pricing)
+TWebPriceSheet ShowWebPriceSheet(
+    const QString &code, const QString &catalogCode, QString &message, const TWebPriceRoutine &pricing)
 {
     message.clear();
     if (catalogCode.isEmpty())
@@ -15,7 +15,7 @@ TWebPriceSheet ShowWebPriceSheet(const QString &code, const QString &catalogCode
     TVaskParts part;
     part.SinaCD.assign(code);
     part.CatalogCD.assign(catalogCode);
-    records[0].PartsRec = {part};
+    records[0].PartsRec = { part };
     QString bikou, mes;
     int res = 0;
     if (pricing) {
@@ -31,7 +31,7 @@ TWebPriceSheet ShowWebPriceSheet(const QString &code, const QString &catalogCode
     if (records.isEmpty() || records[0].PartsRec.isEmpty())
         return TWebPriceSheet::PriceFailed;
     const QString remark = bikou + QStringLiteral("[|]") + mes + QStringLiteral("[|]")
-                           + QString::number(WorkStatus ? WorkStatus->REG_SysVer() : 0);
+        + QString::number(WorkStatus ? WorkStatus->REG_SysVer() : 0);
     if (!CallAnsiKakakuPDF(records[0].PartsRec[0], remark, false, &message))
         return TWebPriceSheet::SheetFailed;
     return TWebPriceSheet::Shown;

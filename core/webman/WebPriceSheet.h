@@ -13,8 +13,14 @@
 // else the message; bikou and mes are the price remark and the estimate message.
 using TWebPriceRoutine = std::function<int(TVaskFILERec &records, QString &message, QString &bikou, QString &mes)>;
 
-enum class TWebPriceSheet { Shown, PriceFailed, SheetFailed, NoCatalogCode };
+enum class TWebPriceSheet
+{
+    Shown,
+    PriceFailed,
+    SheetFailed,
+    NoCatalogCode
+};
 
 // message: the price manager's message (PriceFailed) or the sheet library's reason (SheetFailed).
-TWebPriceSheet ShowWebPriceSheet(const QString &code, const QString &catalogCode, QString &message,
-                                 const TWebPriceRoutine &pricing = {});
+TWebPriceSheet ShowWebPriceSheet(
+    const QString &code, const QString &catalogCode, QString &message, const TWebPriceRoutine &pricing = {});

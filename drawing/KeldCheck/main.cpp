@@ -1,6 +1,3 @@
 #include "KeldCheckRun.h"
 
-int main(int argc, char **argv)
-{
-    return keldCheckMain(argc, argv);
-}
+int main(int argc, char **argv) { return keldCheckMain(argc, argv); }

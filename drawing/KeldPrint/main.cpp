@@ -1,6 +1,3 @@
 #include "KeldRun.h"
 
-int main(int argc, char **argv)
-{
-    return keldMain(KeldProgram::Print, argc, argv);
-}
+int main(int argc, char **argv) { return keldMain(KeldProgram::Print, argc, argv); }

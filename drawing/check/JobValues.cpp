@@ -23,10 +23,9 @@ std::string trimmed(const std::string &s)
 }
 
 // The fields in the order they are tried; the first word the key contains wins.
-const char *const kFieldWords[] = {"SIZE",     "COPY",     "TIMEOUT",   "DXF_SAVE_PATH", "SINACD", "TOKUNAME", "CHUNO",
-                                   "BIKOU",    "MKSHUKKA", "NETUSHORI", "MENSHORI",      "MISNO",  "SURYO",    "ZAISITU",
-                                   "OKIBA",    "NOUKU",    "NOUKI",     "MISDAY",        "BARCODE", "DETAIL",  "VER",
-                                   "CM",       "CATALOGNO", "DIMFLG",   "KIKAKUFLG",     "DXF_FILE_NAME"};
+const char *const kFieldWords[] = { "SIZE", "COPY", "TIMEOUT", "DXF_SAVE_PATH", "SINACD", "TOKUNAME", "CHUNO", "BIKOU",
+    "MKSHUKKA", "NETUSHORI", "MENSHORI", "MISNO", "SURYO", "ZAISITU", "OKIBA", "NOUKU", "NOUKI", "MISDAY", "BARCODE",
+    "DETAIL", "VER", "CM", "CATALOGNO", "DIMFLG", "KIKAKUFLG", "DXF_FILE_NAME" };
 
 } // namespace
 

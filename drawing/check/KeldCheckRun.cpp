@@ -26,10 +26,7 @@ std::string lower(std::string s)
     return s;
 }
 
-std::string withSlash(const std::string &dir)
-{
-    return !dir.empty() && dir.back() == '/' ? dir : dir + '/';
-}
+std::string withSlash(const std::string &dir) { return !dir.empty() && dir.back() == '/' ? dir : dir + '/'; }
 
 extern "C" void keldStopOnSignal(int)
 {
@@ -52,12 +49,12 @@ std::string firstLineOf(const std::string &path)
 }
 
 ScriptOutcome runDrawingScript(const std::string &programDir, const std::string &script,
-                               const std::vector<std::string> &scriptArgs, int timeoutSec,
-                               const std::function<void(const std::string &)> &writeLine)
+    const std::vector<std::string> &scriptArgs, int timeoutSec,
+    const std::function<void(const std::string &)> &writeLine)
 {
     const auto out = [&writeLine](const std::string &utf8) { writeLine(utf8ToCp932(utf8)); };
     const std::string scriptPath = programDir + script;
-    std::vector<std::string> args{"-d", "max_execution_time=120", "-q", scriptPath};
+    std::vector<std::string> args { "-d", "max_execution_time=120", "-q", scriptPath };
     args.insert(args.end(), scriptArgs.begin(), scriptArgs.end());
     out("TIMEOUT=" + std::to_string(timeoutSec));
     std::error_code ec;
@@ -67,8 +64,8 @@ ScriptOutcome runDrawingScript(const std::string &programDir, const std::string 
     const std::string php = ::access(beside.c_str(), X_OK) == 0 ? beside : "php";
     const PipeRun r = runWithPipe(php, args, timeoutSec);
     if (!r.started)
-        throw KeldFailure(Exception, std::string(consoleTextUtf8(Exception)) + "：PHPを起動できません（" + php + "：" +
-                                         r.startError + "）");
+        throw KeldFailure(Exception,
+            std::string(consoleTextUtf8(Exception)) + "：PHPを起動できません（" + php + "：" + r.startError + "）");
     if (r.timedOut)
         out("timeout");
     std::string commandLine = php;
@@ -93,14 +90,14 @@ int runCheckJob(CheckMode mode, const std::string &jobPath, const CheckEnvironme
     const std::string root = fs::path(env.programDir).parent_path().parent_path().string() + '/';
     std::error_code ec;
     const std::string tempPath = job.text("TEMP_PATH");
-    const std::string resultDir =
-        !tempPath.empty() && fs::is_directory(tempPath, ec) ? withSlash(tempPath) : root + "tmp/";
+    const std::string resultDir
+        = !tempPath.empty() && fs::is_directory(tempPath, ec) ? withSlash(tempPath) : root + "tmp/";
     fs::create_directories(resultDir, ec);
     fs::remove(resultDir + "pdf_name.ini", ec);
 
     const std::string script = mode == CheckMode::Check ? "pdf_check.php" : "pdf_check_nsrabikae.php";
-    const ScriptOutcome r =
-        runDrawingScript(env.programDir, script, {"FLAG=" + jobPath, "BARCODE=-"}, job.timeoutSec, env.writeLine);
+    const ScriptOutcome r
+        = runDrawingScript(env.programDir, script, { "FLAG=" + jobPath, "BARCODE=-" }, job.timeoutSec, env.writeLine);
     if (r.errorNumber != -1)
         throw KeldFailure(r.errorNumber, consoleTextUtf8(r.errorNumber, job.text("KIKAKUFLG") == "OFF"));
     if (r.interference == Interference)

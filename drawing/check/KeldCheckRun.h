@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
-enum class CheckMode { Check, Reorder };
+enum class CheckMode
+{
+    Check,
+    Reorder
+};
 
 struct CheckEnvironment
 {
@@ -19,7 +23,7 @@ struct CheckEnvironment
 // What a drawing or check script reported.
 struct ScriptOutcome
 {
-    int errorNumber = -1;  // the code of its error token, -1 for none
+    int errorNumber = -1; // the code of its error token, -1 for none
     int interference = -1; // 5 when it reported an interference
 };
 
@@ -30,8 +34,8 @@ struct ScriptOutcome
 // a job it cannot read (10) or ends in failure without naming an error (20) throws
 // KeldFailure. scriptArgs follow the script's path.
 ScriptOutcome runDrawingScript(const std::string &programDir, const std::string &script,
-                               const std::vector<std::string> &scriptArgs, int timeoutSec,
-                               const std::function<void(const std::string &)> &writeLine);
+    const std::vector<std::string> &scriptArgs, int timeoutSec,
+    const std::function<void(const std::string &)> &writeLine);
 
 // Reads the job, runs pdf_check.php or pdf_check_nsrabikae.php and decides. Returns the
 // code (0 when the code is within the catalogue); throws KeldFailure for a failure.

@@ -9,7 +9,8 @@
 
 namespace KeldErrors {
 
-enum Code {
+enum Code
+{
     Ok = 0,
     UnHoleParamDuplicate = 1,
     MaterialDuplicate = 2,

@@ -16,7 +16,7 @@ extern char **environ;
 
 namespace {
 
-std::atomic<pid_t> g_runningGroup{0};
+std::atomic<pid_t> g_runningGroup { 0 };
 
 void drain(int fd, std::string &out)
 {
@@ -94,7 +94,9 @@ PipeRun runWithPipe(const std::string &program, const std::vector<std::string> &
     for (;;) {
         if (::waitpid(pid, &status, WNOHANG) == pid)
             break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                  .count();
         if (left <= 0) {
             result.timedOut = true;
             ::kill(-pid, SIGKILL);
@@ -104,9 +106,9 @@ PipeRun runWithPipe(const std::string &program, const std::vector<std::string> &
         pollfd p[2];
         nfds_t n = 0;
         if (pipeOpen)
-            p[n++] = pollfd{fds[0], POLLIN, 0};
+            p[n++] = pollfd { fds[0], POLLIN, 0 };
         if (exitFd >= 0)
-            p[n++] = pollfd{exitFd, POLLIN, 0};
+            p[n++] = pollfd { exitFd, POLLIN, 0 };
         const int slice = exitFd >= 0 ? 1000 : (pipeOpen ? 50 : 5);
         if (n == 0) {
             ::usleep(useconds_t(slice) * 1000);

@@ -11,8 +11,8 @@ struct PipeRun
     bool started = false;
     std::string startError; // why the program could not be started
     bool timedOut = false;
-    int exitCode = -1;      // the script's exit status when it ended by itself
-    std::string output;     // everything the script wrote, in order (code page 932)
+    int exitCode = -1; // the script's exit status when it ended by itself
+    std::string output; // everything the script wrote, in order (code page 932)
     // The whole output when it holds an "ERR_" token, else empty: searching the whole
     // output finds a token wherever the pipe's reads split it.
     std::string message() const { return output.find("ERR_") == std::string::npos ? std::string() : output; }

@@ -41,12 +41,6 @@ bool isAscii(const std::string &s)
 } // namespace
 
 // ASCII is the same in both: most lines never need the converter loaded.
-std::string utf8ToCp932(const std::string &utf8)
-{
-    return isAscii(utf8) ? utf8 : convert("CP932", "UTF-8", utf8);
-}
+std::string utf8ToCp932(const std::string &utf8) { return isAscii(utf8) ? utf8 : convert("CP932", "UTF-8", utf8); }
 
-std::string cp932ToUtf8(const std::string &cp932)
-{
-    return isAscii(cp932) ? cp932 : convert("UTF-8", "CP932", cp932);
-}
+std::string cp932ToUtf8(const std::string &cp932) { return isAscii(cp932) ? cp932 : convert("UTF-8", "CP932", cp932); }

@@ -50,7 +50,7 @@ QByteArray bmpFromRgb(const unsigned char *rgb, int width, int height)
     for (int y = height - 1; y >= 0; --y) {
         const unsigned char *row = rgb + qsizetype(y) * width * 3;
         for (int x = 0; x < width; ++x) {
-            const char bgr[3] = {char(row[x * 3 + 2]), char(row[x * 3 + 1]), char(row[x * 3])};
+            const char bgr[3] = { char(row[x * 3 + 2]), char(row[x * 3 + 1]), char(row[x * 3]) };
             b.append(bgr, 3);
         }
         b.append(QByteArray(rowBytes - width * 3, '\0'));
@@ -60,10 +60,7 @@ QByteArray bmpFromRgb(const unsigned char *rgb, int width, int height)
 
 } // namespace
 
-QString barcodeBitmapName()
-{
-    return QString::asprintf("bmp%3d.bmp", 41).remove(QLatin1Char(' '));
-}
+QString barcodeBitmapName() { return QString::asprintf("bmp%3d.bmp", 41).remove(QLatin1Char(' ')); }
 
 void makeBarcodeBitmap(const QString &value, const QString &path)
 {
@@ -76,8 +73,8 @@ void makeBarcodeBitmap(const QString &value, const QString &path)
     symbol->show_hrt = 0;
     symbol->whitespace_width = 0;
     const QByteArray data = value.toLatin1();
-    if (ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()),
-                                   int(data.size()), 90)
+    if (ZBarcode_Encode_and_Buffer(
+            symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()), 90)
             >= ZINT_ERROR
         || !symbol->bitmap)
         throw ECLSException(KeldErrors::BarcodeFailed);

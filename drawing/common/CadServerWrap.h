@@ -13,8 +13,8 @@
 // The sheet texts, copied from the job.
 struct PropertyR
 {
-    QString SINACD, TOKUNAME, CHUNO, BIKOU, MKSHUKKA, NETUSHORI, MENSHORI, MISNO, SURYO, ZAISITU,
-        OKIBA, NOUKU, NOUKI, MISDAY, BARCODE, DETAIL, VER, CM, Spare, ErrorMessage, BarcodePath;
+    QString SINACD, TOKUNAME, CHUNO, BIKOU, MKSHUKKA, NETUSHORI, MENSHORI, MISNO, SURYO, ZAISITU, OKIBA, NOUKU, NOUKI,
+        MISDAY, BARCODE, DETAIL, VER, CM, Spare, ErrorMessage, BarcodePath;
 };
 
 struct DrawPaper
@@ -22,7 +22,7 @@ struct DrawPaper
     DrawPaper(double width, double height, const INIProperty &job);
     double width;
     double height;
-    double margins[5] = {30, 10, 20, 10, 15};
+    double margins[5] = { 30, 10, 20, 10, 15 };
     PropertyR texts;
 };
 
@@ -33,7 +33,7 @@ public:
     // and writes the header. root is the installation root with a trailing "/".
     // random(bound) gives a number from 0 to bound - 1 (for the file names).
     CadServerWrap(const QString &frameTemplate, double width, double height, const QString &root,
-                  const QString &workFolder, std::function<int(int)> random = {});
+        const QString &workFolder, std::function<int(int)> random = {});
 
     void SetColor(const QString &name);
     void PutBitmap(const QString &path);
@@ -69,6 +69,6 @@ class TPdftemp
 public:
     // converter: the CAD converter program; empty means the installation's cadroot/bin/TRASKO
     // (found without regard to letter case).
-    static QString make(const INIProperty &job, const QString &root, const QString &workFolder,
-                        const QString &converter = {});
+    static QString make(
+        const INIProperty &job, const QString &root, const QString &workFolder, const QString &converter = {});
 };

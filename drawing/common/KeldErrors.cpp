@@ -2,10 +2,7 @@
 
 namespace KeldErrors {
 
-QString consoleText(int code, bool kikakuOff)
-{
-    return QString::fromUtf8(consoleTextUtf8(code, kikakuOff));
-}
+QString consoleText(int code, bool kikakuOff) { return QString::fromUtf8(consoleTextUtf8(code, kikakuOff)); }
 
 QString bridgeText(int code, const QString &pdfMsgLine)
 {

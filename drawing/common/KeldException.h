@@ -8,7 +8,13 @@
 class ECLSException : public KeldFailure
 {
 public:
-    explicit ECLSException(int code) : KeldFailure(code) {}
-    ECLSException(int code, const QString &text) : KeldFailure(code, text.toStdString()) {}
+    explicit ECLSException(int code)
+        : KeldFailure(code)
+    {
+    }
+    ECLSException(int code, const QString &text)
+        : KeldFailure(code, text.toStdString())
+    {
+    }
     QString text() const { return QString::fromUtf8(what()); }
 };

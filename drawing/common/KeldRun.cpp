@@ -3,8 +3,8 @@
 #include "Barcode.h"
 #include "CadServerWrap.h"
 #include "Cp932.h"
-#include "KeldErrors.h"
 #include "KeldCheckRun.h"
+#include "KeldErrors.h"
 #include "KeldException.h"
 #include "MemIniFile.h"
 #include "PrintJob.h"
@@ -27,22 +27,31 @@ using namespace KeldErrors;
 
 const QString kSeparator(58, QLatin1Char('='));
 
-enum class Mode { None, Print, Pdf, Dxf, Check, Reorder };
-
-bool isDrawingMode(Mode m)
+enum class Mode
 {
-    return m == Mode::Print || m == Mode::Pdf || m == Mode::Dxf;
-}
+    None,
+    Print,
+    Pdf,
+    Dxf,
+    Check,
+    Reorder
+};
+
+bool isDrawingMode(Mode m) { return m == Mode::Print || m == Mode::Pdf || m == Mode::Dxf; }
 
 struct Run
 {
-    Run(KeldProgram p, const KeldEnvironment &e) : program(p), env(e) {}
+    Run(KeldProgram p, const KeldEnvironment &e)
+        : program(p)
+        , env(e)
+    {
+    }
     KeldProgram program;
     const KeldEnvironment &env;
     Mode mode = Mode::None;
     QString jobPath;
-    QString root;        // parent of the program folder, with "/"
-    QString resultDir;   // where pdf_name.ini and pdf.msg are, with "/"
+    QString root; // parent of the program folder, with "/"
+    QString resultDir; // where pdf_name.ini and pdf.msg are, with "/"
     bool installed = false;
     INIProperty job;
     int errorNumber = -1;
@@ -89,15 +98,15 @@ struct Run
     {
         const bool hasBarcode = !job.BARCODE.isEmpty() && job.BARCODE != QLatin1String("-");
         const QString barcodeArg = hasBarcode ? job.BarcodePath : job.BARCODE;
-        const std::vector<std::string> args{(QStringLiteral("FLAG=") + jobPath).toStdString(),
-                                            (QStringLiteral("BARCODE=") + barcodeArg).toStdString(),
-                                            mode == Mode::Dxf ? "DXF=ON" : "DXF=OFF"};
+        const std::vector<std::string> args { (QStringLiteral("FLAG=") + jobPath).toStdString(),
+            (QStringLiteral("BARCODE=") + barcodeArg).toStdString(), mode == Mode::Dxf ? "DXF=ON" : "DXF=OFF" };
         const ScriptOutcome r = runDrawingScript(env.programDir.toStdString(), "pdf_print.php", args, job.TIMEOUT,
-                                                 [this](const std::string &line) { outBytes(line); });
+            [this](const std::string &line) { outBytes(line); });
         errorNumber = r.errorNumber;
         interference = r.interference;
         if (errorNumber == ParameterMissing)
-            job.ErrorMessage = QString::fromStdString(firstLineOf((resultDir + QStringLiteral("pdf.msg")).toStdString()));
+            job.ErrorMessage
+                = QString::fromStdString(firstLineOf((resultDir + QStringLiteral("pdf.msg")).toStdString()));
     }
 
     void readPdfNameIni()
@@ -134,7 +143,7 @@ struct Run
     {
         out(QStringLiteral("pdfpath:") + path);
         for (int attempt = 0; attempt < 4; ++attempt) {
-            if (QProcess::execute(env.printCommand, {path}) == 0)
+            if (QProcess::execute(env.printCommand, { path }) == 0)
                 return;
         }
     }
@@ -215,13 +224,14 @@ struct Run
             CheckEnvironment checkEnv;
             checkEnv.programDir = env.programDir.toStdString();
             checkEnv.writeLine = [this](const std::string &line) { outBytes(line); };
-            return runCheckJob(mode == Mode::Check ? CheckMode::Check : CheckMode::Reorder, jobPath.toStdString(), checkEnv);
+            return runCheckJob(
+                mode == Mode::Check ? CheckMode::Check : CheckMode::Reorder, jobPath.toStdString(), checkEnv);
         }
         job = readPrintJob(jobPath, PrintJobFields::Drawing, mode == Mode::Dxf);
         // The results go where the job says (the folder QuarnW reads), else to the root's tmp.
         resultDir = !job.TEMP_PATH.isEmpty() && QFileInfo(job.TEMP_PATH).isDir()
-                        ? QDir::cleanPath(job.TEMP_PATH) + QLatin1Char('/')
-                        : root + QStringLiteral("tmp/");
+            ? QDir::cleanPath(job.TEMP_PATH) + QLatin1Char('/')
+            : root + QStringLiteral("tmp/");
         QDir().mkpath(resultDir);
         QFile::remove(resultDir + QStringLiteral("pdf_name.ini"));
         if (!installed && !job.BARCODE.isEmpty() && job.BARCODE != QLatin1String("-")) {

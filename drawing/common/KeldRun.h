@@ -7,13 +7,17 @@
 
 #include <functional>
 
-enum class KeldProgram { Print, Check };
+enum class KeldProgram
+{
+    Print,
+    Check
+};
 
 struct KeldEnvironment
 {
     QString programDir; // the folder of the program, with a trailing "/"
     std::function<void(const QString &)> writeLine; // one standard-output line
-    QString printCommand = QStringLiteral("lp");    // prints a PDF file given as argument
+    QString printCommand = QStringLiteral("lp"); // prints a PDF file given as argument
 };
 
 // args: the command-line arguments after the program name. Returns the error code

@@ -19,17 +19,27 @@ INIProperty fromValues(const JobValues &job, PrintJobFields fields)
         const char *key;
         QString INIProperty::*field;
     } texts[] = {
-        {"SIZE", &INIProperty::SIZE},         {"SINACD", &INIProperty::SINACD},
-        {"TOKUNAME", &INIProperty::TOKUNAME}, {"CHUNO", &INIProperty::CHUNO},
-        {"BIKOU", &INIProperty::BIKOU},       {"MKSHUKKA", &INIProperty::MKSHUKKA},
-        {"NETUSHORI", &INIProperty::NETUSHORI}, {"MENSHORI", &INIProperty::MENSHORI},
-        {"MISNO", &INIProperty::MISNO},       {"ZAISITU", &INIProperty::ZAISITU},
-        {"NOUKU", &INIProperty::NOUKU},       {"NOUKI", &INIProperty::NOUKI},
-        {"MISDAY", &INIProperty::MISDAY},     {"BARCODE", &INIProperty::BARCODE},
-        {"DETAIL", &INIProperty::DETAIL},     {"VER", &INIProperty::VER},
-        {"CM", &INIProperty::CM},             {"CATALOGNO", &INIProperty::CATALOGNO},
-        {"DIMFLG", &INIProperty::DIMFLG},     {"KIKAKUFLG", &INIProperty::KIKAKUFLG},
-        {"TEMP_PATH", &INIProperty::TEMP_PATH},
+        { "SIZE", &INIProperty::SIZE },
+        { "SINACD", &INIProperty::SINACD },
+        { "TOKUNAME", &INIProperty::TOKUNAME },
+        { "CHUNO", &INIProperty::CHUNO },
+        { "BIKOU", &INIProperty::BIKOU },
+        { "MKSHUKKA", &INIProperty::MKSHUKKA },
+        { "NETUSHORI", &INIProperty::NETUSHORI },
+        { "MENSHORI", &INIProperty::MENSHORI },
+        { "MISNO", &INIProperty::MISNO },
+        { "ZAISITU", &INIProperty::ZAISITU },
+        { "NOUKU", &INIProperty::NOUKU },
+        { "NOUKI", &INIProperty::NOUKI },
+        { "MISDAY", &INIProperty::MISDAY },
+        { "BARCODE", &INIProperty::BARCODE },
+        { "DETAIL", &INIProperty::DETAIL },
+        { "VER", &INIProperty::VER },
+        { "CM", &INIProperty::CM },
+        { "CATALOGNO", &INIProperty::CATALOGNO },
+        { "DIMFLG", &INIProperty::DIMFLG },
+        { "KIKAKUFLG", &INIProperty::KIKAKUFLG },
+        { "TEMP_PATH", &INIProperty::TEMP_PATH },
     };
     INIProperty p;
     for (const auto &t : texts)

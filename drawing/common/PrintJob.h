@@ -18,12 +18,16 @@ struct INIProperty
     int OKIBA = 0;
     QString NOUKU, NOUKI, MISDAY, BARCODE, DETAIL, VER, CM, CATALOGNO, DIMFLG, KIKAKUFLG;
     QString DXF_FILE_NAME;
-    QString TEMP_PATH;   // the folder the result files go to (written by QuarnW)
+    QString TEMP_PATH; // the folder the result files go to (written by QuarnW)
     QString BarcodePath; // the barcode bitmap made for the error sheet
     QString ErrorMessage; // the message printed on the error sheet
 };
 
-enum class PrintJobFields { Drawing, CheckOnly };
+enum class PrintJobFields
+{
+    Drawing,
+    CheckOnly
+};
 
 // Reads and checks the job file (JobValues.h). Throws KeldFailure: 8 no such file, 9
 // unreadable or a number that is not one, 12 no paper size, 13 no copies, 25 (DXF mode)

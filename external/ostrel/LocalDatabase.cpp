@@ -20,14 +20,18 @@ QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)
 QVariant columnValue(sqlite3_stmt *st, int col)
 {
     switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, col)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, col));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
-                                          sqlite3_column_bytes(st, col)));
+        return QVariant(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
-    default: return QVariant();
+        return QVariant(
+            QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col)));
+    default:
+        return QVariant();
     }
 }
 
@@ -46,7 +50,8 @@ void bindText(sqlite3_stmt *st, int index, const QVariant &value)
 class Statement
 {
 public:
-    Statement(sqlite3 *db, const QString &sql, const char **tail = nullptr) : m_utf8(sql.toUtf8())
+    Statement(sqlite3 *db, const QString &sql, const char **tail = nullptr)
+        : m_utf8(sql.toUtf8())
     {
         m_rc = sqlite3_prepare_v2(db, m_utf8.constData(), int(m_utf8.size()), &m_st, tail);
     }
@@ -67,7 +72,8 @@ QString readSampleFile(const QString &folder, const QString &name)
 {
     QFile f(QDir(folder).filePath(name));
     if (!f.open(QIODevice::ReadOnly))
-        throw OstrelFailure{OSTREL_ERR_CONNECT, QStringLiteral("リモートデータベースの見本 %1 が読めません。").arg(f.fileName())};
+        throw OstrelFailure { OSTREL_ERR_CONNECT,
+            QStringLiteral("リモートデータベースの見本 %1 が読めません。").arg(f.fileName()) };
     return QString::fromUtf8(f.readAll());
 }
 
@@ -99,23 +105,26 @@ std::unique_ptr<LocalDatabase> LocalDatabase::open(const QString &path, const QS
         const QString part = path + QLatin1String(".part");
         QFile::remove(part);
         sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(part).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(
+                QFile::encodeName(part).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK) {
             const QString msg = db ? sqliteMessage(db) : QString();
             sqlite3_close(db);
-            throw OstrelFailure{OSTREL_ERR_CONNECT, QStringLiteral("リモートデータベース %1 を作成できません：%2").arg(path, msg)};
+            throw OstrelFailure { OSTREL_ERR_CONNECT,
+                QStringLiteral("リモートデータベース %1 を作成できません：%2").arg(path, msg) };
         }
         LocalDatabase maker(db, part);
         ServerFunctions::registerAll(db);
         try {
             maker.exec("BEGIN");
-            for (const QString *script : {&schema, &rows}) {
+            for (const QString *script : { &schema, &rows }) {
                 char *err = nullptr;
                 if (sqlite3_exec(db, script->toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
                     const QString msg = QString::fromUtf8(err);
                     sqlite3_free(err);
-                    throw OstrelFailure{OSTREL_ERR_CONNECT,
-                                        QStringLiteral("リモートデータベースの見本 %1 を読み込めません：%2")
-                                            .arg(script == &schema ? QStringLiteral("schema.sql") : QStringLiteral("rows.sql"), msg)};
+                    throw OstrelFailure { OSTREL_ERR_CONNECT,
+                        QStringLiteral("リモートデータベースの見本 %1 を読み込めません：%2")
+                            .arg(script == &schema ? QStringLiteral("schema.sql") : QStringLiteral("rows.sql"), msg) };
                 }
             }
             maker.exec("COMMIT");
@@ -129,20 +138,23 @@ std::unique_ptr<LocalDatabase> LocalDatabase::open(const QString &path, const QS
         maker.m_db = nullptr;
         if (!QFile::rename(part, path)) {
             QFile::remove(part);
-            throw OstrelFailure{OSTREL_ERR_CONNECT, QStringLiteral("リモートデータベース %1 を作成できません。").arg(path)};
+            throw OstrelFailure { OSTREL_ERR_CONNECT,
+                QStringLiteral("リモートデータベース %1 を作成できません。").arg(path) };
         }
     }
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString msg = db ? sqliteMessage(db) : QString();
         sqlite3_close(db);
-        throw OstrelFailure{OSTREL_ERR_CONNECT, QStringLiteral("リモートデータベース %1 を開けません：%2").arg(path, msg)};
+        throw OstrelFailure { OSTREL_ERR_CONNECT,
+            QStringLiteral("リモートデータベース %1 を開けません：%2").arg(path, msg) };
     }
     std::unique_ptr<LocalDatabase> local(new LocalDatabase(db, path));
     try {
         local->prepareConnection();
     } catch (const OstrelFailure &f) { // for example a file that is no database
-        throw OstrelFailure{OSTREL_ERR_CONNECT, QStringLiteral("リモートデータベース %1 を開けません：%2").arg(path, f.message)};
+        throw OstrelFailure { OSTREL_ERR_CONNECT,
+            QStringLiteral("リモートデータベース %1 を開けません：%2").arg(path, f.message) };
     }
     return local;
 }
@@ -157,7 +169,7 @@ LocalDatabase::~LocalDatabase()
 
 void LocalDatabase::fail(const QString &what) const
 {
-    throw OstrelFailure{OSTREL_ERR_SQL, what + sqliteMessage(m_db)};
+    throw OstrelFailure { OSTREL_ERR_SQL, what + sqliteMessage(m_db) };
 }
 
 void LocalDatabase::exec(const char *sql)
@@ -169,7 +181,7 @@ void LocalDatabase::exec(const char *sql)
 void LocalDatabase::prepareConnection()
 {
     if (ServerFunctions::registerAll(m_db) != SQLITE_OK)
-        throw OstrelFailure{OSTREL_ERR_CONNECT, sqliteMessage(m_db)};
+        throw OstrelFailure { OSTREL_ERR_CONNECT, sqliteMessage(m_db) };
     sqlite3_busy_timeout(m_db, 5000);
     // Each statement commits on its own; the write-ahead log without a sync per commit
     // keeps a batch of a hundred inserts fast.
@@ -179,21 +191,23 @@ void LocalDatabase::prepareConnection()
 
     // Dates are stored as "yyyy/MM/dd hh:mm:ss" texts; a text such as "20260102" written
     // into a DATE column is converted, as the server does implicitly.
-    Statement q(m_db, QStringLiteral("SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "
-                                     "WHERE m.type = 'table' AND upper(p.type) = 'DATE'"));
+    Statement q(m_db,
+        QStringLiteral("SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "
+                       "WHERE m.type = 'table' AND upper(p.type) = 'DATE'"));
     if (!q.ok())
         fail(QString());
     QStringList triggers;
     while (sqlite3_step(q.get()) == SQLITE_ROW) {
         const QString table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q.get(), 0)));
         const QString column = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q.get(), 1)));
-        for (const char *when : {"INSERT", "UPDATE OF"}) {
+        for (const char *when : { "INSERT", "UPDATE OF" }) {
             const bool insert = QLatin1String(when) == QLatin1String("INSERT");
-            triggers << QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"ostrel_date_%1_%2_%3\" AFTER %4 ON main.\"%1\" "
-                                       "WHEN NEW.\"%2\" IS NOT ostrel_date(NEW.\"%2\") BEGIN "
-                                       "UPDATE \"%1\" SET \"%2\" = ostrel_date(\"%2\") WHERE rowid = NEW.rowid; END")
+            triggers << QStringLiteral(
+                "CREATE TEMP TRIGGER IF NOT EXISTS \"ostrel_date_%1_%2_%3\" AFTER %4 ON main.\"%1\" "
+                "WHEN NEW.\"%2\" IS NOT ostrel_date(NEW.\"%2\") BEGIN "
+                "UPDATE \"%1\" SET \"%2\" = ostrel_date(\"%2\") WHERE rowid = NEW.rowid; END")
                             .arg(table, column, insert ? QStringLiteral("i") : QStringLiteral("u"),
-                                 insert ? QStringLiteral("INSERT") : QStringLiteral("UPDATE OF \"%1\"").arg(column));
+                                insert ? QStringLiteral("INSERT") : QStringLiteral("UPDATE OF \"%1\"").arg(column));
         }
     }
     for (const QString &t : triggers)
@@ -206,9 +220,11 @@ void LocalDatabase::prepareConnection()
     while (sqlite3_step(steps.get()) == SQLITE_ROW) {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v3(m_db, reinterpret_cast<const char *>(sqlite3_column_text(steps.get(), 0)), -1,
-                               SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+                SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK) {
             sqlite3_finalize(st);
-            throw OstrelFailure{OSTREL_ERR_CONNECT, QStringLiteral("サーバー処理を準備できません：") + sqliteMessage(m_db)};
+            throw OstrelFailure { OSTREL_ERR_CONNECT,
+                QStringLiteral("サーバー処理を準備できません：") + sqliteMessage(m_db) };
         }
         m_afterWrite.append(st);
     }
@@ -233,7 +249,8 @@ QList<ResultSet> LocalDatabase::executeBatch(const QStringList &statements)
             try {
                 sets.append(run(statements[i]));
             } catch (const OstrelFailure &f) {
-                throw OstrelFailure{f.code, QStringLiteral("SQLの実行に失敗しました（%1番目の文）：%2").arg(i + 1).arg(f.message)};
+                throw OstrelFailure { f.code,
+                    QStringLiteral("SQLの実行に失敗しました（%1番目の文）：%2").arg(i + 1).arg(f.message) };
             }
         }
     } catch (...) {
@@ -255,11 +272,11 @@ ResultSet LocalDatabase::run(const QString &text)
     Statement st(m_db, translated.sql, &tail);
     if (!st.ok()) {
         if (st.get() == nullptr && sqlite3_errcode(m_db) == SQLITE_OK)
-            throw OstrelFailure{OSTREL_ERR_SQL, QStringLiteral("SQL文がありません。")};
+            throw OstrelFailure { OSTREL_ERR_SQL, QStringLiteral("SQL文がありません。") };
         fail(QString());
     }
     if (tail && !QByteArray(tail).trimmed().isEmpty())
-        throw OstrelFailure{OSTREL_ERR_SQL, QStringLiteral("1つの追加で送れるSQL文は1つだけです。")};
+        throw OstrelFailure { OSTREL_ERR_SQL, QStringLiteral("1つの追加で送れるSQL文は1つだけです。") };
 
     ResultSet set;
     const int n = sqlite3_column_count(st.get());
@@ -286,16 +303,16 @@ ResultSet LocalDatabase::run(const QString &text)
 ResultSet LocalDatabase::login(const QVariant &id, const QVariant &password)
 {
     ResultSet set;
-    set.columns = QStringList{QStringLiteral("status"),      QStringLiteral("userCode"),     QStringLiteral("usercode"),
-                              QStringLiteral("ntvUserName"), QStringLiteral("ntvDeptName"), QStringLiteral("TEL"),
-                              QStringLiteral("FAX"),         QStringLiteral("EMAIL"),        QStringLiteral("customerCode"),
-                              QStringLiteral("ntvCustomerName1")};
-    Statement st(m_db, QStringLiteral(
-        "SELECT U.USER_CODE, U.NTV_USER_NAME, U.NTV_DEPT_NAME, U.TEL, U.FAX, U.EMAIL, U.CUSTOMER_CODE, "
-        "C.NTV_CUSTOMER_NAME1, A.PASSWORD FROM MS_USER_MST U "
-        "JOIN MS_ACCOUNT_MST A ON A.ID = U.USER_CODE AND A.SUBSIDIARY_CODE = U.SUBSIDIARY_CODE "
-        "LEFT JOIN EC_CUSTOMER_MST C ON C.SUBSIDIARY_CODE = U.SUBSIDIARY_CODE AND C.CUSTOMER_CODE = U.CUSTOMER_CODE "
-        "WHERE U.SUBSIDIARY_CODE = 'KZJ' AND U.LOGINID = ?1"));
+    set.columns = QStringList { QStringLiteral("status"), QStringLiteral("userCode"), QStringLiteral("usercode"),
+        QStringLiteral("ntvUserName"), QStringLiteral("ntvDeptName"), QStringLiteral("TEL"), QStringLiteral("FAX"),
+        QStringLiteral("EMAIL"), QStringLiteral("customerCode"), QStringLiteral("ntvCustomerName1") };
+    Statement st(m_db,
+        QStringLiteral("SELECT U.USER_CODE, U.NTV_USER_NAME, U.NTV_DEPT_NAME, U.TEL, U.FAX, U.EMAIL, U.CUSTOMER_CODE, "
+                       "C.NTV_CUSTOMER_NAME1, A.PASSWORD FROM MS_USER_MST U "
+                       "JOIN MS_ACCOUNT_MST A ON A.ID = U.USER_CODE AND A.SUBSIDIARY_CODE = U.SUBSIDIARY_CODE "
+                       "LEFT JOIN EC_CUSTOMER_MST C ON C.SUBSIDIARY_CODE = U.SUBSIDIARY_CODE AND C.CUSTOMER_CODE = "
+                       "U.CUSTOMER_CODE "
+                       "WHERE U.SUBSIDIARY_CODE = 'KZJ' AND U.LOGINID = ?1"));
     if (!st.ok())
         fail(QString());
     bindText(st.get(), 1, id);
@@ -314,13 +331,14 @@ ResultSet LocalDatabase::login(const QVariant &id, const QVariant &password)
 
 qint64 LocalDatabase::nextValue(const QString &sequence)
 {
-    Statement st(m_db, QStringLiteral("UPDATE OSTREL_SEQUENCE SET LAST_VALUE = LAST_VALUE + 1 WHERE NAME = ?1 "
-                                      "COLLATE NOCASE RETURNING LAST_VALUE"));
+    Statement st(m_db,
+        QStringLiteral("UPDATE OSTREL_SEQUENCE SET LAST_VALUE = LAST_VALUE + 1 WHERE NAME = ?1 "
+                       "COLLATE NOCASE RETURNING LAST_VALUE"));
     if (!st.ok())
         fail(QString());
     bindText(st.get(), 1, sequence);
     if (sqlite3_step(st.get()) != SQLITE_ROW)
-        throw OstrelFailure{OSTREL_ERR_SQL, QStringLiteral("順序 %1 はありません。").arg(sequence)};
+        throw OstrelFailure { OSTREL_ERR_SQL, QStringLiteral("順序 %1 はありません。").arg(sequence) };
     const qint64 value = sqlite3_column_int64(st.get(), 0);
     sqlite3_step(st.get());
     return value;
@@ -336,18 +354,19 @@ void LocalDatabase::setNextValue(const QString &sequence, qint64 value)
     if (sqlite3_step(st.get()) != SQLITE_DONE)
         fail(QString());
     if (sqlite3_changes(m_db) == 0)
-        throw OstrelFailure{OSTREL_ERR_SQL, QStringLiteral("順序 %1 はありません。").arg(sequence)};
+        throw OstrelFailure { OSTREL_ERR_SQL, QStringLiteral("順序 %1 はありません。").arg(sequence) };
 }
 
 void LocalDatabase::uploadData(const QString &table, const QString &condition, const QStringList &names,
-                               const QStringList &values, const QString &column, const QByteArray &data)
+    const QStringList &values, const QString &column, const QByteArray &data)
 {
     if (names.size() != values.size())
-        throw OstrelFailure{OSTREL_ERR_ARGUMENT, QStringLiteral("項目名と値の数が合いません。")};
+        throw OstrelFailure { OSTREL_ERR_ARGUMENT, QStringLiteral("項目名と値の数が合いません。") };
     const QStringList allNames = QStringList(names) << table << column;
     for (const QString &name : allNames)
         if (!isPlainName(name))
-            throw OstrelFailure{OSTREL_ERR_ARGUMENT, QStringLiteral("名前として使えない文字があります：%1").arg(name)};
+            throw OstrelFailure { OSTREL_ERR_ARGUMENT,
+                QStringLiteral("名前として使えない文字があります：%1").arg(name) };
     QString sql = QStringLiteral("UPDATE ") + table + QLatin1String(" SET ") + column + QLatin1String(" = ?1");
     for (qsizetype i = 0; i < names.size(); ++i)
         sql += QStringLiteral(", %1 = ?%2").arg(names[i]).arg(i + 2);
@@ -359,7 +378,7 @@ void LocalDatabase::uploadData(const QString &table, const QString &condition, c
     if (!st.ok())
         fail(QStringLiteral("図面データを保存できません："));
     if (tail && !QByteArray(tail).trimmed().isEmpty())
-        throw OstrelFailure{OSTREL_ERR_ARGUMENT, QStringLiteral("条件に使えない文字があります：%1").arg(condition)};
+        throw OstrelFailure { OSTREL_ERR_ARGUMENT, QStringLiteral("条件に使えない文字があります：%1").arg(condition) };
     sqlite3_bind_blob(st.get(), 1, data.constData(), int(data.size()), SQLITE_TRANSIENT);
     for (qsizetype i = 0; i < values.size(); ++i)
         bindText(st.get(), int(i + 2), values[i]);

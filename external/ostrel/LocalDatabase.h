@@ -48,11 +48,15 @@ public:
     qint64 nextValue(const QString &sequence);
     void setNextValue(const QString &sequence, qint64 value);
 
-    void uploadData(const QString &table, const QString &condition, const QStringList &names,
-                    const QStringList &values, const QString &column, const QByteArray &data);
+    void uploadData(const QString &table, const QString &condition, const QStringList &names, const QStringList &values,
+        const QString &column, const QByteArray &data);
 
 private:
-    LocalDatabase(sqlite3 *db, const QString &path) : m_db(db), m_path(path) {}
+    LocalDatabase(sqlite3 *db, const QString &path)
+        : m_db(db)
+        , m_path(path)
+    {
+    }
     ResultSet run(const QString &statement);
     ResultSet login(const QVariant &id, const QVariant &password);
     void exec(const char *sql);

@@ -7,14 +7,26 @@ namespace OracleDialect {
 
 namespace {
 
-enum class Kind { Space, Comment, String, QuotedName, Number, Word, Symbol };
+enum class Kind
+{
+    Space,
+    Comment,
+    String,
+    QuotedName,
+    Number,
+    Word,
+    Symbol
+};
 
 struct Token
 {
     Kind kind;
     QString text;
     bool significant() const { return kind != Kind::Space && kind != Kind::Comment; }
-    bool isWord(const char *w) const { return kind == Kind::Word && text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; }
+    bool isWord(const char *w) const
+    {
+        return kind == Kind::Word && text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    }
     bool isSymbol(const char *s) const { return kind == Kind::Symbol && text == QLatin1String(s); }
 };
 
@@ -83,7 +95,7 @@ QList<Token> tokenize(const QString &s)
             kind = Kind::Word;
         } else {
             ++i;
-            static const char *pairs[] = {"<=", ">=", "<>", "!=", "||"};
+            static const char *pairs[] = { "<=", ">=", "<>", "!=", "||" };
             for (const char *p : pairs) {
                 if (i < n && c == QLatin1Char(p[0]) && s[i] == QLatin1Char(p[1])) {
                     ++i;
@@ -92,7 +104,7 @@ QList<Token> tokenize(const QString &s)
             }
             kind = Kind::Symbol;
         }
-        out.append(Token{kind, s.mid(start, i - start)});
+        out.append(Token { kind, s.mid(start, i - start) });
     }
     return out;
 }
@@ -123,7 +135,9 @@ class Translator
 {
 public:
     Translator(const QString &text, const std::function<qint64(const QString &)> &nextValue, const QDateTime &now)
-        : m_tokens(tokenize(text)), m_nextValue(nextValue), m_now(now)
+        : m_tokens(tokenize(text))
+        , m_nextValue(nextValue)
+        , m_now(now)
     {
     }
 
@@ -220,7 +234,7 @@ public:
 private:
     const Token &at(qsizetype i) const
     {
-        static const Token none{Kind::Space, QString()};
+        static const Token none { Kind::Space, QString() };
         return i >= 0 && i < m_tokens.size() ? m_tokens[i] : none;
     }
     qsizetype nextSig(qsizetype i) const
@@ -259,7 +273,8 @@ private:
             return;
         if (m_last == QLatin1String("DESC"))
             m_out += QLatin1String(" NULLS FIRST");
-        else if (!((m_last == QLatin1String("FIRST") || m_last == QLatin1String("LAST")) && m_beforeLast == QLatin1String("NULLS")))
+        else if (!((m_last == QLatin1String("FIRST") || m_last == QLatin1String("LAST"))
+                     && m_beforeLast == QLatin1String("NULLS")))
             m_out += QLatin1String(" NULLS LAST");
         m_last.clear();
         if (endsClause)
@@ -274,11 +289,11 @@ private:
             if (t.significant() && !t.isSymbol(";"))
                 sig.append(&t);
         const bool shape = (sig.size() == 7 || (sig.size() == 9 && sig[7]->isWord("FROM") && sig[8]->isWord("DUAL")))
-            && sig[0]->isWord("SELECT") && sig[1]->isWord("NOLT_AUTH") && sig[2]->isSymbol("(")
-            && sig[4]->isSymbol(",") && sig[6]->isSymbol(")");
+            && sig[0]->isWord("SELECT") && sig[1]->isWord("NOLT_AUTH") && sig[2]->isSymbol("(") && sig[4]->isSymbol(",")
+            && sig[6]->isSymbol(")");
         if (!shape)
             return false;
-        for (int k : {3, 5})
+        for (int k : { 3, 5 })
             if (sig[k]->kind != Kind::String && !sig[k]->isWord("NULL"))
                 return false;
         st.loginFunction = true;
@@ -299,13 +314,10 @@ private:
 
 } // namespace
 
-QString dateText(const QDateTime &time)
-{
-    return time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-}
+QString dateText(const QDateTime &time) { return time.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")); }
 
-Statement translate(const QString &statement, const std::function<qint64(const QString &)> &nextValue,
-                    const QDateTime &now)
+Statement translate(
+    const QString &statement, const std::function<qint64(const QString &)> &nextValue, const QDateTime &now)
 {
     return Translator(statement, nextValue, now).run();
 }

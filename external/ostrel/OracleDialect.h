@@ -25,8 +25,8 @@ struct Statement
 };
 
 // nextValue gives the value of a sequence (it may throw); now is the statement's SYSDATE.
-Statement translate(const QString &statement, const std::function<qint64(const QString &)> &nextValue,
-                    const QDateTime &now);
+Statement translate(
+    const QString &statement, const std::function<qint64(const QString &)> &nextValue, const QDateTime &now);
 
 // The text form in which dates are stored and compared: "yyyy/MM/dd hh:mm:ss".
 QString dateText(const QDateTime &time);

@@ -98,14 +98,14 @@ LocalDatabase &database()
 void requireInitialized()
 {
     if (!session().settings.initialized)
-        throw OstrelFailure{OSTREL_ERR_NOT_INITIALIZED, QStringLiteral("リモートデータベースの接続が初期化されていません。")};
+        throw OstrelFailure { OSTREL_ERR_NOT_INITIALIZED,
+            QStringLiteral("リモートデータベースの接続が初期化されていません。") };
     if (session().unreachable)
-        throw OstrelFailure{OSTREL_ERR_CONNECT, session().unreachableMessage};
+        throw OstrelFailure { OSTREL_ERR_CONNECT, session().unreachableMessage };
 }
 
 // Runs one library call: clears the error first and turns a failure into the error state.
-template<typename F>
-auto guarded(F &&f, decltype(f()) failed = {}) -> decltype(f())
+template <typename F> auto guarded(F &&f, decltype(f()) failed = {}) -> decltype(f())
 {
     Session &s = session();
     s.lastError = OSTREL_OK;
@@ -126,7 +126,7 @@ ResultSet &resultSet(int n)
 {
     Session &s = session();
     if (n < 0 || n >= s.sets.size())
-        throw OstrelFailure{OSTREL_ERR_ARGUMENT, QStringLiteral("結果セット%1はありません。").arg(n)};
+        throw OstrelFailure { OSTREL_ERR_ARGUMENT, QStringLiteral("結果セット%1はありません。").arg(n) };
     return s.sets[n];
 }
 
@@ -135,9 +135,10 @@ const QVariant &currentValue(int n, const QString &column)
     ResultSet &set = resultSet(n);
     const int c = set.columnIndex(column);
     if (c < 0)
-        throw OstrelFailure{OSTREL_ERR_ARGUMENT, QStringLiteral("結果セット%1に列 %2 はありません。").arg(n).arg(column)};
+        throw OstrelFailure { OSTREL_ERR_ARGUMENT,
+            QStringLiteral("結果セット%1に列 %2 はありません。").arg(n).arg(column) };
     if (set.cursor >= set.rows.size())
-        throw OstrelFailure{OSTREL_ERR_ARGUMENT, QStringLiteral("結果セット%1の終わりを越えて読みました。").arg(n)};
+        throw OstrelFailure { OSTREL_ERR_ARGUMENT, QStringLiteral("結果セット%1の終わりを越えて読みました。").arg(n) };
     return set.rows[set.cursor][c];
 }
 
@@ -145,19 +146,21 @@ const QVariant &currentValue(int n, const QString &column)
 QString valueText(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::LongLong: return QString::number(v.toLongLong());
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
     case QMetaType::Double: {
         const double d = v.toDouble();
         if (d == double(qint64(d)) && qAbs(d) < 1e15)
             return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }
-    default: return v.toString();
+    default:
+        return v.toString();
     }
 }
 
-void upload(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names, int highName,
-            const OstrelBytes *values, int highValue, OstrelBytes column, OstrelBytes path, bool compress)
+void upload(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names, int highName, const OstrelBytes *values,
+    int highValue, OstrelBytes column, OstrelBytes path, bool compress)
 {
     guarded([&] {
         requireInitialized();
@@ -171,7 +174,8 @@ void upload(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names, 
         r.compressed = compress;
         QFile file(text(path));
         if (!file.open(QIODevice::ReadOnly))
-            throw OstrelFailure{OSTREL_ERR_FILE, QStringLiteral("図面ファイル %1 が読めません。").arg(file.fileName())};
+            throw OstrelFailure { OSTREL_ERR_FILE,
+                QStringLiteral("図面ファイル %1 が読めません。").arg(file.fileName()) };
         r.content = file.readAll();
         if (session().recorder)
             session().recorder(r);
@@ -179,9 +183,10 @@ void upload(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names, 
         if (compress) {
             uLongf size = compressBound(uLong(data.size()));
             QByteArray packed(qsizetype(size), Qt::Uninitialized);
-            if (compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-                          uLong(data.size()), Z_BEST_COMPRESSION) != Z_OK)
-                throw OstrelFailure{OSTREL_ERR_FILE, QStringLiteral("図面データを圧縮できません。")};
+            if (compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
+                    reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), Z_BEST_COMPRESSION)
+                != Z_OK)
+                throw OstrelFailure { OSTREL_ERR_FILE, QStringLiteral("図面データを圧縮できません。") };
             packed.resize(qsizetype(size));
             data = packed;
         }
@@ -289,7 +294,7 @@ void _Ostrel_Execute(void)
         for (qsizetype i = 0; i < s.batch.size(); ++i)
             for (const Fault &f : s.faults)
                 if (f.pattern.match(s.batch[i]).hasMatch())
-                    throw OstrelFailure{OSTREL_ERR_SQL, f.message};
+                    throw OstrelFailure { OSTREL_ERR_SQL, f.message };
         s.sets = database().executeBatch(s.batch);
         return 0;
     });
@@ -302,10 +307,12 @@ int _Ostrel_GetRecordCount(int set)
 
 int _Ostrel_IsEof(int set)
 {
-    return guarded([&] {
-        const ResultSet &r = resultSet(set);
-        return r.cursor >= r.rows.size() ? 1 : 0;
-    }, 1);
+    return guarded(
+        [&] {
+            const ResultSet &r = resultSet(set);
+            return r.cursor >= r.rows.size() ? 1 : 0;
+        },
+        1);
 }
 
 void _Ostrel_MoveNext(int set)
@@ -343,13 +350,13 @@ int _Ostrel_GetValueAsBinary2(int set, OstrelBytes column, void **block)
 }
 
 void _Ostrel_UpdateDrawData2(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names, int highName,
-                             const OstrelBytes *values, int highValue, OstrelBytes column, OstrelBytes path)
+    const OstrelBytes *values, int highValue, OstrelBytes column, OstrelBytes path)
 {
     upload(table, condition, names, highName, values, highValue, column, path, true);
 }
 
 void _Ostrel_UpdDrawDataNonCmpress2(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names, int highName,
-                                    const OstrelBytes *values, int highValue, OstrelBytes column, OstrelBytes path)
+    const OstrelBytes *values, int highValue, OstrelBytes column, OstrelBytes path)
 {
     upload(table, condition, names, highName, values, highValue, column, path, false);
 }
@@ -400,14 +407,14 @@ bool setNextSequenceValue(const QString &sequence, qint64 value, QString *error)
 
 void failStatementsMatching(const QRegularExpression &pattern, const QString &message)
 {
-    session().faults.append(Fault{pattern, message});
+    session().faults.append(Fault { pattern, message });
 }
 
 void setUnreachable(bool unreachable, const QString &message)
 {
     session().unreachable = unreachable;
-    session().unreachableMessage = message.isEmpty()
-        ? QStringLiteral("リモートデータベースのサーバーに接続できません。") : message;
+    session().unreachableMessage
+        = message.isEmpty() ? QStringLiteral("リモートデータベースのサーバーに接続できません。") : message;
 }
 
 void clearFaults()

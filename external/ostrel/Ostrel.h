@@ -25,13 +25,14 @@ typedef struct OstrelBytes
     int length;
 } OstrelBytes;
 
-enum OstrelError {
+enum OstrelError
+{
     OSTREL_OK = 0,
-    OSTREL_ERR_SQL = 1,          // a statement failed in the database
-    OSTREL_ERR_CONNECT = 2,      // the database cannot be reached or opened
-    OSTREL_ERR_ARGUMENT = 3,     // no such result set or column, or read past the end
+    OSTREL_ERR_SQL = 1, // a statement failed in the database
+    OSTREL_ERR_CONNECT = 2, // the database cannot be reached or opened
+    OSTREL_ERR_ARGUMENT = 3, // no such result set or column, or read past the end
     OSTREL_ERR_NOT_INITIALIZED = 4,
-    OSTREL_ERR_FILE = 5          // a drawing file cannot be read
+    OSTREL_ERR_FILE = 5 // a drawing file cannot be read
 };
 
 void _Ostrel_Initialize(void);
@@ -64,12 +65,10 @@ int _Ostrel_GetValueAsBinary2(int set, OstrelBytes column, void **block);
 // that the condition selects, setting fields names[i] = values[i] in the same update;
 // highName and highValue are the highest indexes of the two lists. The first form
 // compresses the content (zlib format), the second stores it as it is.
-void _Ostrel_UpdateDrawData2(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names,
-                             int highName, const OstrelBytes *values, int highValue,
-                             OstrelBytes column, OstrelBytes path);
-void _Ostrel_UpdDrawDataNonCmpress2(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names,
-                                    int highName, const OstrelBytes *values, int highValue,
-                                    OstrelBytes column, OstrelBytes path);
+void _Ostrel_UpdateDrawData2(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names, int highName,
+    const OstrelBytes *values, int highValue, OstrelBytes column, OstrelBytes path);
+void _Ostrel_UpdDrawDataNonCmpress2(OstrelBytes table, OstrelBytes condition, const OstrelBytes *names, int highName,
+    const OstrelBytes *values, int highValue, OstrelBytes column, OstrelBytes path);
 
 int _Ostrel_GetLastError(void);
 // The message of the last failure; released by the caller.

@@ -58,7 +58,12 @@ void clearFaults();
 // One executed batch (statements in append order) or one drawing upload.
 struct Record
 {
-    enum Kind { Batch, Upload } kind = Batch;
+    enum Kind
+    {
+        Batch,
+        Upload
+    } kind
+        = Batch;
     QStringList statements;
     QString table, condition, column;
     QStringList names, values;

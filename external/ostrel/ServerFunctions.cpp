@@ -41,16 +41,37 @@ QDateTime valueDate(sqlite3_value *v)
 
 struct FormatToken
 {
-    enum Kind { Literal, Year4, Year2, Month, Day, Hour24, Hour12, Minute, Second } kind;
+    enum Kind
+    {
+        Literal,
+        Year4,
+        Year2,
+        Month,
+        Day,
+        Hour24,
+        Hour12,
+        Minute,
+        Second
+    } kind;
     QChar literal;
 };
 
 QList<FormatToken> formatTokens(const QString &format)
 {
-    static const struct { const char *name; FormatToken::Kind kind; } names[] = {
-        {"YYYY", FormatToken::Year4}, {"HH24", FormatToken::Hour24}, {"HH12", FormatToken::Hour12},
-        {"YY", FormatToken::Year2},   {"MM", FormatToken::Month},    {"DD", FormatToken::Day},
-        {"HH", FormatToken::Hour12},  {"MI", FormatToken::Minute},   {"SS", FormatToken::Second},
+    static const struct
+    {
+        const char *name;
+        FormatToken::Kind kind;
+    } names[] = {
+        { "YYYY", FormatToken::Year4 },
+        { "HH24", FormatToken::Hour24 },
+        { "HH12", FormatToken::Hour12 },
+        { "YY", FormatToken::Year2 },
+        { "MM", FormatToken::Month },
+        { "DD", FormatToken::Day },
+        { "HH", FormatToken::Hour12 },
+        { "MI", FormatToken::Minute },
+        { "SS", FormatToken::Second },
     };
     QList<FormatToken> out;
     const QString f = format.toUpper();
@@ -60,14 +81,14 @@ QList<FormatToken> formatTokens(const QString &format)
         for (const auto &n : names) {
             const QLatin1String name(n.name);
             if (f.mid(i, name.size()) == name) {
-                out.append({n.kind, QChar()});
+                out.append({ n.kind, QChar() });
                 i += name.size();
                 matched = true;
                 break;
             }
         }
         if (!matched)
-            out.append({FormatToken::Literal, f[i++]});
+            out.append({ FormatToken::Literal, f[i++] });
     }
     return out;
 }
@@ -78,8 +99,8 @@ void toDateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString text = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? argText(argv[0])
-                                                                      : QString::number(sqlite3_value_int64(argv[0]));
+    const QString text
+        = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? argText(argv[0]) : QString::number(sqlite3_value_int64(argv[0]));
     const QDateTime time = argc > 1 ? parseWithFormat(text, argText(argv[1])) : parseDate(text);
     if (!time.isValid()) {
         resultError(ctx, QStringLiteral("日付の形式が書式と一致しません：") + text);
@@ -145,9 +166,10 @@ void priceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     const bool ini = argText(argv[3]).compare(QLatin1String("INI"), Qt::CaseInsensitive) == 0;
     sqlite3 *db = sqlite3_context_db_handle(ctx);
     sqlite3_stmt *st = nullptr;
-    const char *sql = "SELECT * FROM QUARN_PRICE_RULE WHERE substr(?1, 1, length(CODE_PREFIX)) = CODE_PREFIX "
-                      "OR substr(?2, 1, length(CODE_PREFIX)) = CODE_PREFIX "
-                      "ORDER BY substr(?1, 1, length(CODE_PREFIX)) = CODE_PREFIX DESC, length(CODE_PREFIX) DESC LIMIT 1";
+    const char *sql
+        = "SELECT * FROM QUARN_PRICE_RULE WHERE substr(?1, 1, length(CODE_PREFIX)) = CODE_PREFIX "
+          "OR substr(?2, 1, length(CODE_PREFIX)) = CODE_PREFIX "
+          "ORDER BY substr(?1, 1, length(CODE_PREFIX)) = CODE_PREFIX DESC, length(CODE_PREFIX) DESC LIMIT 1";
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         resultError(ctx, QString::fromUtf8(sqlite3_errmsg(db)));
         return;
@@ -164,7 +186,8 @@ void priceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
     QString answer;
     if (rule.isEmpty() || rule.value(QStringLiteral("STATUS"), QStringLiteral("2")) != QLatin1String("2")) {
-        const QString reason = rule.isEmpty() ? QStringLiteral("価格の登録がない型式です") : rule.value(QStringLiteral("ERRMES"));
+        const QString reason
+            = rule.isEmpty() ? QStringLiteral("価格の登録がない型式です") : rule.value(QStringLiteral("ERRMES"));
         answer = ini ? QStringLiteral("ERROR=") + reason + QLatin1String("\r\n")
                      : QStringLiteral("価格計算エラー：") + reason;
         resultText(ctx, answer);
@@ -176,8 +199,8 @@ void priceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         const QString n = QString::number(k);
         const QString min = rule.value(QStringLiteral("NUMMIN") + n);
         if (!min.isEmpty() && min != QLatin1String("0"))
-            ranges.append({n, min, rule.value(QStringLiteral("NUMMAX") + n), rule.value(QStringLiteral("URI") + n),
-                           rule.value(QStringLiteral("SITANKA") + n), rule.value(QStringLiteral("NOUKI") + n)});
+            ranges.append({ n, min, rule.value(QStringLiteral("NUMMAX") + n), rule.value(QStringLiteral("URI") + n),
+                rule.value(QStringLiteral("SITANKA") + n), rule.value(QStringLiteral("NOUKI") + n) });
     }
     if (ini) {
         answer += QStringLiteral("SINANM=") + rule.value(QStringLiteral("SINANM")) + QLatin1String("\r\n");
@@ -187,7 +210,8 @@ void priceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     } else {
         answer = QStringLiteral("作成日時：") + OracleDialect::dateText(OstrelServer::now()) + QLatin1String("\r\n")
             + QStringLiteral("発注型式：") + code + QLatin1String("\r\n") + QStringLiteral("内部コード：") + catalog
-            + QLatin1String("\r\n") + QStringLiteral("品名：") + rule.value(QStringLiteral("SINANM")) + QLatin1String("\r\n");
+            + QLatin1String("\r\n") + QStringLiteral("品名：") + rule.value(QStringLiteral("SINANM"))
+            + QLatin1String("\r\n");
         for (const QStringList &r : ranges)
             answer += QStringLiteral("  %1～%2個　単価 %3円　出荷 %4日目\r\n").arg(r[1], r[2], r[3], r[5]);
     }
@@ -205,8 +229,8 @@ QString zoxEncrypt(const QString &password)
 QDateTime parseDate(const QString &input)
 {
     const QString text = input.trimmed();
-    static const char *forms[] = {"yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd HH:mm", "yyyy/MM/dd", "yyyy-MM-dd HH:mm:ss",
-                                  "yyyy-MM-dd", "yyyyMMddHHmmss", "yyyyMMdd"};
+    static const char *forms[] = { "yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd HH:mm", "yyyy/MM/dd", "yyyy-MM-dd HH:mm:ss",
+        "yyyy-MM-dd", "yyyyMMddHHmmss", "yyyyMMdd" };
     for (const char *form : forms) {
         const QDateTime t = QDateTime::fromString(text, QLatin1String(form));
         if (t.isValid())
@@ -223,15 +247,33 @@ QString formatDate(const QDateTime &time, const QString &format)
     auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     for (const FormatToken &tok : formatTokens(format)) {
         switch (tok.kind) {
-        case FormatToken::Literal: out += tok.literal; break;
-        case FormatToken::Year4: out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')); break;
-        case FormatToken::Year2: out += two(d.year() % 100); break;
-        case FormatToken::Month: out += two(d.month()); break;
-        case FormatToken::Day: out += two(d.day()); break;
-        case FormatToken::Hour24: out += two(t.hour()); break;
-        case FormatToken::Hour12: out += two(t.hour() % 12 == 0 ? 12 : t.hour() % 12); break;
-        case FormatToken::Minute: out += two(t.minute()); break;
-        case FormatToken::Second: out += two(t.second()); break;
+        case FormatToken::Literal:
+            out += tok.literal;
+            break;
+        case FormatToken::Year4:
+            out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            break;
+        case FormatToken::Year2:
+            out += two(d.year() % 100);
+            break;
+        case FormatToken::Month:
+            out += two(d.month());
+            break;
+        case FormatToken::Day:
+            out += two(d.day());
+            break;
+        case FormatToken::Hour24:
+            out += two(t.hour());
+            break;
+        case FormatToken::Hour12:
+            out += two(t.hour() % 12 == 0 ? 12 : t.hour() % 12);
+            break;
+        case FormatToken::Minute:
+            out += two(t.minute());
+            break;
+        case FormatToken::Second:
+            out += two(t.second());
+            break;
         }
     }
     return out;
@@ -259,15 +301,30 @@ QDateTime parseWithFormat(const QString &text, const QString &format)
         const int value = s.mid(pos, end - pos).toInt();
         pos = end;
         switch (tok.kind) {
-        case FormatToken::Year4: year = value; break;
-        case FormatToken::Year2: year = 2000 + value; break;
-        case FormatToken::Month: month = value; break;
-        case FormatToken::Day: day = value; break;
+        case FormatToken::Year4:
+            year = value;
+            break;
+        case FormatToken::Year2:
+            year = 2000 + value;
+            break;
+        case FormatToken::Month:
+            month = value;
+            break;
+        case FormatToken::Day:
+            day = value;
+            break;
         case FormatToken::Hour24:
-        case FormatToken::Hour12: hour = value; break;
-        case FormatToken::Minute: minute = value; break;
-        case FormatToken::Second: second = value; break;
-        case FormatToken::Literal: break;
+        case FormatToken::Hour12:
+            hour = value;
+            break;
+        case FormatToken::Minute:
+            minute = value;
+            break;
+        case FormatToken::Second:
+            second = value;
+            break;
+        case FormatToken::Literal:
+            break;
         }
     }
     if (pos < s.size())
@@ -281,18 +338,24 @@ QDateTime parseWithFormat(const QString &text, const QString &format)
 
 int registerAll(sqlite3 *db)
 {
-    struct Def { const char *name; int args; void (*fn)(sqlite3_context *, int, sqlite3_value **); bool deterministic; };
+    struct Def
+    {
+        const char *name;
+        int args;
+        void (*fn)(sqlite3_context *, int, sqlite3_value **);
+        bool deterministic;
+    };
     static const Def defs[] = {
-        {"ZOX_ENCRYPT", 1, zoxEncryptFunction, true},
-        {"TO_DATE", 1, toDateFunction, true},
-        {"TO_DATE", 2, toDateFunction, true},
-        {"TO_CHAR", 1, toCharFunction, true},
-        {"TO_CHAR", 2, toCharFunction, true},
-        {"NVL", 2, nvlFunction, true},
-        {"ostrel_date", 1, toDateFunction, true}, // the stored form of a date value
-        {"ostrel_sysdate", 0, sysdateFunction, false},
-        {"ostrel_sysdate", 1, sysdateFunction, false},
-        {"QUARN_CALCPRICE_PKG__QUARNPCALC", 4, priceFunction, false},
+        { "ZOX_ENCRYPT", 1, zoxEncryptFunction, true },
+        { "TO_DATE", 1, toDateFunction, true },
+        { "TO_DATE", 2, toDateFunction, true },
+        { "TO_CHAR", 1, toCharFunction, true },
+        { "TO_CHAR", 2, toCharFunction, true },
+        { "NVL", 2, nvlFunction, true },
+        { "ostrel_date", 1, toDateFunction, true }, // the stored form of a date value
+        { "ostrel_sysdate", 0, sysdateFunction, false },
+        { "ostrel_sysdate", 1, sysdateFunction, false },
+        { "QUARN_CALCPRICE_PKG__QUARNPCALC", 4, priceFunction, false },
     };
     for (const Def &d : defs) {
         const int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -9,7 +9,7 @@ namespace {
 
 struct Calendar
 {
-    QSet<int> closedWeekdays{6, 7};
+    QSet<int> closedWeekdays { 6, 7 };
     QSet<QDate> holidays;
     QSet<QDate> workdays;
 };
@@ -60,8 +60,8 @@ int InitTamsel(const QString &iniPath, int level)
     }
 
     Calendar cal;
-    const QString weekdays = ini.readString(QStringLiteral("SETTING"), QStringLiteral("CLOSED_WEEKDAYS"),
-                                            QStringLiteral("6,7"));
+    const QString weekdays
+        = ini.readString(QStringLiteral("SETTING"), QStringLiteral("CLOSED_WEEKDAYS"), QStringLiteral("6,7"));
     cal.closedWeekdays.clear();
     for (const QString &part : weekdays.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
@@ -82,10 +82,7 @@ int InitTamsel(const QString &iniPath, int level)
     return TAMSEL_OK;
 }
 
-QString TamselLastError()
-{
-    return g_lastError;
-}
+QString TamselLastError() { return g_lastError; }
 
 bool TamselIsWorkDay(const QDate &date)
 {

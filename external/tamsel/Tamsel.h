@@ -16,11 +16,12 @@
 #include <QString>
 
 // Results of InitTamsel().
-enum TamselResult : int {
+enum TamselResult : int
+{
     TAMSEL_OK = 0,
-    TAMSEL_FILE_ERROR = 1,   // the file is missing or cannot be read
+    TAMSEL_FILE_ERROR = 1, // the file is missing or cannot be read
     TAMSEL_FORMAT_ERROR = 2, // the file has no VERSION, an unknown one, or a wrong entry
-    TAMSEL_LEVEL_ERROR = 3,  // the caller's interface level is not served
+    TAMSEL_LEVEL_ERROR = 3, // the caller's interface level is not served
 };
 
 // The highest interface level this library serves; callers pass the level they were

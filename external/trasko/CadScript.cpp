@@ -43,7 +43,7 @@ double toNumber(const QString &s)
 QPointF toPoint(const QString &s)
 {
     const QStringList xy = s.split(QLatin1Char(','));
-    return {toNumber(xy.value(0)), toNumber(xy.value(1))};
+    return { toNumber(xy.value(0)), toNumber(xy.value(1)) };
 }
 
 QString fontFamily(const QString &face)
@@ -51,30 +51,34 @@ QString fontFamily(const QString &face)
     static bool loaded = false;
     if (!loaded) {
         loaded = true;
-        for (const char *file : {"/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf",
-                                 "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"}) {
+        for (const char *file : { "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf",
+                 "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf" }) {
             if (QFileInfo::exists(QString::fromLatin1(file)))
                 QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         }
     }
     return face.contains(QLatin1String("GOTHIC"), Qt::CaseInsensitive) ? QStringLiteral("IPAGothic")
-                                                                         : QStringLiteral("IPAMincho");
+                                                                       : QStringLiteral("IPAMincho");
 }
 
 QColor colourOf(int n)
 {
-    static const QColor table[] = {Qt::black, Qt::black, Qt::red, Qt::darkGreen, QColor(200, 160, 0), Qt::blue,
-                                   QColor(128, 0, 128), QColor(0, 160, 220), Qt::white, Qt::gray};
+    static const QColor table[] = { Qt::black, Qt::black, Qt::red, Qt::darkGreen, QColor(200, 160, 0), Qt::blue,
+        QColor(128, 0, 128), QColor(0, 160, 220), Qt::white, Qt::gray };
     return n >= 0 && n <= 9 ? table[n] : QColor(Qt::black);
 }
 
 class Renderer
 {
 public:
-    explicit Renderer(const Sheet &sheet, QPainter &p) : m_sheet(sheet), m_p(p) {}
+    explicit Renderer(const Sheet &sheet, QPainter &p)
+        : m_sheet(sheet)
+        , m_p(p)
+    {
+    }
 
     double mm(double v) const { return v * kResolution / 25.4; }
-    QPointF at(QPointF pt) const { return {mm(pt.x()), mm(m_sheet.height - pt.y())}; }
+    QPointF at(QPointF pt) const { return { mm(pt.x()), mm(m_sheet.height - pt.y()) }; }
 
     void pen(int colour) { m_p.setPen(QPen(colourOf(colour), mm(0.25))); }
 
@@ -83,13 +87,13 @@ public:
         // The A-size frame: a border 10 mm in and a title block of six rows at the bottom right.
         const double w = m_sheet.width, h = m_sheet.height;
         m_p.setPen(QPen(Qt::black, mm(0.5)));
-        m_p.drawRect(QRectF(at({10, h - 10}), at({w - 10, 10})));
+        m_p.drawRect(QRectF(at({ 10, h - 10 }), at({ w - 10, 10 })));
         m_p.setPen(QPen(Qt::black, mm(0.25)));
         const double left = w - 180;
-        m_p.drawRect(QRectF(at({left, 70}), at({w - 10, 10})));
-        for (double y : {20.0, 30.0, 40.0, 50.0, 60.0})
-            m_p.drawLine(at({left, y}), at({w - 10, y}));
-        m_p.drawLine(at({left + 30, 10}), at({left + 30, 70}));
+        m_p.drawRect(QRectF(at({ left, 70 }), at({ w - 10, 10 })));
+        for (double y : { 20.0, 30.0, 40.0, 50.0, 60.0 })
+            m_p.drawLine(at({ left, y }), at({ w - 10, y }));
+        m_p.drawLine(at({ left + 30, 10 }), at({ left + 30, 70 }));
     }
 
     void text(const TextStyle &style, const QString &value, QPointF pos)
@@ -125,7 +129,8 @@ public:
             return;
         const double w = image.width() / (dpiX > 0 ? dpiX : 96) * 25.4;
         const double h = image.height() / (dpiY > 0 ? dpiY : 96) * 25.4;
-        m_p.drawImage(QRectF(at({pos.x() - w / 2, pos.y() + h / 2}), at({pos.x() + w / 2, pos.y() - h / 2})), image);
+        m_p.drawImage(
+            QRectF(at({ pos.x() - w / 2, pos.y() + h / 2 }), at({ pos.x() + w / 2, pos.y() - h / 2 })), image);
     }
 
     QPainter &painter() { return m_p; }
@@ -154,7 +159,7 @@ std::vector<CadCommand> parseCadScript(const QByteArray &bytes)
             // A default line may end in the two characters backslash and n.
             if (!fields.isEmpty() && fields.last().endsWith(QLatin1String("\\n")))
                 fields.last().chop(2);
-            commands.push_back({name, fields, i + 1});
+            commands.push_back({ name, fields, i + 1 });
         }
     }
     return commands;

@@ -53,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (image.isNull() || qint64(image.width()) * image.height() > 256 * 1024)
                 continue;
             const bool lossless = image.depth() == 1 || image.format() == QImage::Format_Grayscale8
-                               || image.format() == QImage::Format_Indexed8;
+                || image.format() == QImage::Format_Indexed8;
             if (!lossless)
                 continue;
             TiffWriter writer;
-            writer.appendPage(image, image.depth() == 1 ? TiffWriter::Compression::CcittGroup4
-                                                        : TiffWriter::Compression::PackBits);
+            writer.appendPage(
+                image, image.depth() == 1 ? TiffWriter::Compression::CcittGroup4 : TiffWriter::Compression::PackBits);
             QByteArray written = writer.bytes();
             QBuffer back(&written);
             back.open(QIODevice::ReadOnly);

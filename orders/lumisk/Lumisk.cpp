@@ -86,7 +86,4 @@ extern "C" void Lumisk_SetPresenter(LumiskPresenter presentFile, void *context)
     g_presentContext = context;
 }
 
-extern "C" const char *Lumisk_LastErrorMessage(void)
-{
-    return g_lastError.c_str();
-}
+extern "C" const char *Lumisk_LastErrorMessage(void) { return g_lastError.c_str(); }

@@ -51,7 +51,8 @@ bool CallAnsiMitumoriPDF(const TOrderFILERec &list, QString *error)
             linePtrs[i].push_back(l.constData());
             lineSizes[i].push_back(size_t(l.size()));
         }
-        orders.push_back({heads[i].constData(), size_t(heads[i].size()), linePtrs[i].data(), lineSizes[i].data(), linePtrs[i].size()});
+        orders.push_back({ heads[i].constData(), size_t(heads[i].size()), linePtrs[i].data(), lineSizes[i].data(),
+            linePtrs[i].size() });
     }
     Lumisk_SetPresenter(&presentThroughProgram, nullptr);
     return result(AnsiMitumoriPDF(orders.data(), orders.size()), error);

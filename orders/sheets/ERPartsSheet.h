@@ -19,7 +19,7 @@ struct TERSheetData
     TERSheetCustomer user;
     TQuarnMitumori request;
     QString Youkokigen; // printed as given
-    int SysVer = 0;     // the installed data version
+    int SysVer = 0; // the installed data version
     QDateTime printed;
 };
 

@@ -11,17 +11,12 @@ using namespace QuarnPdf;
 
 namespace {
 
-FontSpec gothic(double size, bool bold = false)
-{
-    return FontSpec{Face::Gothic, size, bold, Qt::black};
-}
+FontSpec gothic(double size, bool bold = false) { return FontSpec { Face::Gothic, size, bold, Qt::black }; }
 
-FontSpec pgothic(double size, bool bold = false)
-{
-    return FontSpec{Face::PGothic, size, bold, Qt::black};
-}
+FontSpec pgothic(double size, bool bold = false) { return FontSpec { Face::PGothic, size, bold, Qt::black }; }
 
-Cell &put(Table &t, int row, int col, const QString &text, FontSpec f, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+Cell &put(
+    Table &t, int row, int col, const QString &text, FontSpec f, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     return SheetCells::put(t, row, col, text, f, align);
 }
@@ -78,11 +73,11 @@ QList<TOrderRepPage> BuildOrderRepPages(const TOrderRepData &d)
 {
     // The labels every page carries, emptied before filling.
     TOrderRepPage blank;
-    for (const char *name : {"qrlMC", "qrlTokuCD"})
+    for (const char *name : { "qrlMC", "qrlTokuCD" })
         for (int i = 1; i <= (QLatin1String(name) == QLatin1String("qrlMC") ? 2 : 6); ++i)
             blank.labels.insert(QLatin1String(name) + QString::number(i), QString());
-    for (const char *name : {"qrlCompany", "qrlTel", "qrlFax", "qrlBusho", "qrlTantou", "qrlChokuCompany",
-                             "qrlChokuAddr", "qrlKounyuBusho", "qrlKounyuName"})
+    for (const char *name : { "qrlCompany", "qrlTel", "qrlFax", "qrlBusho", "qrlTantou", "qrlChokuCompany",
+             "qrlChokuAddr", "qrlKounyuBusho", "qrlKounyuName" })
         blank.labels.insert(QLatin1String(name), QString());
     blank.labels.insert(QStringLiteral("qrlVersion"), VersionNumberToText(d.SysVer));
     if (d.PrintTokuInfo) {
@@ -101,7 +96,7 @@ QList<TOrderRepPage> BuildOrderRepPages(const TOrderRepData &d)
         blank.labels[QStringLiteral("qrlTantou")] = d.TantouNM;
     }
     for (int n = 1; n <= OrderRepLinesPerPage; ++n)
-        for (const char *name : {"qrlChuNo", "qrlSinacd", "qrlSuryo", "qrlMon", "qrlDay", "qrlStok"})
+        for (const char *name : { "qrlChuNo", "qrlSinacd", "qrlSuryo", "qrlMon", "qrlDay", "qrlStok" })
             blank.labels.insert(QLatin1String(name) + QString::number(n), QString());
 
     QList<TOrderRepPage> pages;
@@ -139,12 +134,12 @@ Document BuildOrderRepDocument(const TOrderRepData &d, const QString &orderFax)
         Page &out = doc.addPage();
 
         // Title, addressee and the sending boxes.
-        auto head = table({W * 0.45, W * 0.2, W * 0.35});
+        auto head = table({ W * 0.45, W * 0.2, W * 0.35 });
         head->addRow();
         head->addRow();
         put(*head, 0, 0, QStringLiteral("【 発　注　書 】"), pgothic(18, true), Qt::AlignLeft | Qt::AlignVCenter);
         put(*head, 1, 0, QStringLiteral("株式会社Korvel 行"), pgothic(13, true));
-        auto send = table({60, W * 0.35 - 60});
+        auto send = table({ 60, W * 0.35 - 60 });
         send->setDefaultBorder(Sides::all(0.5));
         send->setDefaultPadding(Padding::all(3));
         send->addRow();
@@ -154,22 +149,24 @@ Document BuildOrderRepDocument(const TOrderRepData &d, const QString &orderFax)
         put(*send, 1, 0, QStringLiteral("送　信　日"), f9, Centre);
         put(*send, 1, 1, QStringLiteral("年　　月　　日"), f10, Qt::AlignRight | Qt::AlignVCenter);
         head->cell(0, 2).table = send;
-        out.blocks.push_back({head, {}});
+        out.blocks.push_back({ head, {} });
 
-        auto warn = table({W});
+        auto warn = table({ W });
         warn->addRow();
-        put(*warn, 0, 0, QStringLiteral("※複数回送信されますとご注文が重複してしまう恐れがございます。ご注意下さい。"), f9)
-            .padding = {0, 4, 0, 4};
-        out.blocks.push_back({warn, {}});
+        put(*warn, 0, 0, QStringLiteral("※複数回送信されますとご注文が重複してしまう恐れがございます。ご注意下さい。"),
+            f9)
+            .padding
+            = { 0, 4, 0, 4 };
+        out.blocks.push_back({ warn, {} });
 
         // Customer block: label columns and value columns in a framed grid.
         const double L = 70, H = (W - 2 * L) / 2;
-        auto cust = table({L, H, L, H});
+        auto cust = table({ L, H, L, H });
         cust->setDefaultBorder(Sides::all(0.5));
         cust->setDefaultPadding(Padding::all(3));
         for (int r = 0; r < 7; ++r)
             cust->addRow();
-        auto codes = table({30, 40, 84, 104, 84, W - 342});
+        auto codes = table({ 30, 40, 84, 104, 84, W - 342 });
         codes->setDefaultPadding(Padding::all(1));
         codes->addRow();
         put(*codes, 0, 0, QStringLiteral("MC"), f9, Centre);
@@ -178,23 +175,23 @@ Document BuildOrderRepDocument(const TOrderRepData &d, const QString &orderFax)
         codes->cell(0, 3).table = boxes(labelsOf(page, QStringLiteral("qrlTokuCD"), 6), 16);
         put(*codes, 0, 4, QStringLiteral("直送先コードNo."), f9, Centre);
         codes->cell(0, 5).table = boxes(QStringList(6, QString()), 16);
-        out.blocks.push_back({codes, {}});
+        out.blocks.push_back({ codes, {} });
         // Left: the ordering customer; right: the direct delivery and the purchaser, left empty.
         const struct
         {
             const char *leftLabel, *leftValue, *rightLabel, *rightValue;
-        } rows[] = {{"会 社 名", "qrlCompany", "直送先会社名", "qrlChokuCompany"},
-                    {"ご 発 注\n部 課 名", "qrlBusho", "直送先住所", "qrlChokuAddr"},
-                    {"ご 発 注\nお名前", "qrlTantou", "ご 購 入\n部 課 名", "qrlKounyuBusho"},
-                    {"ＴＥＬ", "qrlTel", "ご 購 入\nお名前", "qrlKounyuName"},
-                    {"ＦＡＸ", "qrlFax", "ご購入部課名", ""}};
+        } rows[] = { { "会 社 名", "qrlCompany", "直送先会社名", "qrlChokuCompany" },
+            { "ご 発 注\n部 課 名", "qrlBusho", "直送先住所", "qrlChokuAddr" },
+            { "ご 発 注\nお名前", "qrlTantou", "ご 購 入\n部 課 名", "qrlKounyuBusho" },
+            { "ＴＥＬ", "qrlTel", "ご 購 入\nお名前", "qrlKounyuName" }, { "ＦＡＸ", "qrlFax", "ご購入部課名", "" } };
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 4; ++c)
-                put(*cust, r, c, QString(), f10).border = Sides{r == 6 ? 0.5 : -1, -1, -1, -1};
+                put(*cust, r, c, QString(), f10).border = Sides { r == 6 ? 0.5 : -1, -1, -1, -1 };
         for (int i = 0; i < 5; ++i) {
             const auto &row = rows[i];
-            const auto value = [&page](const char *name) { return *name ? page.label(QLatin1String(name)) : QString(); };
-            for (int c : {0, 2})
+            const auto value
+                = [&page](const char *name) { return *name ? page.label(QLatin1String(name)) : QString(); };
+            for (int c : { 0, 2 })
                 put(*cust, i + 1, c, QString::fromUtf8(c == 0 ? row.leftLabel : row.rightLabel), f9, Centre);
             put(*cust, i + 1, 1, value(row.leftValue), f10);
             put(*cust, i + 1, 3, value(row.rightValue), f10);
@@ -203,17 +200,19 @@ Document BuildOrderRepDocument(const TOrderRepData &d, const QString &orderFax)
         }
         cust->cell(2, 3).text.prepend(QStringLiteral("〒\n"));
         cust->cell(2, 3).align = Qt::AlignLeft | Qt::AlignTop;
-        out.blocks.push_back({cust, {}});
+        out.blocks.push_back({ cust, {} });
 
         // Order lines: number, order number over code, quantity, option, ship date, remark.
         const double cNo = 20, cQty = 48, cStok = 40, cShip = 62, cRem = 44;
         const double cMain = W - cNo - cQty - cStok - cShip - cRem;
-        auto lines = table({cNo, cMain, cQty, cStok, cShip, cRem});
+        auto lines = table({ cNo, cMain, cQty, cStok, cShip, cRem });
         lines->setDefaultBorder(Sides::all(0.5));
         lines->setDefaultPadding(Padding::all(2));
         lines->addRow();
         put(*lines, 0, 0, QString(), f8, Centre);
-        put(*lines, 0, 1, QStringLiteral("（上段）　　　ご注文番号　　　／　　　　（下段）　　　　カタログＮｏ．　　　　サイズ"), f8, Centre);
+        put(*lines, 0, 1,
+            QStringLiteral("（上段）　　　ご注文番号　　　／　　　　（下段）　　　　カタログＮｏ．　　　　サイズ"), f8,
+            Centre);
         put(*lines, 0, 2, QStringLiteral("数量"), f9, Centre);
         put(*lines, 0, 3, QStringLiteral("ストーク"), f8, Centre);
         put(*lines, 0, 4, QStringLiteral("出荷日"), f9, Centre);
@@ -224,26 +223,27 @@ Document BuildOrderRepDocument(const TOrderRepData &d, const QString &orderFax)
             const QString no = QString::number(n);
             const int r = lines->addRow();
             put(*lines, r, 0, no, f9, Centre);
-            auto two = table({cMain - 4});
+            auto two = table({ cMain - 4 });
             two->addRow();
             two->addRow();
-            put(*two, 0, 0, page.label(QStringLiteral("qrlChuNo") + no), gothic(10)).padding = {1, 1, 1, 1};
+            put(*two, 0, 0, page.label(QStringLiteral("qrlChuNo") + no), gothic(10)).padding = { 1, 1, 1, 1 };
             Cell &code = put(*two, 1, 0, page.label(QStringLiteral("qrlSinacd") + no), gothic(page.sinacdSize[n - 1]));
-            code.padding = {1, 1, 1, 1};
+            code.padding = { 1, 1, 1, 1 };
             code.border.top = 0;
             lines->cell(r, 1).table = two;
-            put(*lines, r, 2, page.label(QStringLiteral("qrlSuryo") + no), gothic(11), Qt::AlignRight | Qt::AlignVCenter);
+            put(*lines, r, 2, page.label(QStringLiteral("qrlSuryo") + no), gothic(11),
+                Qt::AlignRight | Qt::AlignVCenter);
             put(*lines, r, 3, page.label(QStringLiteral("qrlStok") + no), gothic(11), Centre);
             put(*lines, r, 4,
-                page.label(QStringLiteral("qrlMon") + no) + QStringLiteral("　月") + page.label(QStringLiteral("qrlDay") + no)
-                    + QStringLiteral("　日"),
+                page.label(QStringLiteral("qrlMon") + no) + QStringLiteral("　月")
+                    + page.label(QStringLiteral("qrlDay") + no) + QStringLiteral("　日"),
                 f9, Qt::AlignRight | Qt::AlignVCenter);
             put(*lines, r, 5, QString(), f9);
         }
-        out.blocks.push_back({lines, QPointF(0, 4)});
+        out.blocks.push_back({ lines, QPointF(0, 4) });
 
         // Shipping notes: the two bulk shipping choices and how to ask for a date.
-        auto notes = table({W / 2, W - W / 2});
+        auto notes = table({ W / 2, W - W / 2 });
         notes->setDefaultBorder(Sides::all(0.5));
         notes->setDefaultPadding(Padding::all(3));
         notes->addRow();
@@ -251,20 +251,23 @@ Document BuildOrderRepDocument(const TOrderRepData &d, const QString &orderFax)
         put(*notes, 0, 0, QStringLiteral("Korvel実動3日目　　一括出荷"), f10, Centre);
         put(*notes, 0, 1, QStringLiteral("Korvel実動5日目　　一括出荷"), f10, Centre);
         put(*notes, 1, 0,
-            QStringLiteral("■一括出荷日をご希望の場合は○でお囲み下さい。\n○でお囲みいただければ出荷日のご記入は不要です。\n"
-                           "上記以外の出荷日をご希望の場合は出荷日欄にご記入下さい。"),
+            QStringLiteral(
+                "■一括出荷日をご希望の場合は○でお囲み下さい。\n○でお囲みいただければ出荷日のご記入は不要です。\n"
+                "上記以外の出荷日をご希望の場合は出荷日欄にご記入下さい。"),
             f8, Qt::AlignLeft | Qt::AlignTop);
         put(*notes, 1, 1, QStringLiteral("■ＦＡＸによる出荷日回答→　　要"), f9, Qt::AlignLeft | Qt::AlignVCenter);
-        out.blocks.push_back({notes, QPointF(0, 6)});
+        out.blocks.push_back({ notes, QPointF(0, 6) });
 
-        auto foot = table({W * 0.7, W * 0.3});
+        auto foot = table({ W * 0.7, W * 0.3 });
         foot->addRow();
         foot->addRow();
-        put(*foot, 0, 0, QStringLiteral("★★ご注文専用ＦＡＸ：") + orderFax, f11).padding = {0, 6, 0, 2};
-        put(*foot, 1, 0, QStringLiteral("※クレジットカード・代金引換ご利用のお客様は、ＦＡＸでのご注文はお受けいたしかねます。"), f8);
+        put(*foot, 0, 0, QStringLiteral("★★ご注文専用ＦＡＸ：") + orderFax, f11).padding = { 0, 6, 0, 2 };
+        put(*foot, 1, 0,
+            QStringLiteral("※クレジットカード・代金引換ご利用のお客様は、ＦＡＸでのご注文はお受けいたしかねます。"),
+            f8);
         put(*foot, 1, 1, QStringLiteral("QuarnVer.") + page.label(QStringLiteral("qrlVersion")), f8,
             Qt::AlignRight | Qt::AlignVCenter);
-        out.blocks.push_back({foot, {}});
+        out.blocks.push_back({ foot, {} });
     }
     return doc;
 }

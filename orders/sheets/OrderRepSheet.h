@@ -13,7 +13,7 @@
 
 struct TOrderRepLine
 {
-    QString ChuNO;  // customer order number
+    QString ChuNO; // customer order number
     QString SinaCD; // order code
     int Suryo = 0;
     QString Stoke; // option letter, empty for none
@@ -31,7 +31,7 @@ struct TOrderRepData
 struct TOrderRepPage
 {
     QHash<QString, QString> labels;
-    double sinacdSize[10] = {12, 12, 12, 12, 12, 12, 12, 12, 12, 12};
+    double sinacdSize[10] = { 12, 12, 12, 12, 12, 12, 12, 12, 12, 12 };
     QString label(const QString &name) const { return labels.value(name); }
 };
 

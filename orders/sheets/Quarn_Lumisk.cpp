@@ -13,9 +13,8 @@
 namespace QuarnSheets {
 std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 std::function<int()> randomNumber = [] { return int(QRandomGenerator::global()->bounded(1000)); };
-std::function<bool(const QString &)> openFile = [](const QString &path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-};
+std::function<bool(const QString &)> openFile
+    = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 std::function<void(const QString &)> showError = [](const QString &text) { qWarning("%s", qPrintable(text)); };
 } // namespace QuarnSheets
 
@@ -24,12 +23,13 @@ QString KakakuPdfFileName(const QString &catalogCD, const QDateTime &at, int ran
     const qsizetype dash = catalogCD.indexOf(u'-');
     const QString head = dash < 0 ? catalogCD : catalogCD.left(dash);
     return QuarnPaths::userSubfolder(QStringLiteral("pdfs")) + head + u'_' + at.toString(QStringLiteral("yyMMddhhmmss"))
-           + u'_' + QString::number(random) + QStringLiteral(".pdf");
+        + u'_' + QString::number(random) + QStringLiteral(".pdf");
 }
 
 QString MitumoriPdfFileName(const QString &erno, int random)
 {
-    return QuarnPaths::userSubfolder(QStringLiteral("pdfs")) + erno + u'_' + QString::number(random) + QStringLiteral(".pdf");
+    return QuarnPaths::userSubfolder(QStringLiteral("pdfs")) + erno + u'_' + QString::number(random)
+        + QStringLiteral(".pdf");
 }
 
 bool WritePriceSheet(const TPriceSheetData &d, const QString &path, QString *error)
@@ -43,7 +43,9 @@ bool WriteEstimate(const TEstimateData &d, const QString &path, QString *error)
     return BuildMitumoriDocument(d, TSheetSettings::load(), QuarnSheets::now().date()).write(path, error);
 }
 
-TKakakuPDF::TKakakuPDF(const TVaskParts &parts, int sysVer) : FVaskParts(parts), FSysVer(sysVer)
+TKakakuPDF::TKakakuPDF(const TVaskParts &parts, int sysVer)
+    : FVaskParts(parts)
+    , FSysVer(sysVer)
 {
     FFilePath = KakakuPdfFileName(parts.CatalogCD.toString(), QuarnSheets::now(), QuarnSheets::randomNumber());
 }
@@ -61,13 +63,17 @@ void TKakakuPDF::Lumisk()
         QuarnSheets::openFile(FFilePath);
         return;
     }
-    QuarnSheets::showError(QStringLiteral("PDFファイルが見つかりません。価格計算後のPDF生成に失敗した可能性があります。\r\n") + FFilePath
-                           + QStringLiteral("\r\n\r\n部品保存済みの場合は、「登録部品管理」＞「Mirv短コード発行・データ出力・価格確認」\r\n"
-                                            "の画面で該当部品を選択して「スライド価格」欄をご確認ください。\r\n"
-                                            "価格計算が完了していれば、数量レンジ別の価格・納期が確認できます。"));
+    QuarnSheets::showError(
+        QStringLiteral("PDFファイルが見つかりません。価格計算後のPDF生成に失敗した可能性があります。\r\n") + FFilePath
+        + QStringLiteral(
+            "\r\n\r\n部品保存済みの場合は、「登録部品管理」＞「Mirv短コード発行・データ出力・価格確認」\r\n"
+            "の画面で該当部品を選択して「スライド価格」欄をご確認ください。\r\n"
+            "価格計算が完了していれば、数量レンジ別の価格・納期が確認できます。"));
 }
 
-TMitumoriPDF::TMitumoriPDF(const TOrderFILERec *orders, int sysVer) : FPOrderFILERec(orders), FSysVer(sysVer)
+TMitumoriPDF::TMitumoriPDF(const TOrderFILERec *orders, int sysVer)
+    : FPOrderFILERec(orders)
+    , FSysVer(sysVer)
 {
     if (!orders || orders->isEmpty())
         return;

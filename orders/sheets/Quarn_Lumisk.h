@@ -21,19 +21,17 @@ extern std::function<void(const QString &text)> showError;
 } // namespace QuarnSheets
 
 // Plain data of the records, for the layouts (both forms of the records).
-template <class Form>
-TPriceSheetData PriceSheetDataOf(const BasicVaskParts<Form> &p)
+template <class Form> TPriceSheetData PriceSheetDataOf(const BasicVaskParts<Form> &p)
 {
     TPriceSheetData d;
     d.CatalogCD = p.CatalogCD.toString();
     d.SinaCD = p.SinaCD.toString();
     for (const auto &r : p.PriceRange)
-        d.ranges << TPriceSheetRange{r.NUMMIN, r.NUMMAX, r.Uri, r.Nouki};
+        d.ranges << TPriceSheetRange { r.NUMMIN, r.NUMMAX, r.Uri, r.Nouki };
     return d;
 }
 
-template <class Form>
-TEstimateData EstimateDataOf(const QList<BasicOrderFILE<Form>> &list)
+template <class Form> TEstimateData EstimateDataOf(const QList<BasicOrderFILE<Form>> &list)
 {
     TEstimateData d;
     if (list.isEmpty())

@@ -13,7 +13,7 @@ using namespace QuarnPdf;
 
 inline FontSpec font(const char *face, double size, bool bold = false, QColor color = Qt::black)
 {
-    return FontSpec{faceFromName(QString::fromUtf8(face)), size, bold, color};
+    return FontSpec { faceFromName(QString::fromUtf8(face)), size, bold, color };
 }
 
 inline const char *const PGothic = "ＭＳ Ｐゴシック";
@@ -22,12 +22,10 @@ inline const char *const PMincho = "ＭＳ Ｐ明朝";
 inline const QColor Red(Qt::red);
 inline const QColor Grey(0xDC, 0xDC, 0xDC);
 
-inline std::shared_ptr<Table> table(QList<double> widths)
-{
-    return std::make_shared<Table>(std::move(widths));
-}
+inline std::shared_ptr<Table> table(QList<double> widths) { return std::make_shared<Table>(std::move(widths)); }
 
-inline Cell &put(Table &t, int row, int col, const QString &text, FontSpec f, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
+inline Cell &put(
+    Table &t, int row, int col, const QString &text, FontSpec f, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
 {
     Cell &c = t.cell(row, col);
     c.text = text;
@@ -36,9 +34,6 @@ inline Cell &put(Table &t, int row, int col, const QString &text, FontSpec f, Qt
     return c;
 }
 
-inline QString japaneseDate(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy年MM月dd日"));
-}
+inline QString japaneseDate(const QDate &d) { return d.toString(QStringLiteral("yyyy年MM月dd日")); }
 
 } // namespace SheetCells

@@ -61,8 +61,8 @@ QString FormatHashes(double value);
 // the range is empty.
 bool FormatPriceRange(const TPriceSheetData &d, int n, QString &quantity, QString &price, QString &shipment);
 
-QuarnPdf::Document BuildKakakuDocument(const TPriceSheetData &d, const TSheetSettings &s, const QDate &today,
-                                       const QImage &logo);
+QuarnPdf::Document BuildKakakuDocument(
+    const TPriceSheetData &d, const TSheetSettings &s, const QDate &today, const QImage &logo);
 QuarnPdf::Document BuildMitumoriDocument(const TEstimateData &d, const TSheetSettings &s, const QDate &today);
 
 // Pages of an estimate of n lines.

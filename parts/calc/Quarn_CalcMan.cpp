@@ -40,10 +40,7 @@ double roundedWeight(double value)
     return w == 0 ? 0.0 : w; // no "-0" in messages
 }
 
-QString weightText(double w)
-{
-    return std::isfinite(w) ? QString::number(w, 'f', 0) : QString::number(w);
-}
+QString weightText(double w) { return std::isfinite(w) ? QString::number(w, 'f', 0) : QString::number(w); }
 
 } // namespace
 
@@ -86,7 +83,10 @@ bool ParseCatalogCode(const QString &code, TCataLogCodeRec &rec, TCodeKind kind,
 class TQuarnWtCalc::Table : public CatalogTable
 {
 public:
-    Table() : CatalogTable(CatalogFiles::tablePath(QString::fromLatin1(CatalogFiles::CalcData))) {}
+    Table()
+        : CatalogTable(CatalogFiles::tablePath(QString::fromLatin1(CatalogFiles::CalcData)))
+    {
+    }
 };
 
 int TQuarnWtCalc::Execute(const QString &code)
@@ -160,8 +160,8 @@ bool TQuarnWtCalc::GetGravity(const Table &table, TCataLogCodeRec &rec, QString 
         return false;
     }
     rec.MateGroup = table.readString(QStringLiteral("MATE_DUP_GP"), rec.TypeCode + u'-' + material).isEmpty()
-                        ? QStringLiteral("AL")
-                        : QStringLiteral("RE");
+        ? QStringLiteral("AL")
+        : QStringLiteral("RE");
     QString gravity;
     const QString dup = table.readString(QStringLiteral("MATE_DUP"), material);
     if (!dup.isEmpty()) {
@@ -207,8 +207,8 @@ int TQuarnWtCalc::CalcByFormula(const Table &table, TCataLogCodeRec &rec, QStrin
     if (wk >= 0)
         formula.replace(wk, 2, rec.WK);
     if (rec.WKBN != QLatin1String("103")) {
-        const QString gear = table.readString(QStringLiteral("GEAR"), rec.ParamCount >= 3 ? rec.Params[2].ParamVal : QString(),
-                                              QStringLiteral("12.5"));
+        const QString gear = table.readString(
+            QStringLiteral("GEAR"), rec.ParamCount >= 3 ? rec.Params[2].ParamVal : QString(), QStringLiteral("12.5"));
         const qsizetype g = formula.indexOf(u'g');
         if (g >= 0)
             formula.replace(g, 1, gear);
@@ -286,19 +286,19 @@ int TQuarnSerch::Execute()
     const QList<QPair<QString, QString>> rows = table.readEntries(data);
     ListView->BeginUpdate();
     {
-        Finish finish{*this};
+        Finish finish { *this };
         for (const auto &[key, value] : rows) {
             if (FStop)
                 break;
             const bool match = SerchMethod == tsmZenpou ? key.startsWith(TypeCode)
-                               : SerchMethod == tsmBubun ? key.contains(TypeCode)
-                                                         : key == TypeCode;
+                : SerchMethod == tsmBubun               ? key.contains(TypeCode)
+                                                        : key == TypeCode;
             if (!match)
                 continue;
             const QStringList f = SplitCommaText(QString(u'"' + key + QStringLiteral("\",") + value));
             if (f.size() != 9 || FStop)
                 continue;
-            ListView->AddRow(f[4], {f[1], f[2], f[3], f[5], f[6], f[7], f[8]});
+            ListView->AddRow(f[4], { f[1], f[2], f[3], f[5], f[6], f[7], f[8] });
             ++FCount;
         }
         if (FCount == 0)

@@ -8,12 +8,17 @@
 #include <QString>
 #include <QStringList>
 
-enum TCodeKind { tkStd, tkQuarn, tkTType };
+enum TCodeKind
+{
+    tkStd,
+    tkQuarn,
+    tkTType
+};
 
 // One parameter of a code.
 struct TParam
 {
-    int Index = 0;    // position in the code, from 1
+    int Index = 0; // position in the code, from 1
     QString ParamStr; // leading letters, upper case
     QString ParamVal; // the rest, trimmed; one blank when there is no value
 };
@@ -25,10 +30,10 @@ struct TCataLogCodeRec
     QString MateGroup; // "RE" or "AL", set by the gravity lookup
     bool isBearing = false;
     QString CatalogCode; // the whole code, upper case
-    QString TypeCode;    // letters of the first parameter
-    QString T_Val;       // value of the first parameter (standard codes: the thickness)
-    QString WKBN;        // weight class
-    QString WK;          // specific gravity as text
+    QString TypeCode; // letters of the first parameter
+    QString T_Val; // value of the first parameter (standard codes: the thickness)
+    QString WKBN; // weight class
+    QString WK; // specific gravity as text
     int Weight = 0;
     int ParamCount = 0;
     QList<TParam> Params;
@@ -57,7 +62,7 @@ public:
     void setEXE_PATH(const QString &path) { FEXE_PATH = path; } // stored only
     QString ResultMes() const { return FResultMes; }
     QString SikiForm() const { return FSikiForm; } // the formula as read from the table
-    QString Siki() const { return FSiki; }         // the formula as evaluated
+    QString Siki() const { return FSiki; } // the formula as evaluated
 
 private:
     class Table;
@@ -76,7 +81,12 @@ int CalcWeightByCode(const QString &code, QString &message);
 
 // --- similar-code search ---------------------------------------------------------------------
 
-enum TSerchMethod { tsmZenpou, tsmBubun, tsmKanzen }; // begins with, contains, equals
+enum TSerchMethod
+{
+    tsmZenpou,
+    tsmBubun,
+    tsmKanzen
+}; // begins with, contains, equals
 
 // The list the search fills and the label that shows the count; the screen adapts its
 // list view and label to these.

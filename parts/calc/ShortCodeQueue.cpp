@@ -37,9 +37,9 @@ TShortCodeRequest ShortCodeRequestOf(const TVaskParts &p)
 
 QString ShortCodeRequestLine(const TShortCodeRequest &r)
 {
-    const QStringList fields{QStringLiteral("1"), QString(), r.SinaCD, r.CatalogCD, r.QuarnCD, r.UserSinaNm,
-                             r.UserSinacd, r.Buban, QString::number(r.Suryo), r.Kenzu, r.Sekkei, r.Seizu,
-                             r.ZuBikou, r.Shamei, r.SaveDate, r.Kousinday};
+    const QStringList fields { QStringLiteral("1"), QString(), r.SinaCD, r.CatalogCD, r.QuarnCD, r.UserSinaNm,
+        r.UserSinacd, r.Buban, QString::number(r.Suryo), r.Kenzu, r.Sekkei, r.Seizu, r.ZuBikou, r.Shamei, r.SaveDate,
+        r.Kousinday };
     // Values go between the quotes unchanged: nothing reads the queue back.
     QString line;
     for (const QString &f : fields) {
@@ -70,7 +70,8 @@ int QueueShortCodeRequest(const TShortCodeRequest &request, MemIniFile &queue, Q
     }
     queue.writeString(data, QString::number(qint64(cnt) + 1), ShortCodeRequestLine(request));
     queue.writeInteger(data, QStringLiteral("CNT"), qint64(cnt) + 1);
-    queue.writeInteger(data, QStringLiteral("MISHORI"), qint64(queue.readInteger(data, QStringLiteral("MISHORI"), 0)) + 1);
+    queue.writeInteger(
+        data, QStringLiteral("MISHORI"), qint64(queue.readInteger(data, QStringLiteral("MISHORI"), 0)) + 1);
     return save(queue, errorMessage) ? 1 : 0;
 }
 

@@ -51,7 +51,12 @@ QString ShortestDecimal(double value);
 
 // Brackets of the code patterns. Present: both found, the closing one after the opening
 // one, inner = the text between. Missing: neither found. Unbalanced: anything else.
-enum class TBracketState { Missing, Present, Unbalanced };
+enum class TBracketState
+{
+    Missing,
+    Present,
+    Unbalanced
+};
 TBracketState FindBracketed(const QString &text, QChar open, QChar close, QString &inner);
 
 // Replaces the first occurrence; false when there is none.

@@ -7,14 +7,12 @@
 
 namespace {
 
-const QString kOutOfScopeHead = QStringLiteral("型式変換ツールは 2009年度版カタログ掲載　板金/プレート加工品（QZ□□□/QJ□□□ のみ）が対象です。\r\n");
+const QString kOutOfScopeHead = QStringLiteral(
+    "型式変換ツールは 2009年度版カタログ掲載　板金/プレート加工品（QZ□□□/QJ□□□ のみ）が対象です。\r\n");
 const QString kNoPattern = kOutOfScopeHead + QStringLiteral("また、現型式は先頭５文字以上を入力してください。");
 const QString kShortCode = kOutOfScopeHead + QStringLiteral("また、現型式は発注型式を入力してください。");
 
-CatalogTable openTable(const char *name)
-{
-    return CatalogTable(CatalogFiles::tablePath(QString::fromLatin1(name)));
-}
+CatalogTable openTable(const char *name) { return CatalogTable(CatalogFiles::tablePath(QString::fromLatin1(name))); }
 
 // The value of the first parameter of one of the names, as an integer.
 std::optional<int> intParam(const TCataLogCodeRec &code, const QStringList &names)
@@ -111,8 +109,8 @@ bool TQuarnConvert::Execute()
     return false;
 }
 
-bool TQuarnConvert::FindPattern(const CatalogTable &rules, bool listForm, QString &message, QString &pattern,
-                                QString *matchedKey)
+bool TQuarnConvert::FindPattern(
+    const CatalogTable &rules, bool listForm, QString &message, QString &pattern, QString *matchedKey)
 {
     message.clear();
     pattern.clear();
@@ -135,8 +133,8 @@ bool TQuarnConvert::FindPattern(const CatalogTable &rules, bool listForm, QStrin
     return false;
 }
 
-void TQuarnConvert::BuildCode(const QString &pattern, const CatalogTable *listRules, const QString &matchedKey,
-                              QString &message, QString &result)
+void TQuarnConvert::BuildCode(
+    const QString &pattern, const CatalogTable *listRules, const QString &matchedKey, QString &message, QString &result)
 {
     message.clear();
     result.clear();
@@ -168,10 +166,10 @@ void TQuarnConvert::BuildCode(const QString &pattern, const CatalogTable *listRu
         if (in == TBracketState::Present) {
             if (!ReplaceFirst(p, QStringLiteral("-<") + inner + u'>', QString()))
                 ReplaceFirst(p, u'<' + inner + u'>', QString());
-            ReplaceFirst(p, u'{' + reference + u'}', joinNonEmpty({head, inner, rest}));
+            ReplaceFirst(p, u'{' + reference + u'}', joinNonEmpty({ head, inner, rest }));
         } else {
             // Without an inner part the reference stands for the product's code body.
-            ReplaceFirst(p, u'{' + reference + u'}', joinNonEmpty({head, rest}));
+            ReplaceFirst(p, u'{' + reference + u'}', joinNonEmpty({ head, rest }));
         }
         const qsizetype refDash = reference.indexOf(u'-');
         tail = refDash < 0 ? QString() : reference.mid(refDash + 1).trimmed();
@@ -181,8 +179,7 @@ void TQuarnConvert::BuildCode(const QString &pattern, const CatalogTable *listRu
     result = hasRef ? QStringLiteral("MIRV-") + p + QStringLiteral("-{") + tail + u'}' : p;
 }
 
-bool TQuarnConvert::Expand(QString &pattern, const CatalogTable *listRules, const QString &matchedKey,
-                           QString &message)
+bool TQuarnConvert::Expand(QString &pattern, const CatalogTable *listRules, const QString &matchedKey, QString &message)
 {
     QString ignored;
     if (FindBracketed(pattern, u'(', u')', ignored) == TBracketState::Unbalanced) {
@@ -231,12 +228,12 @@ bool TQuarnConvert::Expand(QString &pattern, const CatalogTable *listRules, cons
             else if (p.Index > 1 && !known.contains(p.ParamStr + u','))
                 tail += u'-' + p.ParamStr + value;
             else if (p.Index > 1) // the type itself is never an option source
-                FParams.append({p.ParamStr, value});
+                FParams.append({ p.ParamStr, value });
         }
     } else {
         for (const TParam &p : FStdCode.Params)
             if (p.Index > 1)
-                FParams.append({p.ParamStr, p.ParamVal.trimmed()});
+                FParams.append({ p.ParamStr, p.ParamVal.trimmed() });
     }
 
     // A code without thickness keeps "-T" alone (its value is one blank after the parse).
@@ -258,7 +255,8 @@ bool TQuarnConvert::Expand(QString &pattern, const CatalogTable *listRules, cons
         if (listForm) {
             for (const QString &operand : FormulaOperands(item.Source, false)) {
                 if (!FindNameValue(FParams, operand)) {
-                    message = QStringLiteral("標準型式に置換の計算式に必要なパラメータがありません（") + operand + u'）';
+                    message
+                        = QStringLiteral("標準型式に置換の計算式に必要なパラメータがありません（") + operand + u'）';
                     return false;
                 }
             }
@@ -287,8 +285,8 @@ bool TQuarnConvert::AppendOptionRanges(const CatalogTable &rules, QString &optio
 {
     const QString &code = FStdCode.CatalogCode;
     if (code.contains(QLatin1String("-AC")) && optionText.contains(QLatin1String("-ACC"))) {
-        const std::optional<int> b = intParam(FStdCode, {QStringLiteral("B"), QStringLiteral("BC")});
-        const std::optional<int> ac = intParam(FStdCode, {QStringLiteral("AC")});
+        const std::optional<int> b = intParam(FStdCode, { QStringLiteral("B"), QStringLiteral("BC") });
+        const std::optional<int> ac = intParam(FStdCode, { QStringLiteral("AC") });
         const QString section = QStringLiteral("AC_OPT");
         const int count = rules.readInteger(section, QStringLiteral("CNT"), 0);
         bool found = false;
@@ -305,7 +303,7 @@ bool TQuarnConvert::AppendOptionRanges(const CatalogTable &rules, QString &optio
         }
     }
     if (code.contains(QLatin1String("-BC")) && optionText.contains(QLatin1String("-BCC"))) {
-        const std::optional<int> bc = intParam(FStdCode, {QStringLiteral("BC")});
+        const std::optional<int> bc = intParam(FStdCode, { QStringLiteral("BC") });
         bool found = false;
         for (const auto &[key, value] : rules.readEntries(QStringLiteral("BC_OPT"))) {
             if (rangeHolds(value, u',', bc)) {
@@ -374,8 +372,10 @@ void TQuarnConvertEx::ConvertOne(const CatalogTable &rules, const QString &code,
         return;
     for (const QString &key : rules.readSection(QStringLiteral("JOGAI_LIST"))) {
         if (RuleKeyApplies(key, FStdCode, true)) {
-            message = QStringLiteral("誠に申し訳ございませんが置換え型式がありません。（") + QString(key).replace(u'_', QStringLiteral(",-"))
-                      + QStringLiteral("）\r\nあいにくプライスダウン・納期短縮には対応しておりませんが、継続供給しておりますのでそのままの型式でご注文ください。");
+            message = QStringLiteral("誠に申し訳ございませんが置換え型式がありません。（")
+                + QString(key).replace(u'_', QStringLiteral(",-"))
+                + QStringLiteral("）\r\nあいにくプライスダウン・納期短縮には対応しておりませんが、継続供給しております"
+                                 "のでそのままの型式でご注文ください。");
             return;
         }
     }
@@ -388,8 +388,8 @@ void TQuarnConvertEx::ConvertOne(const CatalogTable &rules, const QString &code,
 bool TQuarnConvertEx::CheckRequiredParams(const CatalogTable &rules, QString &message) const
 {
     const auto entries = rules.readEntries(QStringLiteral("PARAM_DATA"));
-    const auto rule = std::find_if(entries.begin(), entries.end(),
-                                   [&](const auto &e) { return RuleKeyApplies(e.first, FStdCode, true); });
+    const auto rule = std::find_if(
+        entries.begin(), entries.end(), [&](const auto &e) { return RuleKeyApplies(e.first, FStdCode, true); });
     if (rule == entries.end()) {
         message = kShortCode;
         return false;
@@ -412,7 +412,7 @@ bool TQuarnConvertEx::CheckRequiredParams(const CatalogTable &rules, QString &me
     if (missing.isEmpty())
         return true;
     message = QStringLiteral("必須パラメータがありません（") + missing.join(u'，')
-              + QStringLiteral("）\r\n現型式は発注型式を入力してください。");
+        + QStringLiteral("）\r\n現型式は発注型式を入力してください。");
     return false;
 }
 

@@ -20,7 +20,7 @@ struct TConvList
     QString status; // "0" converted, "-1" not
     QString seq;
     QString StdCode; // input
-    QString Sinacd;  // output: the converted code
+    QString Sinacd; // output: the converted code
     QString ParamList;
     QString Msg; // output: the reason when not converted
 };
@@ -52,13 +52,12 @@ public:
 protected:
     // The pattern of the first applying rule key of [DATA]; the record becomes a
     // thickness-type code when [T_TYPE] T_TYPE_CODE holds its type.
-    bool FindPattern(const CatalogTable &rules, bool listForm, QString &message, QString &pattern,
-                     QString *matchedKey);
+    bool FindPattern(const CatalogTable &rules, bool listForm, QString &message, QString &pattern, QString *matchedKey);
     // The pattern with its reference and option list resolved. With a rule table of the
     // list conversion, the list conversion's rules apply (thickness types, parameter tail,
     // formula checks, option ranges, ":T").
-    void BuildCode(const QString &pattern, const CatalogTable *listRules, const QString &matchedKey,
-                   QString &message, QString &result);
+    void BuildCode(const QString &pattern, const CatalogTable *listRules, const QString &matchedKey, QString &message,
+        QString &result);
 
     TCataLogCodeRec FStdCode;
     TCataLogCodeRec FQuarnCode; // cleared only
@@ -78,7 +77,10 @@ bool RuleKeyApplies(const QString &key, const TCataLogCodeRec &code, bool listFo
 class TQuarnConvertEx : public TQuarnConvert
 {
 public:
-    explicit TQuarnConvertEx(bool dispMesFlg = true) : DispMesFlg(dispMesFlg) {}
+    explicit TQuarnConvertEx(bool dispMesFlg = true)
+        : DispMesFlg(dispMesFlg)
+    {
+    }
 
     void Add(const TConvList &entry) { FList.append(entry); }
     void ListClear() { FList.clear(); }

@@ -49,10 +49,7 @@ QString withoutQuotes(QString text)
     return text;
 }
 
-QString valueText(const QString &value)
-{
-    return value == u"#" ? QString() : value;
-}
+QString valueText(const QString &value) { return value == u"#" ? QString() : value; }
 
 // "-(" name "," value ")" for every "name=value" of a "|" list.
 QString addedParamsText(const QStringList &items)
@@ -129,37 +126,56 @@ bool JudgeDulmParams(const QString &productKind, QChar judgementCode, const TNam
         return false;
     };
     const char16_t c = judgementCode.unicode();
-    if (c == u'0' && (productKind == u"1" || productKind == u"2" || productKind == u"3" || productKind == u"4"
-                      || productKind == u"5"))
+    if (c == u'0'
+        && (productKind == u"1" || productKind == u"2" || productKind == u"3" || productKind == u"4"
+            || productKind == u"5"))
         return true;
     if (productKind == u"1") {
         switch (c) {
-        case u'1': return eAbsentOrZero();
-        case u'2': return sameNorM();
-        case u'3': return lAtLeastX();
-        default: return false;
+        case u'1':
+            return eAbsentOrZero();
+        case u'2':
+            return sameNorM();
+        case u'3':
+            return lAtLeastX();
+        default:
+            return false;
         }
     }
     if (productKind == u"2") {
         switch (c) {
-        case u'1': return eAbsentOrZero() && vAndL();
-        case u'2': return eAbsentOrZero() && noZBeforeE();
-        case u'3': return vAndL();
-        case u'4': return !has("Z");
-        case u'5': return !has("Z") && lAtLeastX();
-        case u'6': return eAbsentOrZero() && noZBeforeE() && lAtLeastX();
-        default: return false;
+        case u'1':
+            return eAbsentOrZero() && vAndL();
+        case u'2':
+            return eAbsentOrZero() && noZBeforeE();
+        case u'3':
+            return vAndL();
+        case u'4':
+            return !has("Z");
+        case u'5':
+            return !has("Z") && lAtLeastX();
+        case u'6':
+            return eAbsentOrZero() && noZBeforeE() && lAtLeastX();
+        default:
+            return false;
         }
     }
     if (productKind == u"3" || productKind == u"4" || productKind == u"5") {
         switch (c) {
-        case u'1': return eAbsentOrZero();
-        case u'2': return sameNorM();
-        case u'3': return vAndL();
-        case u'4': return !has("Z");
-        case u'5': return lAtLeastX();
-        case u'6': return !has("Z") && lAtLeastX();
-        default: return false;
+        case u'1':
+            return eAbsentOrZero();
+        case u'2':
+            return sameNorM();
+        case u'3':
+            return vAndL();
+        case u'4':
+            return !has("Z");
+        case u'5':
+            return lAtLeastX();
+        case u'6':
+            return !has("Z") && lAtLeastX();
+        default:
+            return false;
         }
     }
     return false;
@@ -176,15 +192,13 @@ void TXConvertDulmStd::Clear()
     FMarkedNames.clear();
 }
 
-void TXConvertDulmStd::Answer(const QString &status, const QString &message, const QString &code,
-                              const QString &code2)
+void TXConvertDulmStd::Answer(const QString &status, const QString &message, const QString &code, const QString &code2)
 {
-    QList<QPair<QString, QString>> elements{{QStringLiteral("fname"), FFuncName},
-                                            {QStringLiteral("status"), status},
-                                            {QStringLiteral("message"), message},
-                                            {QStringLiteral("dulmcode"), code}};
+    QList<QPair<QString, QString>> elements { { QStringLiteral("fname"), FFuncName },
+        { QStringLiteral("status"), status }, { QStringLiteral("message"), message },
+        { QStringLiteral("dulmcode"), code } };
     if (FFuncName == kDulmToStd)
-        elements.append({QStringLiteral("dulmcode2"), code2});
+        elements.append({ QStringLiteral("dulmcode2"), code2 });
     FResponse = MakeXmlResponse(elements);
 }
 
@@ -222,9 +236,8 @@ int TXConvertDulmStd::Run(const QString &funcName, const std::function<bool(cons
 
 int TXConvertDulmStd::ConverDulmToStd(const QString &dulmCode)
 {
-    Run(kDulmToStd, [&](const CatalogTable &table) {
-        return ParseDulmCode(table, dulmCode) && BuildCode() && MakeResponse();
-    });
+    Run(kDulmToStd,
+        [&](const CatalogTable &table) { return ParseDulmCode(table, dulmCode) && BuildCode() && MakeResponse(); });
     return 1;
 }
 
@@ -240,9 +253,8 @@ int TXConvertDulmStd::ConverStdToDulm(const QString &stdCode, const QString &dul
 
 bool TXConvertDulmStd::ParseDulmCode(const CatalogTable &table, const QString &code)
 {
-    if (!Accept({{!table.exists(), kNoTable},
-                 {code.isEmpty(), QStringLiteral("DULMコードが空です")},
-                 {!code.startsWith(kDulmPrefix), kNeedsDulm}}))
+    if (!Accept({ { !table.exists(), kNoTable }, { code.isEmpty(), QStringLiteral("DULMコードが空です") },
+            { !code.startsWith(kDulmPrefix), kNeedsDulm } }))
         return false;
     FRec.Kind = QStringLiteral("0");
     if (!SplitDulmBody(code)) {
@@ -254,10 +266,9 @@ bool TXConvertDulmStd::ParseDulmCode(const CatalogTable &table, const QString &c
 
 bool TXConvertDulmStd::ParseStdCode(const CatalogTable &table, const QString &stdCode, const QString &dulmCode)
 {
-    if (!Accept({{!table.exists(), kNoTable},
-                 {stdCode.isEmpty(), QStringLiteral("カタログコードが空です")},
-                 {dulmCode.isEmpty(), QStringLiteral("DULM内部コードが空です")},
-                 {!dulmCode.startsWith(kDulmPrefix), kNeedsDulm}}))
+    if (!Accept({ { !table.exists(), kNoTable }, { stdCode.isEmpty(), QStringLiteral("カタログコードが空です") },
+            { dulmCode.isEmpty(), QStringLiteral("DULM内部コードが空です") },
+            { !dulmCode.startsWith(kDulmPrefix), kNeedsDulm } }))
         return false;
     FRec.Kind = QStringLiteral("1");
     QString code = stdCode;
@@ -265,8 +276,7 @@ bool TXConvertDulmStd::ParseStdCode(const CatalogTable &table, const QString &st
         code = code.mid(kDulmPrefix.size());
     code.replace(QLatin1String("-@"), QLatin1String("-")).replace(QLatin1String("-$"), QLatin1String("-"));
     removeSpan(code, QStringLiteral("-["), u']');
-    while (removeSpan(code, QStringLiteral("-("), u')')) {
-    }
+    while (removeSpan(code, QStringLiteral("-("), u')')) { }
     removeSpan(code, QStringLiteral("-{"), u'}');
     FRec.Std_Snacd = code;
     QString rest;
@@ -384,7 +394,7 @@ bool TXConvertDulmStd::ParseDulmParams(QString body)
             p.Index = int(FRec.Params.size()) + 1;
             FRec.Params.append(p);
             const QString value = p.ParamVal.trimmed();
-            FDulmList.append({p.ParamStr, value.isEmpty() ? QStringLiteral("#") : value});
+            FDulmList.append({ p.ParamStr, value.isEmpty() ? QStringLiteral("#") : value });
             FRec.Sinacd += u'-' + p.ParamStr + value;
         }
     }
@@ -415,7 +425,7 @@ bool TXConvertDulmStd::ParseStdParams(const QString &code, QList<TParam> &params
     params = parsed.Params;
     for (const TParam &p : params) {
         const QString value = p.ParamVal.trimmed();
-        list.append({p.ParamStr, value.isEmpty() ? QStringLiteral("#") : value});
+        list.append({ p.ParamStr, value.isEmpty() ? QStringLiteral("#") : value });
     }
     return true;
 }
@@ -440,7 +450,7 @@ bool TXConvertDulmStd::BuildCode()
                 Fail(QStringLiteral("置換の計算式に必要なパラメータがありません（") + operand + u'）');
                 return false;
             }
-            names.append({operand, QStringLiteral("0")});
+            names.append({ operand, QStringLiteral("0") });
         }
         const std::optional<double> value = EvaluateOptionFormula(item.Source, names);
         if (value && *value < 0) {
@@ -492,7 +502,7 @@ bool TXConvertDulmStd::MakeResponse()
         QString note;
         if (!rest.isEmpty() && ParseCatalogCode(rest, parsed, tkQuarn, note))
             for (const TParam &p : parsed.Params)
-                names.append({p.ParamStr, p.ParamVal.trimmed()});
+                names.append({ p.ParamStr, p.ParamVal.trimmed() });
         if (!FRec.BaseHoleParamsDB.isEmpty() && !FindNameValue(names, FRec.HanteiStr))
             code2 = code + u'-' + QString(FRec.BaseHoleParamsDB).replace(u'|', u'-');
         const qsizetype head = FRec.StdMirvCD.count(u'-') + 2;

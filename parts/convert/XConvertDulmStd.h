@@ -74,15 +74,14 @@ private:
     bool ParseStdParams(const QString &code, QList<TParam> &params, TNameValues &list);
     bool BuildCode();
     bool MakeResponse();
-    void Answer(const QString &status, const QString &message, const QString &code = {},
-                const QString &code2 = {});
+    void Answer(const QString &status, const QString &message, const QString &code = {}, const QString &code2 = {});
     void Fail(const QString &message);
     // Fails with the message of the first check that refuses; true when none does.
     bool Accept(std::initializer_list<std::pair<bool, QString>> checks);
 
     TDulmCodeRec FRec;
     TNameValues FDulmList; // the Dulm code's parameters
-    TNameValues FStdList;  // the standard code's parameters
+    TNameValues FStdList; // the standard code's parameters
     QStringList FMarkedSegments; // "@" and "$" segments of the Dulm body as written
     QStringList FMarkedNames;
     QString FFuncName; // the page function being answered

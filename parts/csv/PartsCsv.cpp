@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AtomicFile.h"
 #include "CatalogFiles.h"
 #include "CommFunction.h"
 #include "CommaText.h"
-#include "AtomicFile.h"
 #include "Cp932.h"
 #include "PartFileError.h"
 #include "Quarn_FileMan.h"
@@ -101,7 +101,12 @@ bool readRegularFile(const QString &path, QByteArray &bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-enum class TNewFile { Made, Taken, Failed };
+enum class TNewFile
+{
+    Made,
+    Taken,
+    Failed
+};
 
 // Creates path as a new empty file, the way the operating system guarantees no one else has the
 // name: any existing entry, a symbolic link included (even one whose target is missing), makes
@@ -138,39 +143,22 @@ namespace PartsCsv {
 QStringList headerNames()
 {
     return { QStringLiteral("Korvel発注型式"), QStringLiteral("内部コード"), QStringLiteral("制御付きコード"),
-             QStringLiteral("お客様図番"),     QStringLiteral("お客様部品名称"), QStringLiteral("部番"),
-             QStringLiteral("数量"),           QStringLiteral("検図"),         QStringLiteral("設計"),
-             QStringLiteral("製図"),           QStringLiteral("コメント"),     QStringLiteral("社名"),
-             QStringLiteral("設計日時") };
+        QStringLiteral("お客様図番"), QStringLiteral("お客様部品名称"), QStringLiteral("部番"), QStringLiteral("数量"),
+        QStringLiteral("検図"), QStringLiteral("設計"), QStringLiteral("製図"), QStringLiteral("コメント"),
+        QStringLiteral("社名"), QStringLiteral("設計日時") };
 }
 
-QString headerLine()
-{
-    return JoinQuotedFields(headerNames());
-}
+QString headerLine() { return JoinQuotedFields(headerNames()); }
 
 QStringList partToFields(const TVaskParts &p)
 {
     const QString orderCode = p.MirvTanCode.isEmpty() ? p.SinaCD.toString() : p.MirvTanCode.toString();
-    return { orderCode,
-             p.CatalogCD.toString(),
-             p.QuarnCD.toString(),
-             p.UserSinacd.toString(),
-             p.UserSinaNm.toString(),
-             p.Buban.toString(),
-             QString::number(quint16(p.Suryo)),
-             p.Kenzu.toString(),
-             p.Sekkei.toString(),
-             p.Seizu.toString(),
-             p.ZuBikou.toString(),
-             p.Shamei.toString(),
-             FormatYMDHMS(p.SaveDate.toString()) };
+    return { orderCode, p.CatalogCD.toString(), p.QuarnCD.toString(), p.UserSinacd.toString(), p.UserSinaNm.toString(),
+        p.Buban.toString(), QString::number(quint16(p.Suryo)), p.Kenzu.toString(), p.Sekkei.toString(),
+        p.Seizu.toString(), p.ZuBikou.toString(), p.Shamei.toString(), FormatYMDHMS(p.SaveDate.toString()) };
 }
 
-QString partToLine(const TVaskParts &parts)
-{
-    return JoinQuotedFields(partToFields(parts));
-}
+QString partToLine(const TVaskParts &parts) { return JoinQuotedFields(partToFields(parts)); }
 
 TVaskParts fieldsToPart(const QStringList &f, quint16 sysver, const QString &programFolder)
 {
@@ -405,8 +393,7 @@ TPartsCsvResult ExportPartsCsv(const QString &path, const QList<TVaskParts> &par
     return result;
 }
 
-TPartsCsvSelection ApplyExportSelection(const QList<bool> &checked, const QList<bool> &inSpec,
-                                        const QStringList &codes)
+TPartsCsvSelection ApplyExportSelection(const QList<bool> &checked, const QList<bool> &inSpec, const QStringList &codes)
 {
     TPartsCsvSelection out;
     out.checked = checked;

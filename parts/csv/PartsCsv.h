@@ -59,7 +59,7 @@ struct TPartsCsvResult
 {
     bool ok = false;
     QString message; // shown by the screen: information when ok, error otherwise
-    int count = 0;   // files made (import) or lines written (export)
+    int count = 0; // files made (import) or lines written (export)
     QStringList files; // the part files made (import)
 };
 
@@ -97,9 +97,9 @@ struct TPartsCsvSelection
 {
     QList<bool> checked;
     QStringList outsideCodes; // codes unchecked for being outside the catalogue rules
-    QString warning;          // empty when none were
+    QString warning; // empty when none were
 };
 // inSpec[i] tells whether row i is within the catalogue rules, codes[i] names it. Checked rows
 // outside it are unchecked; when no row was checked at all, every row within it is checked.
-TPartsCsvSelection ApplyExportSelection(const QList<bool> &checked, const QList<bool> &inSpec,
-                                        const QStringList &codes);
+TPartsCsvSelection ApplyExportSelection(
+    const QList<bool> &checked, const QList<bool> &inSpec, const QStringList &codes);

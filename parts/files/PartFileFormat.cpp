@@ -329,8 +329,8 @@ QByteArray encode(const TVaskFILE &file)
     for (char16_t u : Magic)
         header(u);
     header(Version);
-    const size_t packed = libdeflate_zlib_compress(
-        c, payload.constData(), size_t(payload.size()), out.data() + HeaderSize, bound);
+    const size_t packed
+        = libdeflate_zlib_compress(c, payload.constData(), size_t(payload.size()), out.data() + HeaderSize, bound);
     if (packed == 0)
         throw EPartFileError(QStringLiteral("部品データを圧縮できません"));
     out.resize(HeaderSize + qsizetype(packed));
@@ -376,8 +376,8 @@ Result decodeStream(const TVaskFILE &header, const char *stream, qsizetype size,
 
         QByteArray payload(payloadGuess(head, size), Qt::Uninitialized);
         size_t used = 0;
-        const libdeflate_result rc = libdeflate_zlib_decompress_ex(decompressor(), stream, size_t(size),
-            payload.data(), size_t(payload.size()), nullptr, &used);
+        const libdeflate_result rc = libdeflate_zlib_decompress_ex(
+            decompressor(), stream, size_t(size), payload.data(), size_t(payload.size()), nullptr, &used);
         TVaskFILE file = header;
         if (rc == LIBDEFLATE_SUCCESS) {
             if (!takePayload(payload.constData(), qsizetype(used), file))

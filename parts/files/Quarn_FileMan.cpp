@@ -189,8 +189,7 @@ public:
         if (got < 0)
             m_failed = true;
         // A file that grew meanwhile: the rest piece by piece, still up to `most`.
-        while (got == want && !next().isEmpty()) {
-        }
+        while (got == want && !next().isEmpty()) { }
     }
 
     bool failed() const { return m_failed || m_file.error() != QFileDevice::NoError; }
@@ -236,15 +235,9 @@ int TQuarnQMF::openPartFile(const QString &path, QFile &file, TVaskFILE &head)
     return rc;
 }
 
-int TQuarnQMF::ReadFileQMF(const QString &path, TVaskFILE &Data)
-{
-    return readCompressed(path, Data, false);
-}
+int TQuarnQMF::ReadFileQMF(const QString &path, TVaskFILE &Data) { return readCompressed(path, Data, false); }
 
-int TQuarnQMF::ReadFileQMFInfo(const QString &path, TVaskFILE &Data)
-{
-    return readCompressed(path, Data, true);
-}
+int TQuarnQMF::ReadFileQMFInfo(const QString &path, TVaskFILE &Data) { return readCompressed(path, Data, true); }
 
 int TQuarnQMF::readCompressed(const QString &path, TVaskFILE &Data, bool infoOnly)
 {
@@ -260,7 +253,8 @@ int TQuarnQMF::readCompressed(const QString &path, TVaskFILE &Data, bool infoOnl
         // before the rest of the file is read; it also bounds how much of the file can matter.
         FileStream stream(file, std::numeric_limits<qint64>::max());
         TVaskFILE info;
-        PartFileFormat::Result rc = PartFileFormat::decodeInfo(head, [&stream] { return stream.next(); }, info);
+        PartFileFormat::Result rc = PartFileFormat::decodeInfo(
+            head, [&stream] { return stream.next(); }, info);
         if (rc == PartFileFormat::Read && !infoOnly) {
             stream.readRest(PartFileFormat::streamSizeBound(info.Prop));
             if (stream.failed()) {
@@ -353,15 +347,9 @@ bool TQuarnQMF::SaveFile(const QString &sFilename, QString &sFilePath, bool bSW)
 
 void TQuarnQMF::CheckFile() { }
 
-bool TQuarnQMF::SetFilePath(const QString &sPath)
-{
-    return setFilePath(sPath, false);
-}
+bool TQuarnQMF::SetFilePath(const QString &sPath) { return setFilePath(sPath, false); }
 
-bool TQuarnQMF::SetFilePathInfo(const QString &sPath)
-{
-    return setFilePath(sPath, true);
-}
+bool TQuarnQMF::SetFilePathInfo(const QString &sPath) { return setFilePath(sPath, true); }
 
 bool TQuarnQMF::setFilePath(const QString &sPath, bool infoOnly)
 {

@@ -22,10 +22,7 @@ qsizetype findMarker(const QString &raw, qsizetype *length)
     return at;
 }
 
-QString decoded(const QString &encoded)
-{
-    return QUrl::fromPercentEncoding(encoded.toUtf8());
-}
+QString decoded(const QString &encoded) { return QUrl::fromPercentEncoding(encoded.toUtf8()); }
 
 } // namespace
 
@@ -129,7 +126,7 @@ void TFlashChannel::dispatchHeld()
     if (FQStack && FQStack != m_watched) {
         m_watched = FQStack;
         QObject::connect(FQStack, &TQStack::released, &m_context,
-                         [this] { QTimer::singleShot(0, &m_context, [this] { dispatchHeld(); }); });
+            [this] { QTimer::singleShot(0, &m_context, [this] { dispatchHeld(); }); });
     }
     while (!m_held.isEmpty() && !(FQStack && FQStack->isBusy())) {
         std::unique_ptr<TFlashData> data(m_held.takeFirst());
@@ -138,7 +135,4 @@ void TFlashChannel::dispatchHeld()
     }
 }
 
-TFlashChannel::~TFlashChannel()
-{
-    qDeleteAll(m_held);
-}
+TFlashChannel::~TFlashChannel() { qDeleteAll(m_held); }

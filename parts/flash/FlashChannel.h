@@ -17,12 +17,22 @@ class TQStack;
 class TFlashPacketJoiner
 {
 public:
-    enum class Result { NotFlash, Dropped, Partial, Complete };
+    enum class Result
+    {
+        NotFlash,
+        Dropped,
+        Partial,
+        Complete
+    };
 
     // target: the navigation's address (as sent, percent-encoded); message: the decoded
     // message text ("$FLASH:" + XML) when Complete.
     Result take(const QUrl &target, QString *message);
-    void clear() { m_buffer.clear(); m_next = 1; }
+    void clear()
+    {
+        m_buffer.clear();
+        m_next = 1;
+    }
 
 private:
     QString m_buffer;

@@ -8,9 +8,9 @@
 #include "RuleTables.h"
 #include "VaskXmlText.h"
 
+#include "NestedWait.h"
 #include <QDateTime>
 #include <QDomDocument>
-#include "NestedWait.h"
 
 #include <QEventLoop>
 
@@ -29,20 +29,14 @@ QString withSlash(QString folder)
     return folder;
 }
 
-QString nowStamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-}
+QString nowStamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")); }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TFlashData
 
-TFlashData::TFlashData()
-{
-    setEnvMode(TEnvMode::tLocal);
-}
+TFlashData::TFlashData() { setEnvMode(TEnvMode::tLocal); }
 
 void TFlashData::setEnvMode(TEnvMode mode)
 {
@@ -55,9 +49,9 @@ void TFlashData::setEnvMode(TEnvMode mode)
     }
     MemIniFile ini(program + QStringLiteral("QUARN_CGI.ini"));
     FEXE_PATH = withSlash(ini.readString(QStringLiteral("SETTING"), QStringLiteral("EXE_PATH"),
-                                         QStringLiteral("D:\\ftproot\\wwwroot\\html\\cgi-bin\\")));
-    FSelct_Parts_Dir = withSlash(ini.readString(QStringLiteral("SETTING"), QStringLiteral("SELECT_PARTS_DIR"),
-                                                QStringLiteral("..\\ornix\\select-parts\\")));
+        QStringLiteral("D:\\ftproot\\wwwroot\\html\\cgi-bin\\")));
+    FSelct_Parts_Dir = withSlash(ini.readString(
+        QStringLiteral("SETTING"), QStringLiteral("SELECT_PARTS_DIR"), QStringLiteral("..\\ornix\\select-parts\\")));
 }
 
 void TFlashData::setFolders(const QString &exePath, const QString &partsDir)
@@ -149,17 +143,15 @@ bool TFlashData::isCommand(const QString &text)
 // ---------------------------------------------------------------------------------------------
 // TQStack
 
-TQStack::TQStack(QObject *parent) : QObject(parent)
+TQStack::TQStack(QObject *parent)
+    : QObject(parent)
 {
     FWaiteTimer.setInterval(30000);
     FWaiteTimer.setSingleShot(true);
     connect(&FWaiteTimer, &QTimer::timeout, this, &TQStack::ResetStack);
 }
 
-TQStack::~TQStack()
-{
-    FWaiteTimer.stop();
-}
+TQStack::~TQStack() { FWaiteTimer.stop(); }
 
 bool TQStack::StackSet(TFlashData *data)
 {
@@ -266,8 +258,8 @@ bool TVaskXML::CallPageScript(const QString &text)
     }
 }
 
-int TVaskXML::runProgramRequest(const QString &fname, const QList<QPair<QString, QString>> &args,
-                                const QString &script, QString &message, QString *response, const QString &okLine)
+int TVaskXML::runProgramRequest(const QString &fname, const QList<QPair<QString, QString>> &args, const QString &script,
+    QString &message, QString *response, const QString &okLine)
 {
     message = DefaultErrorMessage;
     QList<QPair<QString, QString>> elements { { QStringLiteral("fname"), fname } };
@@ -310,29 +302,28 @@ int TVaskXML::runProgramRequest(const QString &fname, const QList<QPair<QString,
 
 int TVaskXML::VASK_FlashReset(QString &message, QString *response)
 {
-    return runProgramRequest(QStringLiteral("VASK_FlashReset"), {}, QStringLiteral("VASK_FlashReset()"), message,
-                             response, {});
+    return runProgramRequest(
+        QStringLiteral("VASK_FlashReset"), {}, QStringLiteral("VASK_FlashReset()"), message, response, {});
 }
 
 int TVaskXML::VASK_ForceCheckCode(QString &message, QString *response)
 {
     return runProgramRequest(QStringLiteral("VASK_ForceCheckCode"), {}, QStringLiteral("VASK_ForceCheckCode()"),
-                             message, response, QStringLiteral("VASK_ForceCheckCode OK"));
+        message, response, QStringLiteral("VASK_ForceCheckCode OK"));
 }
 
 int TVaskXML::VASK_CodeInput(const QString &sinacd, const QString &catalogcd, QString *response, QString &message,
-                             const QString &position, const QString &stackpanel, const QString &inputparts,
-                             const QString &mode)
+    const QString &position, const QString &stackpanel, const QString &inputparts, const QString &mode)
 {
     const QStringList values { sinacd, catalogcd, mode, inputparts, stackpanel, position };
-    const QStringList names { QStringLiteral("sinacd"),     QStringLiteral("catalogcd"),  QStringLiteral("mode"),
-                              QStringLiteral("inputparts"), QStringLiteral("stackpanel"), QStringLiteral("position") };
+    const QStringList names { QStringLiteral("sinacd"), QStringLiteral("catalogcd"), QStringLiteral("mode"),
+        QStringLiteral("inputparts"), QStringLiteral("stackpanel"), QStringLiteral("position") };
     QList<QPair<QString, QString>> args;
     for (int i = 0; i < names.size(); ++i)
         args << qMakePair(names[i], values[i]);
     return runProgramRequest(QStringLiteral("VASK_CodeInput"), args,
-                             QuarnWebEngine::jsCall(QStringLiteral("VASK_CodeInput"), values), message, response,
-                             QStringLiteral("VASK_SendRequest OK"));
+        QuarnWebEngine::jsCall(QStringLiteral("VASK_CodeInput"), values), message, response,
+        QStringLiteral("VASK_SendRequest OK"));
 }
 
 int TVaskXML::VASK_GetPartsInfo(TVaskParts &parts, int typeId, QString *response)
@@ -341,9 +332,9 @@ int TVaskXML::VASK_GetPartsInfo(TVaskParts &parts, int typeId, QString *response
         return -1;
     const QString fname = QStringLiteral("VASK_GetPartsInfo");
     auto data = std::make_unique<TFlashData>();
-    data->isCommand(FlashMark + MakeXmlDocument(QStringLiteral("request"),
-                                                { { QStringLiteral("fname"), fname },
-                                                  { QStringLiteral("typeid"), QString::number(typeId) } }));
+    data->isCommand(FlashMark
+        + MakeXmlDocument(QStringLiteral("request"),
+            { { QStringLiteral("fname"), fname }, { QStringLiteral("typeid"), QString::number(typeId) } }));
     if (!FQStack->StackSet(data.get()))
         return -1;
     if (response)
@@ -443,26 +434,65 @@ bool TVaskXML::SendResponse()
     bool ok = false;
     try {
         switch (r.FFuncNo) {
-        case 50: ok = VASK_ValidCheck(p("sinacd")); break;
-        case 51: ok = VASK_TValCheck(p("sinacd")); break;
-        case 52: ok = VASK_CheckCode(p("sinacd")); break;
-        case 53: ok = VASK_MakeDrawing(p("sinacd"), p("sinacd")); break;
-        case 54: ok = VASK_OwnerReset(); break;
-        case 55: ok = VASK_GetTargetInfo(p("kind"), p("seq"), p("rod_def_dir")); break;
-        case 60: ok = VASK_GetTypeInfo(p("mirvcd")); break;
-        case 61: ok = VASK_GetPattern(MountPattern::Motor); break;
-        case 62: ok = VASK_GetPattern(MountPattern::CenterCyl); break;
-        case 63: ok = VASK_GetPattern(MountPattern::TanmenCyl); break;
-        case 64: ok = VASK_GetMaterial(p("partsid"), p("codename")); break;
-        case 65: ok = VASK_GetPattern(MountPattern::Sensor); break;
-        case 66: ok = VASK_CallDULM(p("inputparts")); break;
-        case 67: ok = VASK_GetInitParam(); break;
-        case 68: ok = VASK_CalcWeight(p("sinacd")); break;
-        case 69: ok = VASK_GetHoleInfo(p("sinacd")); break;
-        case 70: ok = VASK_ConvDulmToStd(p("dulmcode")); break;
-        case 71: ok = VASK_ConvStdToDulm(p("catalogcd"), p("dulmcode")); break;
-        case 72: ok = VASK_GetB64File(p("filepath")); break;
-        default: return false;
+        case 50:
+            ok = VASK_ValidCheck(p("sinacd"));
+            break;
+        case 51:
+            ok = VASK_TValCheck(p("sinacd"));
+            break;
+        case 52:
+            ok = VASK_CheckCode(p("sinacd"));
+            break;
+        case 53:
+            ok = VASK_MakeDrawing(p("sinacd"), p("sinacd"));
+            break;
+        case 54:
+            ok = VASK_OwnerReset();
+            break;
+        case 55:
+            ok = VASK_GetTargetInfo(p("kind"), p("seq"), p("rod_def_dir"));
+            break;
+        case 60:
+            ok = VASK_GetTypeInfo(p("mirvcd"));
+            break;
+        case 61:
+            ok = VASK_GetPattern(MountPattern::Motor);
+            break;
+        case 62:
+            ok = VASK_GetPattern(MountPattern::CenterCyl);
+            break;
+        case 63:
+            ok = VASK_GetPattern(MountPattern::TanmenCyl);
+            break;
+        case 64:
+            ok = VASK_GetMaterial(p("partsid"), p("codename"));
+            break;
+        case 65:
+            ok = VASK_GetPattern(MountPattern::Sensor);
+            break;
+        case 66:
+            ok = VASK_CallDULM(p("inputparts"));
+            break;
+        case 67:
+            ok = VASK_GetInitParam();
+            break;
+        case 68:
+            ok = VASK_CalcWeight(p("sinacd"));
+            break;
+        case 69:
+            ok = VASK_GetHoleInfo(p("sinacd"));
+            break;
+        case 70:
+            ok = VASK_ConvDulmToStd(p("dulmcode"));
+            break;
+        case 71:
+            ok = VASK_ConvStdToDulm(p("catalogcd"), p("dulmcode"));
+            break;
+        case 72:
+            ok = VASK_GetB64File(p("filepath"));
+            break;
+        default:
+            return false;
         }
     } catch (const std::exception &e) {
         // A table row lacking fields ends the request; the window shows the reason.

@@ -19,10 +19,29 @@
 
 #include "PartRecords.h"
 
-enum class TXMLNodeKind { tRequ, tResp, tUnknown };
-enum class TRequestType { tVask, tDulm, tErr, tCFnc };
-enum class TEnvMode { tLocal, tWeb };
-enum class TCheckMode { tChkOnly, tDraw };
+enum class TXMLNodeKind
+{
+    tRequ,
+    tResp,
+    tUnknown
+};
+enum class TRequestType
+{
+    tVask,
+    tDulm,
+    tErr,
+    tCFnc
+};
+enum class TEnvMode
+{
+    tLocal,
+    tWeb
+};
+enum class TCheckMode
+{
+    tChkOnly,
+    tDraw
+};
 
 class TFlashData
 {
@@ -52,13 +71,13 @@ public:
     int FTargetNo = 0;
     int FFuncNo = -1;
     TRequestType FRequestType = TRequestType::tErr;
-    QStringList FParamList;          // name=value
-    QList<QStringList> FRowList;     // one name=value list per row
+    QStringList FParamList; // name=value
+    QList<QStringList> FRowList; // one name=value list per row
     int FarrayCnt = 0;
     QString FResMes;
     QString FResPonseXML;
-    QString FEXE_PATH;               // with a trailing "/"
-    QString FSelct_Parts_Dir;        // with a trailing "/"
+    QString FEXE_PATH; // with a trailing "/"
+    QString FSelct_Parts_Dir; // with a trailing "/"
 
 private:
     TEnvMode FEnvMode = TEnvMode::tLocal;
@@ -134,7 +153,7 @@ public:
     using LogSink = std::function<void(const QString &line)>;
 
     bool FCmdBusy = false;
-    QStringList FDataList;   // answer rows, comma texts of double-quoted fields
+    QStringList FDataList; // answer rows, comma texts of double-quoted fields
     QString FResponse;
     QString FRequest;
     QStringList FArgList;
@@ -164,17 +183,15 @@ public:
     int VASK_FlashReset(QString &message, QString *response);
     int VASK_ForceCheckCode(QString &message, QString *response);
     int VASK_CodeInput(const QString &sinacd, const QString &catalogcd, QString *response, QString &message,
-                       const QString &position, const QString &stackpanel, const QString &inputparts,
-                       const QString &mode);
+        const QString &position, const QString &stackpanel, const QString &inputparts, const QString &mode);
     int VASK_GetPartsInfo(TVaskParts &parts, int typeId, QString *response);
 
     // Answer builders.
-    static QString MakeVaskResponse(const QString &fname, const QString &status, const QString &sinacd,
-                                    const QString &message);
+    static QString MakeVaskResponse(
+        const QString &fname, const QString &status, const QString &sinacd, const QString &message);
     bool MakeListResponse(const QString &status);
-    bool MakeTypeInfoResponse(const QString &mirvcd, const QString &page, const QString &site,
-                              const QString &extra, const QString &sinaname, const QString &path,
-                              const QString &rtpage);
+    bool MakeTypeInfoResponse(const QString &mirvcd, const QString &page, const QString &site, const QString &extra,
+        const QString &sinaname, const QString &path, const QString &rtpage);
     static QString MakeB64FileResponse(const QString &status, const QString &message, const QString &b64file);
     static bool FileToBase64(const QString &path, QString &error, QString &text);
 
@@ -217,11 +234,11 @@ public:
     bool FisTokuchu = false;
 
 private:
-    int runProgramRequest(const QString &fname, const QList<QPair<QString, QString>> &args,
-                          const QString &script, QString &message, QString *response, const QString &okLine);
+    int runProgramRequest(const QString &fname, const QList<QPair<QString, QString>> &args, const QString &script,
+        QString &message, QString *response, const QString &okLine);
     bool sendNow();
-    int RunDrawingPass(TVaskDrawingRunner &runner, const QString &code, const QString &catalogCode,
-                       bool secondPass, int firstResult);
+    int RunDrawingPass(
+        TVaskDrawingRunner &runner, const QString &code, const QString &catalogCode, bool secondPass, int firstResult);
     QString tablePath(const char *name) const;
     QString ruleCheckCode(const QString &code);
     QString exePath() const;

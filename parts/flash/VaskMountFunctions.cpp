@@ -29,15 +29,9 @@ QStringList span(const QStringList &row, int from, int to)
     return out;
 }
 
-QString noHash(const QString &v)
-{
-    return v == QLatin1String("#") ? QString() : v;
-}
+QString noHash(const QString &v) { return v == QLatin1String("#") ? QString() : v; }
 
-QString detailMissing(const QString &seq)
-{
-    return QStringLiteral("詳細データが見つかりませんでした。SEQ=") + seq;
-}
+QString detailMissing(const QString &seq) { return QStringLiteral("詳細データが見つかりませんでした。SEQ=") + seq; }
 
 } // namespace
 
@@ -124,15 +118,15 @@ bool TVaskXML::VASK_GetTargetInfo(const QString &kindText, const QString &seq, c
     if (!FRequestData)
         return false;
     const int kind = kindText.size() == 1 && kindText.at(0) >= u'1' && kindText.at(0) <= u'5'
-                         ? kindText.at(0).unicode() - u'0'
-                         : 0;
+        ? kindText.at(0).unicode() - u'0'
+        : 0;
     if (kind == 0) {
         FResMes = QStringLiteral("設計対象種別の指定が間違っています。KIND=") + kindText;
         return false;
     }
     FDataList.clear();
     const QString table = kind == 1 ? QStringLiteral("TB_SENSOR_MST.ini")
-                        : kind == 2 ? QStringLiteral("TB_MOTER_MST.ini")
+        : kind == 2                 ? QStringLiteral("TB_MOTER_MST.ini")
                                     : QStringLiteral("TB_CYLINDER_MST.ini");
     const QStringList master = FindMountMaster(table, seq, kind >= 3, exePath());
     if (master.isEmpty()) {
@@ -172,7 +166,17 @@ bool TVaskXML::VASK_GetPattern(const char *tableName)
 
 namespace {
 
-enum class THoleType { thNStd, thZStd, thFStd, tfNNagaAna, thNSenkai, thZHnasi, thZTei, thFTei };
+enum class THoleType
+{
+    thNStd,
+    thZStd,
+    thFStd,
+    tfNNagaAna,
+    thNSenkai,
+    thZHnasi,
+    thZTei,
+    thFTei
+};
 
 struct THolesInfo
 {
@@ -186,7 +190,11 @@ struct THolesInfo
 class EHoleTable : public std::runtime_error
 {
 public:
-    explicit EHoleTable(const QString &message) : std::runtime_error(message.toStdString()), text(message) {}
+    explicit EHoleTable(const QString &message)
+        : std::runtime_error(message.toStdString())
+        , text(message)
+    {
+    }
     QString text;
 };
 
@@ -207,20 +215,21 @@ bool TVaskXML::VASK_GetHoleInfo(const QString &codeIn)
     const QString fname = QStringLiteral("VASK_GetHoleInfo");
     QList<THolesInfo> holes;
     try {
-        auto make = [&](THoleType kind, const QString &params, const char *templ, const char *values,
-                        const char *missing) {
-            const QString entry = t.readString(QStringLiteral("TEMPLATES"), QString::fromLatin1(templ));
-            if (entry.isEmpty())
-                throw EHoleTable(QString::fromUtf8(missing));
-            const QStringList f = SplitCommaText(entry);
-            bool ok = false;
-            THolesInfo h { kind, params, f.value(0).toInt(&ok), f.value(1),
-                           t.readString(QStringLiteral("HOLE_VALUES"), QString::fromLatin1(values)) };
-            if (!ok)
-                throw EHoleTable(QStringLiteral("'%1' は整数ではありません").arg(f.value(0)));
-            holes << h;
-        };
-        auto stdParams = [&](const char *no) { return t.readString(QStringLiteral("STD_PARAMS"), QString::fromLatin1(no)); };
+        auto make
+            = [&](THoleType kind, const QString &params, const char *templ, const char *values, const char *missing) {
+                  const QString entry = t.readString(QStringLiteral("TEMPLATES"), QString::fromLatin1(templ));
+                  if (entry.isEmpty())
+                      throw EHoleTable(QString::fromUtf8(missing));
+                  const QStringList f = SplitCommaText(entry);
+                  bool ok = false;
+                  THolesInfo h { kind, params, f.value(0).toInt(&ok), f.value(1),
+                      t.readString(QStringLiteral("HOLE_VALUES"), QString::fromLatin1(values)) };
+                  if (!ok)
+                      throw EHoleTable(QStringLiteral("'%1' は整数ではありません").arg(f.value(0)));
+                  holes << h;
+              };
+        auto stdParams
+            = [&](const char *no) { return t.readString(QStringLiteral("STD_PARAMS"), QString::fromLatin1(no)); };
         make(THoleType::thNStd, stdParams("1"), "1", "N_HOLE_STD_VAL", "標準穴の表示フォーマットがありません");
         make(THoleType::thZStd, stdParams("2"), "10", "Z_HOLE_STD_VAL", "標準サグリ穴の表示フォーマットがありません");
         make(THoleType::thFStd, stdParams("3"), "20", "F_HOLE_STD_VAL", "標準皿穴の表示フォーマットがありません");
@@ -264,11 +273,12 @@ bool TVaskXML::VASK_GetHoleInfo(const QString &codeIn)
                 case 2:
                     remove(THoleType::thZStd, list);
                     make(THoleType::thZHnasi, field, "11", "Z_HOLE_H_NONE_VAL",
-                         "深さ指定無しサグリ穴の表示フォーマットがありません");
+                        "深さ指定無しサグリ穴の表示フォーマットがありません");
                     break;
                 case 3:
                     remove(THoleType::thZStd, list);
-                    make(THoleType::thZTei, field, "10", "Z_HOLE_SP1_VAL", "低頭サグリ穴の表示フォーマットがありません");
+                    make(
+                        THoleType::thZTei, field, "10", "Z_HOLE_SP1_VAL", "低頭サグリ穴の表示フォーマットがありません");
                     break;
                 case 4:
                     remove(THoleType::thFStd, list);
@@ -279,31 +289,39 @@ bool TVaskXML::VASK_GetHoleInfo(const QString &codeIn)
                     remove(THoleType::thZStd, list);
                     remove(THoleType::thFStd, list);
                     break;
-                case 6: append(THoleType::thNStd, field); break;
-                case 7: append(THoleType::thZStd, field); break;
-                case 8: append(THoleType::thFStd, field); break;
-                default: break;
+                case 6:
+                    append(THoleType::thNStd, field);
+                    break;
+                case 7:
+                    append(THoleType::thZStd, field);
+                    break;
+                case 8:
+                    append(THoleType::thFStd, field);
+                    break;
+                default:
+                    break;
                 }
             }
         }
     } catch (const EHoleTable &e) {
         FResMes = e.text;
-        FResponse = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><response>") +
-                    MakeXmlElement(QStringLiteral("fname"), fname) + MakeXmlElement(QStringLiteral("status"), QStringLiteral("1")) +
-                    MakeXmlElement(QStringLiteral("message"), e.text) + MakeXmlElement(QStringLiteral("count"), QStringLiteral("0")) +
-                    QStringLiteral("</response>");
+        FResponse = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><response>")
+            + MakeXmlElement(QStringLiteral("fname"), fname)
+            + MakeXmlElement(QStringLiteral("status"), QStringLiteral("1"))
+            + MakeXmlElement(QStringLiteral("message"), e.text)
+            + MakeXmlElement(QStringLiteral("count"), QStringLiteral("0")) + QStringLiteral("</response>");
         return true;
     }
     // The table's texts go into the rows as they stand (the hole tables hold no markup).
     QString rows;
     for (const THolesInfo &h : holes)
-        rows += QStringLiteral("<row><params>") + h.params + QStringLiteral("</params><prmcount>") +
-                QString::number(h.prmcount) + QStringLiteral("</prmcount><format>") + h.formats +
-                QStringLiteral("</format><values>") + h.values + QStringLiteral("</values></row>");
-    FResponse = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><response>") +
-                MakeXmlElement(QStringLiteral("fname"), fname) + MakeXmlElement(QStringLiteral("status"), QStringLiteral("0")) +
-                MakeXmlElement(QStringLiteral("message"), {}) +
-                MakeXmlElement(QStringLiteral("count"), QString::number(holes.size())) + QStringLiteral("<data>") + rows +
-                QStringLiteral("</data></response>");
+        rows += QStringLiteral("<row><params>") + h.params + QStringLiteral("</params><prmcount>")
+            + QString::number(h.prmcount) + QStringLiteral("</prmcount><format>") + h.formats
+            + QStringLiteral("</format><values>") + h.values + QStringLiteral("</values></row>");
+    FResponse = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><response>")
+        + MakeXmlElement(QStringLiteral("fname"), fname) + MakeXmlElement(QStringLiteral("status"), QStringLiteral("0"))
+        + MakeXmlElement(QStringLiteral("message"), {})
+        + MakeXmlElement(QStringLiteral("count"), QString::number(holes.size())) + QStringLiteral("<data>") + rows
+        + QStringLiteral("</data></response>");
     return true;
 }

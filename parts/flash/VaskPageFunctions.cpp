@@ -5,8 +5,8 @@
 #include "CatalogTable.h"
 #include "CommaText.h"
 #include "IndexTables.h"
-#include "Quarn_CalcMan.h"
 #include "QuarnPaths.h"
+#include "Quarn_CalcMan.h"
 #include "RuleTables.h"
 #include "VaskXmlText.h"
 #include "XConvertDulmStd.h"
@@ -21,10 +21,7 @@ namespace {
 
 const QString Declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
 
-QString el(const char *name, const QString &value)
-{
-    return MakeXmlElement(QString::fromLatin1(name), value);
-}
+QString el(const char *name, const QString &value) { return MakeXmlElement(QString::fromLatin1(name), value); }
 
 QString typeOf(const QString &code)
 {
@@ -34,14 +31,12 @@ QString typeOf(const QString &code)
 
 } // namespace
 
-QString TVaskXML::exePath() const
-{
-    return FRequestData ? FRequestData->FEXE_PATH : CatalogFiles::programFolder();
-}
+QString TVaskXML::exePath() const { return FRequestData ? FRequestData->FEXE_PATH : CatalogFiles::programFolder(); }
 
 QString TVaskXML::partsDir() const
 {
-    return FRequestData ? FRequestData->FSelct_Parts_Dir : CatalogFiles::programFolder() + QStringLiteral("select-parts/");
+    return FRequestData ? FRequestData->FSelct_Parts_Dir
+                        : CatalogFiles::programFolder() + QStringLiteral("select-parts/");
 }
 
 QString TVaskXML::tablePath(const char *name) const
@@ -49,11 +44,11 @@ QString TVaskXML::tablePath(const char *name) const
     return CatalogFiles::tablePath(QString::fromLatin1(name), exePath());
 }
 
-QString TVaskXML::MakeVaskResponse(const QString &fname, const QString &status, const QString &sinacd,
-                                   const QString &message)
+QString TVaskXML::MakeVaskResponse(
+    const QString &fname, const QString &status, const QString &sinacd, const QString &message)
 {
-    QString xml = Declaration + QStringLiteral("<response>") + MakeXmlElement(QStringLiteral("fname"), fname) +
-                  el("status", status) + el("message", message);
+    QString xml = Declaration + QStringLiteral("<response>") + MakeXmlElement(QStringLiteral("fname"), fname)
+        + el("status", status) + el("message", message);
     if (fname == QLatin1String("VASK_ValidCheck"))
         xml += el("sinacd", sinacd);
     return xml + QStringLiteral("</response>");
@@ -75,7 +70,7 @@ static bool buildRows(TVaskXML &x, const QString &fname, int targetNo, const QSt
     QString key = lower;
     if (lower == QLatin1String("vask_gettargetinfo")) {
         static const char *keys[] = { "vask_gettargetinfo1_1", "vask_gettargetinfo1_2", "vask_gettargetinfo1_3",
-                                      "vask_gettargetinfo2",   "vask_gettargetinfo3_1", "vask_gettargetinfo3_2" };
+            "vask_gettargetinfo2", "vask_gettargetinfo3_1", "vask_gettargetinfo3_2" };
         if (targetNo < 1 || targetNo > 6) {
             x.FResMes = QStringLiteral("対象データが見つかりません。TargetNo=") + QString::number(targetNo);
             return false;
@@ -87,19 +82,18 @@ static bool buildRows(TVaskXML &x, const QString &fname, int targetNo, const QSt
         x.FResMes = QStringLiteral("対象INIデータが見つかりません：") + key;
         return false;
     }
-    const bool pattern = lower == QLatin1String("vask_getpattern_moter") ||
-                         lower == QLatin1String("vask_getpattern_center_cyl") ||
-                         lower == QLatin1String("vask_getpattern_tanmen_cyl") ||
-                         lower == QLatin1String("vask_getpattern_sensor");
+    const bool pattern = lower == QLatin1String("vask_getpattern_moter")
+        || lower == QLatin1String("vask_getpattern_center_cyl") || lower == QLatin1String("vask_getpattern_tanmen_cyl")
+        || lower == QLatin1String("vask_getpattern_sensor");
     const bool material = lower == QLatin1String("vask_getmaterial_m");
     const QString none = QStringLiteral("無し");
     QString titles, rows;
     for (int i = 0; i < x.FDataList.size(); ++i) {
         const QStringList fields = SplitCommaText(x.FDataList[i]);
         if (fields.size() != columns.size()) {
-            x.FResponse = Declaration + QStringLiteral("<response>") + head + count +
-                          el("message", QStringLiteral("データ数と項目数が一致しません")) + el("status", QStringLiteral("-1")) +
-                          QStringLiteral("<typecd></typecd><page></page><path></path><sinaname></sinaname></response>");
+            x.FResponse = Declaration + QStringLiteral("<response>") + head + count
+                + el("message", QStringLiteral("データ数と項目数が一致しません")) + el("status", QStringLiteral("-1"))
+                + QStringLiteral("<typecd></typecd><page></page><path></path><sinaname></sinaname></response>");
             return true;
         }
         QString row;
@@ -120,8 +114,8 @@ static bool buildRows(TVaskXML &x, const QString &fname, int targetNo, const QSt
         }
         rows += QStringLiteral("<row>") + row + QStringLiteral("</row>");
     }
-    x.FResponse = Declaration + QStringLiteral("<response>") + head + count + titles + el("status", QStringLiteral("0")) +
-                  QStringLiteral("<data>") + rows + QStringLiteral("</data></response>");
+    x.FResponse = Declaration + QStringLiteral("<response>") + head + count + titles + el("status", QStringLiteral("0"))
+        + QStringLiteral("<data>") + rows + QStringLiteral("</data></response>");
     return true;
 }
 
@@ -136,15 +130,13 @@ bool TVaskXML::MakeListResponse(const QString &status)
 }
 
 bool TVaskXML::MakeTypeInfoResponse(const QString &mirvcd, const QString &page, const QString &site,
-                                    const QString &extra, const QString &sinaname, const QString &path,
-                                    const QString &rtpage)
+    const QString &extra, const QString &sinaname, const QString &path, const QString &rtpage)
 {
     if (!FRequestData || FRequestData->FFuncname.isEmpty())
         return false;
     const QString &fname = FRequestData->FFuncname;
-    const QString head = el("fname", fname) + el("message", FResMes) + el("mirvcd", mirvcd) + el("page", page) +
-                         el("rtpage", rtpage) + el("path", path) + el("sinaname", sinaname) + el("extra", extra) +
-                         el("site", site);
+    const QString head = el("fname", fname) + el("message", FResMes) + el("mirvcd", mirvcd) + el("page", page)
+        + el("rtpage", rtpage) + el("path", path) + el("sinaname", sinaname) + el("extra", extra) + el("site", site);
     return buildRows(*this, fname, 0, head, QStringLiteral("0"));
 }
 
@@ -180,33 +172,40 @@ bool TVaskXML::VASK_ValidCheck(const QString &codeIn)
         return true;
     };
     if (ReadTypeRule(QStringLiteral("MITAIOU"), type, folder) == QLatin1String("1"))
-        return answer(QStringLiteral("-2"), QStringLiteral("型式") + type + QStringLiteral("は、未サポートです。") + ask, {});
+        return answer(
+            QStringLiteral("-2"), QStringLiteral("型式") + type + QStringLiteral("は、未サポートです。") + ask, {});
     const QString mateKey = type + u'-' + second;
     if (ReadTypeRule(QStringLiteral("HAISHI_MATE"), mateKey, folder) == QLatin1String("1"))
         return answer(QStringLiteral("-3"),
-                      QStringLiteral("ご指定の商品 ") + mateKey + QStringLiteral(" の指定材質は廃止となっております。") + ask, {});
+            QStringLiteral("ご指定の商品 ") + mateKey + QStringLiteral(" の指定材質は廃止となっております。") + ask,
+            {});
     const QString changed = ReadTypeRule(QStringLiteral("CHG_TYPE"), type, folder);
     if (!changed.isEmpty())
         return answer(QStringLiteral("1"),
-                      QStringLiteral("型式 ") + type + QStringLiteral(" は、型式 ") + changed + QStringLiteral(" に変更されました。"),
-                      changed + u'-' + rest);
+            QStringLiteral("型式 ") + type + QStringLiteral(" は、型式 ") + changed
+                + QStringLiteral(" に変更されました。"),
+            changed + u'-' + rest);
     const QString option = ReadTypeRule(QStringLiteral("HAISHI_OPT"), type, folder);
     if (!option.isEmpty() && code.contains(u'-' + option))
         return answer(QStringLiteral("-4"),
-                      QStringLiteral("ご指定の ") + option + QStringLiteral(" オプションは規格廃止となっております。") + ask, option);
+            QStringLiteral("ご指定の ") + option + QStringLiteral(" オプションは規格廃止となっております。") + ask,
+            option);
     if (ReadTypeRule(QStringLiteral("HAISHI_TYPE"), type, folder) == QLatin1String("1"))
-        return answer(QStringLiteral("-5"), QStringLiteral("ご指定の型式") + type + QStringLiteral("は廃止となっております。") + ask, {});
+        return answer(QStringLiteral("-5"),
+            QStringLiteral("ご指定の型式") + type + QStringLiteral("は廃止となっております。") + ask, {});
     if (parts.size() == 2) {
         const QString mirv = ReadMirvCodeRule(mateKey, folder);
         if (!mirv.isEmpty()) {
             const QStringList fields = SplitCommaText(mirv);
             return answer(QStringLiteral("2"),
-                          QStringLiteral("MIRV-") + fields.value(0) + QStringLiteral("-{") + second + u'}', {});
+                QStringLiteral("MIRV-") + fields.value(0) + QStringLiteral("-{") + second + u'}', {});
         }
     }
-    const QString shape = partsDir() + type.left(1) + u'/' + type + QStringLiteral("/parts_") + type + QStringLiteral(".xml");
+    const QString shape
+        = partsDir() + type.left(1) + u'/' + type + QStringLiteral("/parts_") + type + QStringLiteral(".xml");
     if (type.isEmpty() || !QFileInfo(QuarnPaths::findCaseInsensitive(QString(), shape)).isFile())
-        return answer(QStringLiteral("-6"), QStringLiteral("ご指定の形状") + type + QStringLiteral("は、ご利用できません。"), {});
+        return answer(
+            QStringLiteral("-6"), QStringLiteral("ご指定の形状") + type + QStringLiteral("は、ご利用できません。"), {});
     return answer(QStringLiteral("0"), {}, {});
 }
 
@@ -219,7 +218,7 @@ bool TVaskXML::VASK_TValCheck(const QString &codeIn)
     const QString fname = QStringLiteral("VASK_TValCheck");
     if (ReadTypeRule(QStringLiteral("T_VALUE_CHECK"), type, exePath()) == QLatin1String("1"))
         FResponse = MakeVaskResponse(fname, QStringLiteral("1"), {},
-                                     QStringLiteral("型式") + type + QStringLiteral("板厚Tの値に少数が含みます。"));
+            QStringLiteral("型式") + type + QStringLiteral("板厚Tの値に少数が含みます。"));
     else
         FResponse = MakeVaskResponse(fname, QStringLiteral("0"), {}, {});
     return true;
@@ -242,8 +241,8 @@ bool TVaskXML::VASK_CheckCode(const QString &code)
     return true;
 }
 
-int TVaskXML::RunDrawingPass(TVaskDrawingRunner &runner, const QString &code, const QString &catalogCode,
-                             bool secondPass, int firstResult)
+int TVaskXML::RunDrawingPass(
+    TVaskDrawingRunner &runner, const QString &code, const QString &catalogCode, bool secondPass, int firstResult)
 {
     QString handed = code;
     if (secondPass && !(code.size() > 74 || firstResult == 0))
@@ -281,11 +280,13 @@ bool TVaskXML::VASK_MakeDrawing(const QString &code, const QString &catalogCode)
                        : MakeVaskResponse(fname, QString::number(r), {}, message);
     sendNow();
     if (!FDxf_Flg && FAskDrawing) {
-        const QString text =
-            r != 0 ? QStringLiteral("パラメーターの値に問題があります。\r\n内容：") + message +
-                         QStringLiteral("\r\n\r\n強制的に図面を作成しますか？\r\n確認用の別画面が表示されます。\r\n（図面が表示されない場合があります）")
-                   : QStringLiteral("規格チェックしました。\r\nエラーはありません。\r\n画面右下部のボタンから「部品保存」を行ってください。\r\n\r\n"
-                                    "図面を表示しますか？\r\n（別画面で表示されます。確認後は画面を閉じてください。）");
+        const QString text = r != 0
+            ? QStringLiteral("パラメーターの値に問題があります。\r\n内容：") + message
+                + QStringLiteral("\r\n\r\n強制的に図面を作成しますか？\r\n確認用の別画面が表示されます。\r\n（図面が表"
+                                 "示されない場合があります）")
+            : QStringLiteral("規格チェックしました。\r\nエラーはありません。\r\n画面右下部のボタンから「部品保存」を行"
+                             "ってください。\r\n\r\n"
+                             "図面を表示しますか？\r\n（別画面で表示されます。確認後は画面を閉じてください。）");
         if (!FAskDrawing(text, r != 0))
             return true;
     }
@@ -349,7 +350,9 @@ bool TVaskXML::VASK_GetTypeInfo(const QString &codeIn)
         } else {
             page = QStringLiteral("9999");
         }
-        auto row = [this](const QString &title, const QString &path) { FDataList << JoinQuotedFields({ title, path }); };
+        auto row = [this](const QString &title, const QString &path) {
+            FDataList << JoinQuotedFields({ title, path });
+        };
         if (const auto mirv = FindMirvCodeRow(code, folder)) {
             const QStringList &m = *mirv;
             if (!m.value(14).isEmpty())
@@ -394,10 +397,10 @@ bool TVaskXML::VASK_GetInitParam()
 {
     const TVaskInitParam none;
     const TVaskInitParam &f = FVaskForm ? *FVaskForm : none;
-    FResponse = Declaration + QStringLiteral("<response>") + el("fname", QStringLiteral("VASK_GetInitParam")) +
-                el("status", QStringLiteral("0")) + el("message", {}) + el("sinacd", f.querySinacd ? f.FCode : QString()) +
-                el("catalogcd", f.querySinacd ? QString() : f.FCode) + el("inputparts", f.FParts) +
-                el("stackpanel", f.FPanel) + el("position", f.FPos) + QStringLiteral("</response>");
+    FResponse = Declaration + QStringLiteral("<response>") + el("fname", QStringLiteral("VASK_GetInitParam"))
+        + el("status", QStringLiteral("0")) + el("message", {}) + el("sinacd", f.querySinacd ? f.FCode : QString())
+        + el("catalogcd", f.querySinacd ? QString() : f.FCode) + el("inputparts", f.FParts) + el("stackpanel", f.FPanel)
+        + el("position", f.FPos) + QStringLiteral("</response>");
     return true;
 }
 
@@ -422,8 +425,8 @@ bool TVaskXML::VASK_CalcWeight(const QString &code)
             return false;
         }
     }
-    FResponse = Declaration + QStringLiteral("<response>") + el("fname", QStringLiteral("VASK_CalcWeight")) +
-                el("status", status) + el("message", message) + el("weight", weight) + QStringLiteral("</response>");
+    FResponse = Declaration + QStringLiteral("<response>") + el("fname", QStringLiteral("VASK_CalcWeight"))
+        + el("status", status) + el("message", message) + el("weight", weight) + QStringLiteral("</response>");
     return true;
 }
 
@@ -470,8 +473,8 @@ bool TVaskXML::VASK_ConvStdToDulm(const QString &catalogCode, const QString &dul
 
 QString TVaskXML::MakeB64FileResponse(const QString &status, const QString &message, const QString &b64file)
 {
-    return Declaration + QStringLiteral("<response>") + el("fname", QStringLiteral("VASK_GetB64File")) +
-           el("status", status) + el("message", message) + el("b64file", b64file) + QStringLiteral("</response>");
+    return Declaration + QStringLiteral("<response>") + el("fname", QStringLiteral("VASK_GetB64File"))
+        + el("status", status) + el("message", message) + el("b64file", b64file) + QStringLiteral("</response>");
 }
 
 bool TVaskXML::FileToBase64(const QString &path, QString &error, QString &text)
@@ -512,8 +515,8 @@ bool TVaskXML::VASK_GetB64File(const QString &pathIn)
         resolved = QuarnPaths::findCaseInsensitive(base, path);
         const QString canonicalBase = QFileInfo(base).canonicalFilePath();
         const QString canonical = resolved.isEmpty() ? QString() : QFileInfo(resolved).canonicalFilePath();
-        inside = !canonical.isEmpty() && !canonicalBase.isEmpty() && canonical.startsWith(canonicalBase + u'/') &&
-                 QFileInfo(canonical).isFile();
+        inside = !canonical.isEmpty() && !canonicalBase.isEmpty() && canonical.startsWith(canonicalBase + u'/')
+            && QFileInfo(canonical).isFile();
     }
     if (!inside) {
         FResponse = MakeB64FileResponse(QStringLiteral("1"), QStringLiteral("ファイルが見つかりません"), {});

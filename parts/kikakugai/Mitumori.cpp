@@ -7,20 +7,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-char16_t FirstChar(const QString &text)
-{
-    return text.isEmpty() ? char16_t(0) : text.front().unicode();
-}
+char16_t FirstChar(const QString &text) { return text.isEmpty() ? char16_t(0) : text.front().unicode(); }
 
-QDate NoDate()
-{
-    return QDate(2000, 1, 1);
-}
+QDate NoDate() { return QDate(2000, 1, 1); }
 
 QString MakeUkeNo(const QDate &today, qint64 sequenceValue)
 {
     const QString number = today.toString(QStringLiteral("yyMM")) + QLatin1Char('-')
-                           + QStringLiteral("%1").arg(sequenceValue, 4, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(sequenceValue, 4, 10, QLatin1Char('0'));
     if (sequenceValue < 0 || number.size() > int(decltype(TQuarnMitumori::UKE_NO)::Capacity) - 1)
         throw EQuarnError(QStringLiteral("見積依頼番号が桁数を超えています：") + number);
     return number;
@@ -30,7 +24,7 @@ QString MakeT1Code(const QString &catalogCode, const QDate &registered, qint64 s
 {
     const QString head = catalogCode.section(QLatin1Char('-'), 0, 0);
     return QStringLiteral("T1-") + head + QLatin1Char('-') + registered.toString(QStringLiteral("yy"))
-           + QStringLiteral("%1").arg(serial, 6, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(serial, 6, 10, QLatin1Char('0'));
 }
 
 namespace {
@@ -40,7 +34,8 @@ qint32 toNumber(const QString &text, const QString &what)
     bool ok = false;
     const qint32 n = text.trimmed().toInt(&ok);
     if (!ok)
-        throw EQuarnError(QStringLiteral("'") + text + QStringLiteral("' は整数ではありません（") + what + QStringLiteral("）"));
+        throw EQuarnError(
+            QStringLiteral("'") + text + QStringLiteral("' は整数ではありません（") + what + QStringLiteral("）"));
     return n;
 }
 
@@ -62,7 +57,8 @@ bool LoadDefaultRanges(const QString &programFolder, TQuarnMitumori &m)
         return false;
     const QStringList e = value.split(QLatin1Char(','));
     auto at = [&](int i) { return i < e.size() ? e.at(i) : QString(); };
-    auto num = [&](int i) { return toNumber(at(i), QString::fromLatin1(CatalogFiles::SlideData) + QLatin1Char(' ') + key); };
+    auto num
+        = [&](int i) { return toNumber(at(i), QString::fromLatin1(CatalogFiles::SlideData) + QLatin1Char(' ') + key); };
     for (TMitumoriRange &r : m.Range)
         r.Min = r.Max = 0;
     m.Range[0].Min = num(0);
@@ -127,9 +123,8 @@ TQuarnMitumori LoadRequest(const TColumnReader &column)
         m.DefRangeCnt = 1;
     for (int n = 1; n <= 5; ++n) {
         TMitumoriRange &r = m.Range[size_t(n - 1)];
-        auto rc = [&](const char *suffix) {
-            return column(QStringLiteral("R%1_").arg(n) + QString::fromLatin1(suffix));
-        };
+        auto rc
+            = [&](const char *suffix) { return column(QStringLiteral("R%1_").arg(n) + QString::fromLatin1(suffix)); };
         auto rn = [&](const char *suffix) {
             return toNumberOrZero(rc(suffix), QStringLiteral("R%1_").arg(n) + QString::fromLatin1(suffix));
         };
@@ -151,8 +146,8 @@ TQuarnMitumori LoadRequest(const TColumnReader &column)
     return m;
 }
 
-TVaskParts BuildPartsRecord(const TQuarnMitumori &m, const QString &drawingFile, const QByteArray &drawing, int sysVer,
-                            const QDateTime &now)
+TVaskParts BuildPartsRecord(
+    const TQuarnMitumori &m, const QString &drawingFile, const QByteArray &drawing, int sysVer, const QDateTime &now)
 {
     TVaskParts p;
     const QString code = m.SinaCD.toString();

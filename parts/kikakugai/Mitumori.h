@@ -13,19 +13,25 @@
 #include <array>
 #include <functional>
 
-enum TERMode { emNew, emChg, emAns, emRoy };
+enum TERMode
+{
+    emNew,
+    emChg,
+    emAns,
+    emRoy
+};
 
 // One quantity range of a request and its answer.
 struct TMitumoriRange
 {
     qint32 Min = 0; // 0: the range is unused
     qint32 Max = 0;
-    qint32 Tanka = 0;   // unit price, yen without tax
+    qint32 Tanka = 0; // unit price, yen without tax
     qint32 SiTanka = 0; // cost price
-    quint16 Nouki = 0;  // working days
-    WideText<9> Shukka;   // fixed ship date "YYYYMMDD"; "20000101" or empty: none
+    quint16 Nouki = 0; // working days
+    WideText<9> Shukka; // fixed ship date "YYYYMMDD"; "20000101" or empty: none
     WideText<9> LimitDay; // validity of the price "YYYYMMDD"
-    WideText<81> Bikou;   // line breaks stored as U+0001
+    WideText<81> Bikou; // line breaks stored as U+0001
 };
 
 // Fixed arrays of n units hold at most n - 1 characters; dates are invalid for "no date".
@@ -58,7 +64,7 @@ struct TQuarnMitumori
     char16_t SERVICEID = 0;
     qint32 DefRangeCnt = 0;
     WideText<20> KOUSINTIME;
-    std::array<TMitumoriRange, 5> Range{};
+    std::array<TMitumoriRange, 5> Range {};
     WideText<256> KRV_MEMO;
     WideText<501> Tokki;
     WideText<501> ANS_MEMO;
@@ -104,8 +110,8 @@ QDateTime ParseTableDateTime(const QString &text);
 QString MakeTempDrawingName(const QString &folder, const QString &drawKind, const QDateTime &now);
 
 // The one-part record that saving an answer as a part file writes.
-TVaskParts BuildPartsRecord(const TQuarnMitumori &m, const QString &drawingFile, const QByteArray &drawing,
-                            int sysVer, const QDateTime &now);
+TVaskParts BuildPartsRecord(
+    const TQuarnMitumori &m, const QString &drawingFile, const QByteArray &drawing, int sysVer, const QDateTime &now);
 
 // The request as a saved special-order part holds it (for its estimate sheet): order and
 // catalogue codes, names, supplier and the five ranges with their prices and remarks.

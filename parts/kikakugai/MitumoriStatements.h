@@ -9,18 +9,16 @@
 QString SetStatusSQL(const QString &ukeNo, const QString &status);
 QString SetDelFlgSQL(const QString &ukeNo, const QString &flag);
 QString SetUserMesSQL(qint64 seq, const QString &text);
-QString SetRevSQL(const QString &ukeNo, const QString &loginId, const QString &revision, int ver,
-                  const QDate &today);
+QString SetRevSQL(const QString &ukeNo, const QString &loginId, const QString &revision, int ver, const QDate &today);
 
 // One batch each.
-QStringList DiscardAnswerBatch(const QString &ukeNo, const QString &reason, const QString &loginId, int ver,
-                               const QDate &today);
-QStringList SavedAsPartBatch(const QString &ukeNo, const QString &sinaCD, const QString &loginId, int ver,
-                             const QDate &today);
-QStringList DiscardRefusedBatch(const QString &ukeNo, qint64 seq, const QString &loginId, int ver,
-                                const QDate &today);
-QStringList CancelBatch(const QString &ukeNo, qint64 seq, const QString &reason, const QString &loginId, int ver,
-                        const QDate &today);
+QStringList DiscardAnswerBatch(
+    const QString &ukeNo, const QString &reason, const QString &loginId, int ver, const QDate &today);
+QStringList SavedAsPartBatch(
+    const QString &ukeNo, const QString &sinaCD, const QString &loginId, int ver, const QDate &today);
+QStringList DiscardRefusedBatch(const QString &ukeNo, qint64 seq, const QString &loginId, int ver, const QDate &today);
+QStringList CancelBatch(
+    const QString &ukeNo, qint64 seq, const QString &reason, const QString &loginId, int ver, const QDate &today);
 
 // The search conditions of the list.
 struct TERSearch

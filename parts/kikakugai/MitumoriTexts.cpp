@@ -31,32 +31,33 @@ QString StoredToLine(const QString &stored)
     return s.replace(StoredBreak, QLatin1Char(' '));
 }
 
-QString StatusText(const QString &code, bool isAdmin)
-{
-    return GetOrderStatusText(code, isAdmin);
-}
+QString StatusText(const QString &code, bool isAdmin) { return GetOrderStatusText(code, isAdmin); }
 
 QString StatusCode(const QString &adminText)
 {
-    for (const char *c : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A"})
+    for (const char *c : { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A" })
         if (GetOrderStatusText(QString::fromLatin1(c), true) == adminText)
             return QString::fromLatin1(c);
     return {};
 }
 
-QString FormatRangeNumber(qint64 n)
-{
-    return n > 0 ? QString::number(n) : QString();
-}
+QString FormatRangeNumber(qint64 n) { return n > 0 ? QString::number(n) : QString(); }
 
 QString FormatStatusLabel(TERMode mode, const QString &status, bool isAdmin)
 {
     QString head;
     switch (mode) {
-    case emNew: head = QStringLiteral("新規依頼("); break;
-    case emChg: head = QStringLiteral("条件変更("); break;
-    case emAns: head = QStringLiteral("見積回答("); break;
-    case emRoy: return {};
+    case emNew:
+        head = QStringLiteral("新規依頼(");
+        break;
+    case emChg:
+        head = QStringLiteral("条件変更(");
+        break;
+    case emAns:
+        head = QStringLiteral("見積回答(");
+        break;
+    case emRoy:
+        return {};
     }
     QString s = head + GetOrderStatusText(status, isAdmin) + QLatin1Char(')');
     const qsizetype at = s.indexOf(QStringLiteral("()"));
@@ -173,11 +174,11 @@ QStringList ListRowTexts(const TColumnReader &column, bool isAdmin)
     s[ERRow::TokuNM] = c("TOKUNM");
     s[ERRow::Busho] = c("BUSHO");
     s[ERRow::TantouNM] = c("TANTOUNM");
-    const char *hidden[] = {"LOGINID", "TOKUCD", "TIMELIMIT", "IS_NOUKI", "CST_CD", "MC", "YAKU",
-                            "TANTOUCD", "TEL", "FAX", "EMAIL", "BAITAI_KBN", "SERVICEID"};
+    const char *hidden[] = { "LOGINID", "TOKUCD", "TIMELIMIT", "IS_NOUKI", "CST_CD", "MC", "YAKU", "TANTOUCD", "TEL",
+        "FAX", "EMAIL", "BAITAI_KBN", "SERVICEID" };
     for (int i = 0; i < 13; ++i)
         s[ERRow::LoginID + i] = c(hidden[i]);
-    const char *tail[] = {"SEQ", "UKE_NO", "FAXFLG", "DRAW_KIND", "MUKOU", "DRAW_ATTRIBUTE", "EMAIL2", "STATUS"};
+    const char *tail[] = { "SEQ", "UKE_NO", "FAXFLG", "DRAW_KIND", "MUKOU", "DRAW_ATTRIBUTE", "EMAIL2", "STATUS" };
     for (int i = 0; i < 8; ++i)
         s[ERRow::Seq + i] = c(tail[i]);
     return s;
@@ -207,9 +208,12 @@ QString DiscardReason(int choice, const QString &comment, QString *warning)
         return {};
     }
     switch (choice) {
-    case 1: return QStringLiteral("値段が高い");
-    case 2: return QStringLiteral("納期が長い");
-    case 3: return c;
+    case 1:
+        return QStringLiteral("値段が高い");
+    case 2:
+        return QStringLiteral("納期が長い");
+    case 3:
+        return c;
     default:
         if (warning)
             *warning = QStringLiteral("理由を選択又は入力してください");

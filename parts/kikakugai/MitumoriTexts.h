@@ -12,7 +12,7 @@
 // Remarks are stored with U+0001 for each line break.
 QString ToStoredText(const QString &text);
 QString StoredToLines(const QString &stored); // line breaks (CR LF)
-QString StoredToLine(const QString &stored);  // blanks
+QString StoredToLine(const QString &stored); // blanks
 
 // The status text in the administrator's or the customer's wording; empty for unknown codes.
 QString StatusText(const QString &code, bool isAdmin);
@@ -44,13 +44,44 @@ QString ClipCp932(const QString &text, int maxBytes);
 
 // Sub-items of a list row, in the list's order (0 to 36).
 namespace ERRow {
-enum : int {
-    StatusText = 0, CatalogCode = 1, SinaNM = 2, IraiDay = 3, KanriKey = 4, AnsDay = 5, SinaCD = 6,
-    Quantity = 7, Bikou = 8, Ver = 9, QueNo = 10, TokuNM = 11, Busho = 12, TantouNM = 13,
-    LoginID = 14, TokuCD = 15, TimeLimit = 16, IsNouki = 17, CST_CD = 18, MC = 19, Yaku = 20,
-    TantouCD = 21, Tel = 22, Fax = 23, EMail = 24, BaitaiKBN = 25, ServiceID = 26,
-    Seq = 29, UkeNo = 30, FaxFlg = 31, DrawKind = 32, Mukou = 33, DrawAttribute = 34, EMail2 = 35,
-    Status = 36, Count = 37
+enum : int
+{
+    StatusText = 0,
+    CatalogCode = 1,
+    SinaNM = 2,
+    IraiDay = 3,
+    KanriKey = 4,
+    AnsDay = 5,
+    SinaCD = 6,
+    Quantity = 7,
+    Bikou = 8,
+    Ver = 9,
+    QueNo = 10,
+    TokuNM = 11,
+    Busho = 12,
+    TantouNM = 13,
+    LoginID = 14,
+    TokuCD = 15,
+    TimeLimit = 16,
+    IsNouki = 17,
+    CST_CD = 18,
+    MC = 19,
+    Yaku = 20,
+    TantouCD = 21,
+    Tel = 22,
+    Fax = 23,
+    EMail = 24,
+    BaitaiKBN = 25,
+    ServiceID = 26,
+    Seq = 29,
+    UkeNo = 30,
+    FaxFlg = 31,
+    DrawKind = 32,
+    Mukou = 33,
+    DrawAttribute = 34,
+    EMail2 = 35,
+    Status = 36,
+    Count = 37
 };
 }
 // The sub-items of one row of the list query.
@@ -73,7 +104,7 @@ QString DiscardReason(int choice, const QString &comment, QString *warning);
 // permutation of every column is taken; anything else gives the default order and widths.
 struct TColumnLayout
 {
-    QList<int> order;  // column index at each display position
+    QList<int> order; // column index at each display position
     QList<int> widths; // width of each column, by column index
 };
 TColumnLayout ParseColumnLayout(const QString &text, const QList<int> &defaultWidths);

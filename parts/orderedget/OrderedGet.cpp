@@ -16,15 +16,9 @@ namespace {
 
 const QString DateForm = QStringLiteral("yyyy/MM/dd");
 
-QDate dateOf(const QString &text)
-{
-    return QDate::fromString(text.trimmed(), DateForm);
-}
+QDate dateOf(const QString &text) { return QDate::fromString(text.trimmed(), DateForm); }
 
-QString ymd(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyyMMdd"));
-}
+QString ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 // A prefix search, or a search anywhere when the text begins with "*".
 QString likeValue(const QString &typed)
@@ -45,10 +39,10 @@ QString selectFrom(const QString &table, const QString &tail, const QString &cus
 
 QString ValidateConditions(const TOrderedGetConditions &c)
 {
-    const QString all[] = {c.ChuNo, c.Sinacd, c.MisdayFrom, c.MisdayTo, c.ShukkaFrom, c.ShukkaTo};
+    const QString all[] = { c.ChuNo, c.Sinacd, c.MisdayFrom, c.MisdayTo, c.ShukkaFrom, c.ShukkaTo };
     if (std::all_of(std::begin(all), std::end(all), [](const QString &s) { return s.trimmed().isEmpty(); }))
         return QStringLiteral("条件が何も設定されていません。少なくとも一つの条件指定が必要です。");
-    for (const QString &d : {c.MisdayFrom, c.MisdayTo, c.ShukkaFrom, c.ShukkaTo})
+    for (const QString &d : { c.MisdayFrom, c.MisdayTo, c.ShukkaFrom, c.ShukkaTo })
         if (!d.trimmed().isEmpty() && !dateOf(d).isValid())
             return QStringLiteral("日付の指定が正しくありません（yyyy/mm/dd）：") + d.trimmed();
     const bool mf = !c.MisdayFrom.trimmed().isEmpty(), mt = !c.MisdayTo.trimmed().isEmpty();
@@ -76,16 +70,20 @@ QString OrderedGetSQL(const TOrderedGetConditions &c)
         extra << QStringLiteral("KAKUTEINOUKI >= ") + SqlQuote(ymd(from));
     if (const QDate to = dateOf(c.ShukkaTo); to.isValid())
         extra << QStringLiteral("KAKUTEINOUKI <= ") + SqlQuote(ymd(to));
-    const QString conditions = extra.isEmpty() ? QString() : QStringLiteral(" AND ") + extra.join(QStringLiteral(" AND "));
-    return QStringLiteral("SELECT * FROM (") + selectFrom(QStringLiteral("CHUMON20"), QStringLiteral(" "), c.TokuCD, conditions)
-        + QStringLiteral(" UNION ALL ") + selectFrom(QStringLiteral("CHUMON21"), QStringLiteral("  "), c.TokuCD, conditions)
-        + QStringLiteral(")") + QStringLiteral(" ORDER BY MISDAY DESC, MISNO DESC");
+    const QString conditions
+        = extra.isEmpty() ? QString() : QStringLiteral(" AND ") + extra.join(QStringLiteral(" AND "));
+    return QStringLiteral("SELECT * FROM (")
+        + selectFrom(QStringLiteral("CHUMON20"), QStringLiteral(" "), c.TokuCD, conditions)
+        + QStringLiteral(" UNION ALL ")
+        + selectFrom(QStringLiteral("CHUMON21"), QStringLiteral("  "), c.TokuCD, conditions) + QStringLiteral(")")
+        + QStringLiteral(" ORDER BY MISDAY DESC, MISNO DESC");
 }
 
 QStringList OrderedColumnCaptions()
 {
-    return {QStringLiteral("状況"),   QStringLiteral("種別"),     QStringLiteral("お客様注文番号"), QStringLiteral("発注型式"),
-            QStringLiteral("内部コード"), QStringLiteral("数量"), QStringLiteral("注文日"),         QStringLiteral("出荷日")};
+    return { QStringLiteral("状況"), QStringLiteral("種別"), QStringLiteral("お客様注文番号"),
+        QStringLiteral("発注型式"), QStringLiteral("内部コード"), QStringLiteral("数量"), QStringLiteral("注文日"),
+        QStringLiteral("出荷日") };
 }
 
 QList<TOrderedRow> ReadOrderedRows(int set, const std::function<void()> &perRow)
@@ -121,19 +119,20 @@ QByteArray OrderedCsv(const QList<TOrderedRow> &rows, bool withHeader)
 }
 
 EOrderedQuantityError::EOrderedQuantityError(QString text)
-    : m_message(QStringLiteral("'%1' は数量の範囲（0～65535）外です").arg(text)), m_what(m_message.toUtf8())
+    : m_message(QStringLiteral("'%1' は数量の範囲（0～65535）外です").arg(text))
+    , m_what(m_message.toUtf8())
 {
 }
 
 TOrderedImport::TOrderedImport(QString folder, QString programFolder, Clock clock, Log log)
-    : m_folder(std::move(folder)), m_programFolder(std::move(programFolder)), m_clock(std::move(clock)), m_log(std::move(log))
+    : m_folder(std::move(folder))
+    , m_programFolder(std::move(programFolder))
+    , m_clock(std::move(clock))
+    , m_log(std::move(log))
 {
 }
 
-QDateTime TOrderedImport::now() const
-{
-    return m_clock ? m_clock() : QDateTime::currentDateTime();
-}
+QDateTime TOrderedImport::now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
 
 QString TOrderedImport::FileNameFor(const QString &orderCode)
 {
@@ -142,11 +141,13 @@ QString TOrderedImport::FileNameFor(const QString &orderCode)
     // refused like a write error.
     if (orderCode.contains(u'/') || orderCode.contains(u'\\') || orderCode.contains(QLatin1String(".."))) {
         if (m_log)
-            m_log(QStringLiteral("インポートエラー：") + folder + QStringLiteral("IMPORT_") + orderCode + QStringLiteral(".qmf"));
+            m_log(QStringLiteral("インポートエラー：") + folder + QStringLiteral("IMPORT_") + orderCode
+                + QStringLiteral(".qmf"));
         return QString();
     }
     bool renamed = false;
-    const QString path = PartsCsv::claimImportPath(folder, orderCode, now().toString(QStringLiteral("yyMMddhhmmss")), &renamed);
+    const QString path
+        = PartsCsv::claimImportPath(folder, orderCode, now().toString(QStringLiteral("yyMMddhhmmss")), &renamed);
     if (renamed && m_log)
         m_log(QStringLiteral("同名ありファイル名変更：") + path);
     return path;
@@ -168,7 +169,7 @@ TVaskParts TOrderedImport::PartOf(const TOrderedRow &row, const QString &stamp, 
     p.CatalogCD = internal;
     // The product type as a part file read back fills it.
     const QString source = (code.startsWith(QLatin1String("J8-")) || code.startsWith(QLatin1String("KELD-"))
-                            || code.startsWith(QLatin1String("W9-")) || code.startsWith(QLatin1String("ORNIX-")))
+                               || code.startsWith(QLatin1String("W9-")) || code.startsWith(QLatin1String("ORNIX-")))
         ? internal
         : code;
     p.MirvCode = source.section(u'-', 0, 0).left(16);

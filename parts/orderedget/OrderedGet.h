@@ -18,7 +18,7 @@
 struct TOrderedGetConditions
 {
     QString TokuCD;
-    QString ChuNo;  // customer order number: prefix, or anywhere after a leading "*"
+    QString ChuNo; // customer order number: prefix, or anywhere after a leading "*"
     QString Sinacd; // order code: the same
     QString MisdayFrom, MisdayTo;
     QString ShukkaFrom, ShukkaTo;
@@ -34,7 +34,7 @@ QString OrderedGetSQL(const TOrderedGetConditions &c);
 struct TOrderedRow
 {
     QString State, Kind, ChuNo, Sinacd, Catalog, Suryo, Misday, Shukka;
-    QStringList texts() const { return {State, Kind, ChuNo, Sinacd, Catalog, Suryo, Misday, Shukka}; }
+    QStringList texts() const { return { State, Kind, ChuNo, Sinacd, Catalog, Suryo, Misday, Shukka }; }
 };
 
 // The captions of the eight columns (the CSV header).
@@ -52,7 +52,7 @@ QByteArray OrderedCsv(const QList<TOrderedRow> &rows, bool withHeader);
 struct TOrderedImportResult
 {
     int handled = 0; // rows gone through
-    int saved = 0;   // files written
+    int saved = 0; // files written
     bool anyError = false;
     QStringList savedFiles;
 };

@@ -13,15 +13,9 @@ const QString Rule = QStringLiteral(
     "■==============================================================================================================");
 
 // Delphi's "%-8s" and "%8s": padded to eight characters, left or right.
-QString left8(const QString &s)
-{
-    return s.leftJustified(8, u' ');
-}
+QString left8(const QString &s) { return s.leftJustified(8, u' '); }
 
-QString right8(const QString &s)
-{
-    return s.rightJustified(8, u' ');
-}
+QString right8(const QString &s) { return s.rightJustified(8, u' '); }
 
 QString withSeparators(qint64 v)
 {
@@ -58,27 +52,25 @@ QString replaceMaterialField(const QString &code, const QString &part, const QSt
 QString PriceCalcSQL(const QString &sinacd, const QString &catalogcode, bool ini)
 {
     return QStringLiteral("select quarn_calcprice_pkg.quarnpcalc(") + SqlQuote(sinacd) + QStringLiteral(", ")
-        + SqlQuote(catalogcode) + (ini ? QStringLiteral(", 0, 'INI') Result From dual") : QStringLiteral(", 0, 'TXT') Result From dual"));
+        + SqlQuote(catalogcode)
+        + (ini ? QStringLiteral(", 0, 'INI') Result From dual") : QStringLiteral(", 0, 'TXT') Result From dual"));
 }
 
-QString PriceCalcMaterialPart(const QString &catalogcode)
-{
-    return catalogcode.section(u'-', 1, 1);
-}
+QString PriceCalcMaterialPart(const QString &catalogcode) { return catalogcode.section(u'-', 1, 1); }
 
 TPriceCalcCodes SubstituteMaterial(const QString &sinacd, const QString &catalogcode, const QString &material)
 {
     const QString part = PriceCalcMaterialPart(catalogcode);
     const QString base = sinacd.startsWith(QLatin1String("J8-")) ? catalogcode : sinacd;
     if (part.isEmpty())
-        return {base, catalogcode};
-    return {replaceMaterialField(base, part, material), replaceMaterialField(catalogcode, part, material)};
+        return { base, catalogcode };
+    return { replaceMaterialField(base, part, material), replaceMaterialField(catalogcode, part, material) };
 }
 
 QString PriceCalcIniHeader()
 {
-    return left8(QStringLiteral("■材質別")) + QStringLiteral("  ") + right8(QStringLiteral("1個単価")) + QStringLiteral("  ")
-        + QStringLiteral("納期") + QStringLiteral("\r\n--------------------------------");
+    return left8(QStringLiteral("■材質別")) + QStringLiteral("  ") + right8(QStringLiteral("1個単価"))
+        + QStringLiteral("  ") + QStringLiteral("納期") + QStringLiteral("\r\n--------------------------------");
 }
 
 QString PriceCalcIniLine(const QString &material, const QString &answer, bool *ok)
@@ -90,8 +82,9 @@ QString PriceCalcIniLine(const QString &material, const QString &answer, bool *o
     *ok = !price.isEmpty() && number;
     if (!*ok)
         return left8(material) + QStringLiteral("  エラー：") + answer.trimmed();
-    return left8(material) + QStringLiteral("  ") + right8(withSeparators(qint64(std::llround(value))) + QStringLiteral("円"))
-        + QStringLiteral("  ") + QStringLiteral("実") + valueOf(answer, QStringLiteral("R1_NOUKI")) + QStringLiteral("日目出荷");
+    return left8(material) + QStringLiteral("  ")
+        + right8(withSeparators(qint64(std::llround(value))) + QStringLiteral("円")) + QStringLiteral("  ")
+        + QStringLiteral("実") + valueOf(answer, QStringLiteral("R1_NOUKI")) + QStringLiteral("日目出荷");
 }
 
 QString PriceCalcTxtBlock(const QString &sinacd, const QString &catalogcode, const QString &answer, bool *ok)
@@ -99,8 +92,8 @@ QString PriceCalcTxtBlock(const QString &sinacd, const QString &catalogcode, con
     *ok = answer.contains(QStringLiteral("作成日時"));
     if (*ok)
         return answer;
-    return Rule + QStringLiteral("\r\n　発注型式：") + sinacd + QStringLiteral("\r\n") + QStringLiteral("内部コード：") + catalogcode
-        + QStringLiteral("\r\n") + answer + QStringLiteral("\r\n") + Rule + QStringLiteral("\r\n");
+    return Rule + QStringLiteral("\r\n　発注型式：") + sinacd + QStringLiteral("\r\n") + QStringLiteral("内部コード：")
+        + catalogcode + QStringLiteral("\r\n") + answer + QStringLiteral("\r\n") + Rule + QStringLiteral("\r\n");
 }
 
 QString PriceCalcCaption(const TPriceCalcCounts &c, double seconds)
@@ -110,7 +103,12 @@ QString PriceCalcCaption(const TPriceCalcCounts &c, double seconds)
         return title;
     QLocale loc = QLocale::c();
     loc.setNumberOptions(QLocale::DefaultNumberOptions);
-    return title + QStringLiteral("：全%1件（OK=%2件　NG=%3件） 処理時間＝%4秒").arg(c.total).arg(c.ok).arg(c.ng).arg(loc.toString(seconds, 'f', 3));
+    return title
+        + QStringLiteral("：全%1件（OK=%2件　NG=%3件） 処理時間＝%4秒")
+              .arg(c.total)
+              .arg(c.ok)
+              .arg(c.ng)
+              .arg(loc.toString(seconds, 'f', 3));
 }
 
 QString TPriceCalcRun::ask(const QString &sinacd, const QString &catalogcode, bool ini)

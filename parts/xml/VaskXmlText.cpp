@@ -6,14 +6,29 @@ QString XmlEscape(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'\'': out += QLatin1String("&apos;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'\r': out += QLatin1String("&#xD;"); break;
-        case u'\n': out += QLatin1String("&#xA;"); break;
-        default: out += c;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'\'':
+            out += QLatin1String("&apos;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'\r':
+            out += QLatin1String("&#xD;");
+            break;
+        case u'\n':
+            out += QLatin1String("&#xA;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;

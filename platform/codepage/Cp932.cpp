@@ -11,7 +11,8 @@ namespace {
 class Converter
 {
 public:
-    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from))
+    Converter(const char *to, const char *from)
+        : m_cd(iconv_open(to, from))
     {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
@@ -147,7 +148,8 @@ QString decode(const char *data, qsizetype size)
         outLeft -= 2;
         const uchar lead = uchar(in[0]);
         const uchar trail = inLeft >= 2 ? uchar(in[1]) : 0;
-        const size_t skip = isLeadByte(lead) && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC)) ? 2 : 1;
+        const size_t skip
+            = isLeadByte(lead) && ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC)) ? 2 : 1;
         in += skip;
         inLeft -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -6,10 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-QString systemErrorText(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
+QString systemErrorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 int writeAllTo(int fd, const QByteArray &bytes)
 {

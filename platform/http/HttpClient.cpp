@@ -12,7 +12,11 @@
 
 namespace {
 
-enum class Verb { Get, Head };
+enum class Verb
+{
+    Get,
+    Head
+};
 
 QString refusedNotHttps(const QUrl &url)
 {
@@ -35,8 +39,8 @@ HttpResult run(Verb verb, const QUrl &url, const HttpOptions &o, QIODevice *out,
     if (o.proxyHost.trimmed().isEmpty())
         nam.setProxy(QNetworkProxy::NoProxy);
     else
-        nam.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, o.proxyHost.trimmed(), quint16(o.proxyPort), o.proxyUser,
-                                   o.proxyPassword));
+        nam.setProxy(QNetworkProxy(
+            QNetworkProxy::HttpProxy, o.proxyHost.trimmed(), quint16(o.proxyPort), o.proxyUser, o.proxyPassword));
 
     QNetworkRequest req(url);
     req.setTransferTimeout(o.timeoutMs);
@@ -96,7 +100,8 @@ HttpResult run(Verb verb, const QUrl &url, const HttpOptions &o, QIODevice *out,
 
     if (writeFailed)
         r.error = QStringLiteral("ファイルに書き込めません: ") + (out ? out->errorString() : QString());
-    else if (reply->error() == QNetworkReply::OperationCanceledError && reply->url().scheme() != QLatin1String("https") && o.requireHttps)
+    else if (reply->error() == QNetworkReply::OperationCanceledError && reply->url().scheme() != QLatin1String("https")
+        && o.requireHttps)
         r.error = refusedNotHttps(reply->url());
     else if (reply->error() == QNetworkReply::OperationCanceledError)
         r.error = QStringLiteral("サーバーからの応答がありません（タイムアウト）: ") + url.toDisplayString();
@@ -114,15 +119,9 @@ HttpResult run(Verb verb, const QUrl &url, const HttpOptions &o, QIODevice *out,
 
 namespace HttpClient {
 
-HttpResult get(const QUrl &url, const HttpOptions &options)
-{
-    return run(Verb::Get, url, options, nullptr, {});
-}
+HttpResult get(const QUrl &url, const HttpOptions &options) { return run(Verb::Get, url, options, nullptr, {}); }
 
-HttpResult head(const QUrl &url, const HttpOptions &options)
-{
-    return run(Verb::Head, url, options, nullptr, {});
-}
+HttpResult head(const QUrl &url, const HttpOptions &options) { return run(Verb::Head, url, options, nullptr, {}); }
 
 HttpResult download(const QUrl &url, QIODevice *out, const HttpOptions &options, const Progress &progress)
 {

@@ -19,8 +19,8 @@ struct HttpOptions
     int proxyPort = 0;
     QString proxyUser;
     QString proxyPassword;
-    int timeoutMs = 30000;      // longest silence while connecting or transferring
-    bool requireHttps = false;  // refuse any URL (or redirect target) that is not https
+    int timeoutMs = 30000; // longest silence while connecting or transferring
+    bool requireHttps = false; // refuse any URL (or redirect target) that is not https
     bool followRedirects = true;
     QByteArray userAgent;
     QByteArray accept;
@@ -30,13 +30,13 @@ struct HttpOptions
 
 struct HttpResult
 {
-    bool ok = false;           // a response with a 2xx status arrived whole
-    int status = 0;            // HTTP status, 0 when none arrived
-    QByteArray body;           // get(): the body
-    QString error;             // the reason when not ok
-    QUrl finalUrl;             // after redirects
+    bool ok = false; // a response with a 2xx status arrived whole
+    int status = 0; // HTTP status, 0 when none arrived
+    QByteArray body; // get(): the body
+    QString error; // the reason when not ok
+    QUrl finalUrl; // after redirects
     qint64 contentLength = -1; // from the headers, -1 when absent
-    QUrl location;             // the Location header of a redirect answer
+    QUrl location; // the Location header of a redirect answer
 };
 
 namespace HttpClient {

@@ -3,22 +3,20 @@
 #include <atomic>
 
 namespace {
-std::atomic<quint8> g_defaultKey{TEncMemIniFile::ShippedKey};
+std::atomic<quint8> g_defaultKey { TEncMemIniFile::ShippedKey };
 }
 
-quint8 TEncMemIniFile::defaultKey()
+quint8 TEncMemIniFile::defaultKey() { return g_defaultKey.load(); }
+
+void TEncMemIniFile::setDefaultKey(quint8 key) { g_defaultKey.store(key); }
+
+TEncMemIniFile::TEncMemIniFile(const QString &fileName)
+    : TEncMemIniFile(fileName, defaultKey())
 {
-    return g_defaultKey.load();
 }
 
-void TEncMemIniFile::setDefaultKey(quint8 key)
-{
-    g_defaultKey.store(key);
-}
-
-TEncMemIniFile::TEncMemIniFile(const QString &fileName) : TEncMemIniFile(fileName, defaultKey()) {}
-
-TEncMemIniFile::TEncMemIniFile(const QString &fileName, quint8 key) : m_key(key)
+TEncMemIniFile::TEncMemIniFile(const QString &fileName, quint8 key)
+    : m_key(key)
 {
     rename(fileName, true); // loads through the overridden line transform
 }

@@ -3,15 +3,20 @@
 #include "AtomicFile.h"
 #include "Cp932.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QHash>
 #include <QLocale>
 
 namespace {
 
-enum LineKind : int { Key = 0, KeyWithoutValue = 1, Other = 2 };
+enum LineKind : int
+{
+    Key = 0,
+    KeyWithoutValue = 1,
+    Other = 2
+};
 
 struct ParsedLine
 {
@@ -20,10 +25,7 @@ struct ParsedLine
     qsizetype eq = -1; // position of the first "=" for Key lines
 
     QString name() const { return nameView().toString(); }
-    QStringView nameView() const
-    {
-        return (kind == Key ? QStringView(raw).left(eq) : QStringView(raw)).trimmed();
-    }
+    QStringView nameView() const { return (kind == Key ? QStringView(raw).left(eq) : QStringView(raw)).trimmed(); }
     QString value() const { return kind == Key ? raw.mid(eq + 1).trimmed() : QString(); }
 };
 
@@ -39,10 +41,7 @@ ParsedLine parseLine(const QString &raw)
     return line;
 }
 
-bool isHeader(QStringView trimmed)
-{
-    return trimmed.size() >= 2 && trimmed.front() == u'[' && trimmed.back() == u']';
-}
+bool isHeader(QStringView trimmed) { return trimmed.size() >= 2 && trimmed.front() == u'[' && trimmed.back() == u']'; }
 
 bool parseInteger(QStringView s, qint64 &out)
 {
@@ -69,7 +68,11 @@ struct MemIniFile::Section
     mutable int scans = 0;
     static constexpr int kScansBeforeIndex = 4;
 
-    void invalidate() { indexed = false; index.clear(); }
+    void invalidate()
+    {
+        indexed = false;
+        index.clear();
+    }
 
     const ParsedLine *find(const QString &folded, const MemIniFile &owner) const
     {
@@ -106,7 +109,8 @@ struct MemIniFile::Section
 
 MemIniFile::MemIniFile() = default;
 
-MemIniFile::MemIniFile(const QString &fileName) : m_fileName(fileName)
+MemIniFile::MemIniFile(const QString &fileName)
+    : m_fileName(fileName)
 {
     reload();
 }
@@ -116,8 +120,10 @@ MemIniFile::MemIniFile(MemIniFile &&) noexcept = default;
 MemIniFile &MemIniFile::operator=(MemIniFile &&) noexcept = default;
 
 MemIniFile::MemIniFile(const MemIniFile &other)
-    : m_fileName(other.m_fileName), m_encoding(other.m_encoding), m_caseSensitive(other.m_caseSensitive),
-      m_looseLines(other.m_looseLines)
+    : m_fileName(other.m_fileName)
+    , m_encoding(other.m_encoding)
+    , m_caseSensitive(other.m_caseSensitive)
+    , m_looseLines(other.m_looseLines)
 {
     for (const auto &s : other.m_sections)
         m_sections.push_back(std::make_unique<Section>(*s));
@@ -132,10 +138,7 @@ MemIniFile &MemIniFile::operator=(const MemIniFile &other)
     return *this;
 }
 
-QString MemIniFile::foldName(const QString &name) const
-{
-    return m_caseSensitive ? name : name.toLower();
-}
+QString MemIniFile::foldName(const QString &name) const { return m_caseSensitive ? name : name.toLower(); }
 
 void MemIniFile::setCaseSensitive(bool on)
 {
@@ -428,10 +431,7 @@ void MemIniFile::eraseSection(const QString &section)
     }
 }
 
-bool MemIniFile::sectionExists(const QString &section) const
-{
-    return findSection(section) != nullptr;
-}
+bool MemIniFile::sectionExists(const QString &section) const { return findSection(section) != nullptr; }
 
 bool MemIniFile::valueExists(const QString &section, const QString &ident) const
 {

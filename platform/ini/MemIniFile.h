@@ -41,7 +41,7 @@ public:
     void setStrings(const QStringList &lines);
     // Every line as it would be written.
     QStringList strings() const;
-    QString text() const;   // lines joined with CR LF, a final CR LF included
+    QString text() const; // lines joined with CR LF, a final CR LF included
     QByteArray bytes() const; // text() in the file's encoding (code page 932 unless a BOM said else)
 
     // Writes the content to the file through a temporary file and a rename. On failure the
@@ -91,7 +91,12 @@ private:
     Section &sectionForWrite(const QString &name);
     QString foldName(const QString &name) const;
 
-    enum class Encoding { Cp932, Utf8Bom, Utf16LeBom };
+    enum class Encoding
+    {
+        Cp932,
+        Utf8Bom,
+        Utf16LeBom
+    };
 
     QString m_fileName;
     Encoding m_encoding = Encoding::Cp932;

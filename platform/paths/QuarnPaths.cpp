@@ -41,8 +41,8 @@ QString programFolderBelow(QStandardPaths::StandardLocation base)
 
 QStringList userSubfolders()
 {
-    return {QStringLiteral("CustomCache"), QStringLiteral("tmp"), QStringLiteral("Update"), QStringLiteral("pdfs"),
-            QStringLiteral("Print_Data")};
+    return { QStringLiteral("CustomCache"), QStringLiteral("tmp"), QStringLiteral("Update"), QStringLiteral("pdfs"),
+        QStringLiteral("Print_Data") };
 }
 
 bool makeUserFolder(QString *error)
@@ -77,20 +77,11 @@ QString configFolder()
     return path;
 }
 
-QString documentsFolder()
-{
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-}
+QString documentsFolder() { return withSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)); }
 
-QString dataFolder()
-{
-    return documentsFolder() + QStringLiteral("Quarnデータ/");
-}
+QString dataFolder() { return documentsFolder() + QStringLiteral("Quarnデータ/"); }
 
-QString dataSubfolder(const QString &name)
-{
-    return dataFolder() + name + u'/';
-}
+QString dataSubfolder(const QString &name) { return dataFolder() + name + u'/'; }
 
 QString programFolder()
 {
@@ -122,13 +113,11 @@ QString findCaseInsensitive(const QString &base, const QString &relative)
     bool onDisk = true; // false once a name was not found: the rest cannot exist either
     for (qsizetype i = 0; i < names.size(); ++i) {
         QString name = names[i];
-        if (onDisk && name != QLatin1String(".") && name != QLatin1String("..")
-            && !QFileInfo::exists(path + name)) {
-            const QStringList entries =
-                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            auto hit = std::find_if(entries.begin(), entries.end(), [&](const QString &e) {
-                return e.compare(name, Qt::CaseInsensitive) == 0;
-            });
+        if (onDisk && name != QLatin1String(".") && name != QLatin1String("..") && !QFileInfo::exists(path + name)) {
+            const QStringList entries
+                = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            auto hit = std::find_if(entries.begin(), entries.end(),
+                [&](const QString &e) { return e.compare(name, Qt::CaseInsensitive) == 0; });
             if (hit != entries.end())
                 name = *hit;
             else
@@ -143,9 +132,6 @@ QString findCaseInsensitive(const QString &base, const QString &relative)
     return path;
 }
 
-QString programFile(const QString &relative)
-{
-    return findCaseInsensitive(programFolder(), relative);
-}
+QString programFile(const QString &relative) { return findCaseInsensitive(programFolder(), relative); }
 
 } // namespace QuarnPaths

@@ -5,10 +5,10 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -125,13 +125,13 @@ void drawBorder(QPainter &p, double w, QPointF a, QPointF b)
 // Qt's own offsets, each moved by the tags inserted before it.
 QByteArray tagFontSubsets(const QByteArray &pdf)
 {
-    static const QByteArray keys[] = {QByteArray("/BaseFont /"), QByteArray("/FontName /")};
+    static const QByteArray keys[] = { QByteArray("/BaseFont /"), QByteArray("/FontName /") };
     static const QByteArray nameEnds(" /[]<>()\r\n\t");
     constexpr qsizetype kTagSize = 7; // six letters and "+"
 
     // Where the tags go, in file order, and what each one is.
     std::vector<std::pair<qsizetype, QByteArray>> inserts;
-    qsizetype next[2] = {pdf.indexOf(keys[0]), pdf.indexOf(keys[1])};
+    qsizetype next[2] = { pdf.indexOf(keys[0]), pdf.indexOf(keys[1]) };
     while (next[0] >= 0 || next[1] >= 0) {
         const int k = next[1] < 0 || (next[0] >= 0 && next[0] < next[1]) ? 0 : 1;
         const qsizetype name = next[k] + keys[k].size();
@@ -183,8 +183,8 @@ QByteArray tagFontSubsets(const QByteArray &pdf)
 
     // An object at offset o moves by one tag for each tag inserted before o.
     auto moved = [&](qsizetype offset) {
-        const auto before = std::lower_bound(inserts.begin(), inserts.end(), offset,
-                                             [](const auto &ins, qsizetype o) { return ins.first < o; });
+        const auto before = std::lower_bound(
+            inserts.begin(), inserts.end(), offset, [](const auto &ins, qsizetype o) { return ins.first < o; });
         return offset + qsizetype(before - inserts.begin()) * kTagSize;
     };
     out += "xref\n0 " + QByteArray::number(count) + "\n0000000000 65535 f \n";
@@ -265,7 +265,10 @@ Face faceFromName(const QString &windowsFace)
     return proportional ? Face::PGothic : Face::Gothic;
 }
 
-Table::Table(QList<double> columnWidths) : m_widths(std::move(columnWidths)) {}
+Table::Table(QList<double> columnWidths)
+    : m_widths(std::move(columnWidths))
+{
+}
 
 int Table::addRow()
 {
@@ -278,15 +281,9 @@ int Table::addRow()
     return int(m_rows.size()) - 1;
 }
 
-Cell &Table::cell(int row, int column)
-{
-    return m_rows.at(size_t(row)).at(size_t(column));
-}
+Cell &Table::cell(int row, int column) { return m_rows.at(size_t(row)).at(size_t(column)); }
 
-const Cell &Table::cell(int row, int column) const
-{
-    return m_rows.at(size_t(row)).at(size_t(column));
-}
+const Cell &Table::cell(int row, int column) const { return m_rows.at(size_t(row)).at(size_t(column)); }
 
 double Table::width() const
 {
@@ -365,15 +362,9 @@ Document::Document(QPageSize::PageSizeId size, QPageLayout::Orientation orientat
 {
 }
 
-double Document::innerWidth() const
-{
-    return m_layout.paintRect(QPageLayout::Point).width();
-}
+double Document::innerWidth() const { return m_layout.paintRect(QPageLayout::Point).width(); }
 
-double Document::innerHeight() const
-{
-    return m_layout.paintRect(QPageLayout::Point).height();
-}
+double Document::innerHeight() const { return m_layout.paintRect(QPageLayout::Point).height(); }
 
 Page &Document::addPage()
 {

@@ -21,7 +21,13 @@ class QPainter;
 
 namespace QuarnPdf {
 
-enum class Face { PGothic, Gothic, PMincho, Mincho };
+enum class Face
+{
+    PGothic,
+    Gothic,
+    PMincho,
+    Mincho
+};
 
 // The Windows face names the documents ask for, mapped onto the IPA fonts.
 Face faceFromName(const QString &windowsFace);
@@ -38,13 +44,13 @@ struct FontSpec
 struct Sides
 {
     double top = -1, left = -1, right = -1, bottom = -1;
-    static Sides all(double w) { return {w, w, w, w}; }
+    static Sides all(double w) { return { w, w, w, w }; }
 };
 
 struct Padding
 {
     double left = 0, top = 0, right = 0, bottom = 0;
-    static Padding all(double p) { return {p, p, p, p}; }
+    static Padding all(double p) { return { p, p, p, p }; }
 };
 
 class Table;
@@ -61,7 +67,7 @@ struct Cell
     Sides border;
     std::optional<QColor> background;
     std::shared_ptr<Table> table; // drawn in place of the text
-    QImage image;                 // drawn after the text's first line
+    QImage image; // drawn after the text's first line
 };
 
 class Table

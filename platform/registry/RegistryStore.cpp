@@ -43,10 +43,18 @@ QString quoteText(const QString &text)
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x7F)
                 out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
@@ -101,36 +109,27 @@ RegistryStore::ValueType typeOf(const std::optional<QString> &value)
 
 QByteArray fileSignature(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QByteArrayLiteral("missing");
     return QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_size)) + ':'
-           + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+        + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
 }
 
 } // namespace
 
-QString RegistryStore::userFileName()
-{
-    return QuarnPaths::configFolder() + QStringLiteral("registry.ini");
-}
+QString RegistryStore::userFileName() { return QuarnPaths::configFolder() + QStringLiteral("registry.ini"); }
 
-QString RegistryStore::machineFileName()
-{
-    return QuarnPaths::programFile(QStringLiteral("registry.ini"));
-}
+QString RegistryStore::machineFileName() { return QuarnPaths::programFile(QStringLiteral("registry.ini")); }
 
-RegistryStore RegistryStore::currentUser()
-{
-    return RegistryStore(userFileName(), false);
-}
+RegistryStore RegistryStore::currentUser() { return RegistryStore(userFileName(), false); }
 
-RegistryStore RegistryStore::localMachine()
-{
-    return RegistryStore(machineFileName(), true);
-}
+RegistryStore RegistryStore::localMachine() { return RegistryStore(machineFileName(), true); }
 
-RegistryStore::RegistryStore(const QString &fileName, bool readOnly) : m_readOnly(readOnly)
+RegistryStore::RegistryStore(const QString &fileName, bool readOnly)
+    : m_readOnly(readOnly)
 {
     m_ini.rename(fileName, false);
     refresh();

@@ -26,7 +26,13 @@
 class RegistryStore
 {
 public:
-    enum class ValueType { None, String, Integer, Binary };
+    enum class ValueType
+    {
+        None,
+        String,
+        Integer,
+        Binary
+    };
 
     static QString userFileName();
     static QString machineFileName();

@@ -26,12 +26,9 @@ const QString kKeyringService = QStringLiteral("KORVEL CORP QuarnW");
 const QString kKeyringKey = QStringLiteral("protection-key");
 constexpr qsizetype kKeySize = crypto_secretbox_KEYBYTES;
 
-std::atomic<quint8> g_legacyKey{DefaultLegacyKey};
+std::atomic<quint8> g_legacyKey { DefaultLegacyKey };
 
-QChar sourceTag(KeySource s)
-{
-    return s == KeySource::Keyring ? u'K' : u'F';
-}
+QChar sourceTag(KeySource s) { return s == KeySource::Keyring ? u'K' : u'F'; }
 
 bool sodiumReady()
 {
@@ -140,22 +137,13 @@ std::optional<QByteArray> fileKey(QString *error)
     return key;
 }
 
-std::optional<QByteArray> keyOf(KeySource s)
-{
-    return s == KeySource::Keyring ? keyringKey() : readKeyFile();
-}
+std::optional<QByteArray> keyOf(KeySource s) { return s == KeySource::Keyring ? keyringKey() : readKeyFile(); }
 
 } // namespace
 
-QString keyFileName()
-{
-    return QuarnPaths::configFolder() + QStringLiteral("secret.key");
-}
+QString keyFileName() { return QuarnPaths::configFolder() + QStringLiteral("secret.key"); }
 
-KeySource keySource()
-{
-    return keyringKey() ? KeySource::Keyring : KeySource::KeyFile;
-}
+KeySource keySource() { return keyringKey() ? KeySource::Keyring : KeySource::KeyFile; }
 
 QString protect(const QByteArray &plain, QString *error)
 {
@@ -175,8 +163,9 @@ QString protect(const QByteArray &plain, QString *error)
     QByteArray box(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), '\0');
     auto *nonce = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(plain.constData()),
-                          quint64(plain.size()), nonce, reinterpret_cast<const unsigned char *>(key->constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+        reinterpret_cast<const unsigned char *>(plain.constData()), quint64(plain.size()), nonce,
+        reinterpret_cast<const unsigned char *>(key->constData()));
     sodium_memzero(key->data(), size_t(key->size()));
     return kPrefix + sourceTag(source) + u':' + QString::fromLatin1(box.toBase64());
 }
@@ -184,7 +173,7 @@ QString protect(const QByteArray &plain, QString *error)
 bool isProtected(const QString &stored)
 {
     return stored.size() > kPrefix.size() + 2 && stored.startsWith(kPrefix)
-           && (stored[kPrefix.size()] == u'K' || stored[kPrefix.size()] == u'F') && stored[kPrefix.size() + 1] == u':';
+        && (stored[kPrefix.size()] == u'K' || stored[kPrefix.size()] == u'F') && stored[kPrefix.size() + 1] == u':';
 }
 
 std::optional<QByteArray> unprotect(const QString &stored)
@@ -202,19 +191,15 @@ std::optional<QByteArray> unprotect(const QString &stored)
     QByteArray plain(box.size() - overhead, '\0');
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
     const int rc = crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
-                                              nonce + crypto_secretbox_NONCEBYTES,
-                                              quint64(box.size()) - crypto_secretbox_NONCEBYTES, nonce,
-                                              reinterpret_cast<const unsigned char *>(key->constData()));
+        nonce + crypto_secretbox_NONCEBYTES, quint64(box.size()) - crypto_secretbox_NONCEBYTES, nonce,
+        reinterpret_cast<const unsigned char *>(key->constData()));
     sodium_memzero(key->data(), size_t(key->size()));
     if (rc != 0)
         return std::nullopt;
     return plain;
 }
 
-QString protectPassword(const QString &password, QString *error)
-{
-    return protect(password.toUtf8(), error);
-}
+QString protectPassword(const QString &password, QString *error) { return protect(password.toUtf8(), error); }
 
 QString unprotectPassword(const QString &stored, LegacyForm legacy, bool *needsResave)
 {
@@ -229,15 +214,9 @@ QString unprotectPassword(const QString &stored, LegacyForm legacy, bool *needsR
     return legacy == LegacyForm::Scrambled ? unscramble(stored, legacyKey()) : stored;
 }
 
-quint8 legacyKey()
-{
-    return g_legacyKey.load();
-}
+quint8 legacyKey() { return g_legacyKey.load(); }
 
-void setLegacyKey(quint8 key)
-{
-    g_legacyKey.store(key);
-}
+void setLegacyKey(quint8 key) { g_legacyKey.store(key); }
 
 QByteArray scrambleBytes(const QByteArray &bytes, quint8 key)
 {

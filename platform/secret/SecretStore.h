@@ -27,7 +27,11 @@ std::optional<QByteArray> unprotect(const QString &stored);
 bool isProtected(const QString &stored);
 
 // How older versions stored the password of a given value.
-enum class LegacyForm { Clear, Scrambled };
+enum class LegacyForm
+{
+    Clear,
+    Scrambled
+};
 
 QString protectPassword(const QString &password, QString *error = nullptr);
 // The password of a stored value: the protected form first, else the older form given.
@@ -45,7 +49,11 @@ QByteArray scrambleBytes(const QByteArray &bytes, quint8 key);
 QString scramble(const QString &text, quint8 key);
 QString unscramble(const QString &scrambled, quint8 key);
 
-enum class KeySource { Keyring, KeyFile };
+enum class KeySource
+{
+    Keyring,
+    KeyFile
+};
 // Where new values get their key (asks the keyring once per run).
 KeySource keySource();
 QString keyFileName();

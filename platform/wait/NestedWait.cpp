@@ -10,10 +10,7 @@ QList<QPointer<QObject>> g_pending;
 
 namespace NestedWait {
 
-Scope::Scope()
-{
-    ++g_depth;
-}
+Scope::Scope() { ++g_depth; }
 
 Scope::~Scope()
 {
@@ -27,10 +24,7 @@ Scope::~Scope()
             obj->deleteLater();
 }
 
-int depth()
-{
-    return g_depth;
-}
+int depth() { return g_depth; }
 
 void deleteAfterWaits(QObject *obj)
 {

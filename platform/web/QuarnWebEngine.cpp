@@ -55,10 +55,7 @@ QWebEngineProfile *sharedProfile()
     return g_profile;
 }
 
-bool isStarted()
-{
-    return g_profile != nullptr;
-}
+bool isStarted() { return g_profile != nullptr; }
 
 QString jsString(const QString &text)
 {
@@ -68,14 +65,30 @@ QString jsString(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\'': out += QLatin1String("\\'"); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
-        case u'<': out += QLatin1String("\\x3C"); break; // never "</script>" or "<!--" in a page
-        case u'>': out += QLatin1String("\\x3E"); break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\'':
+            out += QLatin1String("\\'");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'<':
+            out += QLatin1String("\\x3C");
+            break; // never "</script>" or "<!--" in a page
+        case u'>':
+            out += QLatin1String("\\x3E");
+            break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() == 0x2028 || c.unicode() == 0x2029)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));

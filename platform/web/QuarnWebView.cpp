@@ -2,10 +2,10 @@
 
 #include "QuarnWebEngine.h"
 
+#include "NestedWait.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include "NestedWait.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -23,7 +23,11 @@
 class QuarnWebPage : public QWebEnginePage
 {
 public:
-    QuarnWebPage(QWebEngineProfile *profile, QuarnWebView *owner) : QWebEnginePage(profile, owner), m_owner(owner) {}
+    QuarnWebPage(QWebEngineProfile *profile, QuarnWebView *owner)
+        : QWebEnginePage(profile, owner)
+        , m_owner(owner)
+    {
+    }
 
     void adopt(QuarnWebView *owner)
     {
@@ -70,7 +74,9 @@ void QuarnWebView::prepareSparePage()
     makeSparePage();
 }
 
-QuarnWebView::QuarnWebView(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+QuarnWebView::QuarnWebView(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -157,15 +163,9 @@ bool QuarnWebView::askNavigation(const QUrl &url, bool mainFrame)
     return !cancel;
 }
 
-QString QuarnWebView::title() const
-{
-    return m_view ? m_view->page()->title() : QString();
-}
+QString QuarnWebView::title() const { return m_view ? m_view->page()->title() : QString(); }
 
-void QuarnWebView::navigate(const QString &address)
-{
-    navigate(toUrl(address));
-}
+void QuarnWebView::navigate(const QString &address) { navigate(toUrl(address)); }
 
 void QuarnWebView::navigate(const QUrl &url)
 {
@@ -175,10 +175,7 @@ void QuarnWebView::navigate(const QUrl &url)
     m_view->page()->load(url);
 }
 
-QUrl QuarnWebView::url() const
-{
-    return m_url;
-}
+QUrl QuarnWebView::url() const { return m_url; }
 
 void QuarnWebView::runScript(const QString &script)
 {
@@ -222,15 +219,9 @@ void QuarnWebView::reload()
         navigate(m_url);
 }
 
-bool QuarnWebView::canGoBack() const
-{
-    return m_view && m_view->history()->canGoBack();
-}
+bool QuarnWebView::canGoBack() const { return m_view && m_view->history()->canGoBack(); }
 
-bool QuarnWebView::canGoForward() const
-{
-    return m_view && m_view->history()->canGoForward();
-}
+bool QuarnWebView::canGoForward() const { return m_view && m_view->history()->canGoForward(); }
 
 bool QuarnWebView::waitLoaded(int ms)
 {

@@ -47,7 +47,7 @@ const QString NotOnlineMessage = QStringLiteral("インターネットに接続�
 bool AskOkCancel(QWidget *owner, const QString &message)
 {
     std::unique_ptr<TQuarnMessageDlg> dlg(
-        CreateMessageDlg(owner, message, cmtConfirmation, cmbOK, {cmbOK, cmbCancel}));
+        CreateMessageDlg(owner, message, cmtConfirmation, cmbOK, { cmbOK, cmbCancel }));
     dlg->exec();
     return dlg->QuarnModalResult() == cmrOK;
 }
@@ -60,14 +60,12 @@ bool HasDoubleByteChar(const QString &text)
     return false;
 }
 
-bool isOnlineNow()
-{
-    return WorkStatus && WorkStatus->isOnline();
-}
+bool isOnlineNow() { return WorkStatus && WorkStatus->isOnline(); }
 
 } // namespace
 
-TfrmEsteOrder::TfrmEsteOrder(QWidget *parent) : TfrmFileMenteComm(parent, 3)
+TfrmEsteOrder::TfrmEsteOrder(QWidget *parent)
+    : TfrmFileMenteComm(parent, 3)
 {
     setObjectName(QStringLiteral("frmEsteOrder"));
     setWindowTitle(QStringLiteral("見積・発注"));
@@ -101,9 +99,9 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent) : TfrmFileMenteComm(parent, 3)
     sedtPartsCnt->setObjectName(QStringLiteral("sedtPartsCnt"));
     sedtPartsCnt->setRange(1, 99);
     sedtPartsCnt->setValue(6);
-    sedtPartsCnt->setToolTip(QStringLiteral(
-        "Window10のディスプレイの拡大縮小に現バージョンは未対応のため、拡大縮小値が100%以外の場合は、表示が切れますので、"
-        "商品点数を4～6（デフォルト[100%]：6）の間で調整してください。"));
+    sedtPartsCnt->setToolTip(QStringLiteral("Window10のディスプレイの拡大縮小に現バージョンは未対応のため、拡大縮小値が"
+                                            "100%以外の場合は、表示が切れますので、"
+                                            "商品点数を4～6（デフォルト[100%]：6）の間で調整してください。"));
     lbCount = new QLabel(QStringLiteral("0"), shtMitumori);
     lbCount->setObjectName(QStringLiteral("lbCount"));
     buttons->addWidget(cbxPrintToku);
@@ -118,10 +116,10 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent) : TfrmFileMenteComm(parent, 3)
 
     sgOrderList = new QTableWidget(0, ColumnCount, shtMitumori);
     sgOrderList->setObjectName(QStringLiteral("sgOrderList"));
-    sgOrderList->setHorizontalHeaderLabels({QStringLiteral("No"), QStringLiteral("選"), QStringLiteral("Korvel発注型式"),
-                                            QStringLiteral("お客様注文番号"), QStringLiteral("数量"),
-                                            QStringLiteral("ストーク"), QString(), QString()});
-    const int widths[] = {30, 25, 250, 150, 80, 80, 0, 0};
+    sgOrderList->setHorizontalHeaderLabels({ QStringLiteral("No"), QStringLiteral("選"),
+        QStringLiteral("Korvel発注型式"), QStringLiteral("お客様注文番号"), QStringLiteral("数量"),
+        QStringLiteral("ストーク"), QString(), QString() });
+    const int widths[] = { 30, 25, 250, 150, 80, 80, 0, 0 };
     for (int c = 0; c < ColumnCount; ++c)
         sgOrderList->setColumnWidth(c, widths[c]);
     sgOrderList->setColumnHidden(colCatalog, true);
@@ -137,7 +135,7 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent) : TfrmFileMenteComm(parent, 3)
     popOrderList->addAction(QStringLiteral("FAX発注書印刷"), this, &TfrmEsteOrder::sbtnFAXClick);
     sgOrderList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sgOrderList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popOrderList->popup(sgOrderList->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { popOrderList->popup(sgOrderList->viewport()->mapToGlobal(pos)); });
 
     connect(sbtnCheckSel, &QPushButton::clicked, this, &TfrmEsteOrder::sbtnCheckSelClick);
     connect(sbtnSellAll2, &QPushButton::clicked, this, &TfrmEsteOrder::sbtnSellAll2Click);
@@ -164,20 +162,13 @@ TfrmEsteOrder::~TfrmEsteOrder()
 void TfrmEsteOrder::showEvent(QShowEvent *event)
 {
     if (TQuarnAppContext *ctx = TQuarnAppContext::instance())
-        sedtPartsCnt->setValue(
-            ctx->quarnwIni().readInteger(QStringLiteral("MAKE_PDF"), QStringLiteral("PartsCnt"), 6));
+        sedtPartsCnt->setValue(ctx->quarnwIni().readInteger(QStringLiteral("MAKE_PDF"), QStringLiteral("PartsCnt"), 6));
     TfrmFileMenteComm::showEvent(event);
 }
 
-void TfrmEsteOrder::setPdfWriter(PdfWriter writer)
-{
-    pdfWriter() = std::move(writer);
-}
+void TfrmEsteOrder::setPdfWriter(PdfWriter writer) { pdfWriter() = std::move(writer); }
 
-int TfrmEsteOrder::OrderRowCount() const
-{
-    return sgOrderList->rowCount();
-}
+int TfrmEsteOrder::OrderRowCount() const { return sgOrderList->rowCount(); }
 
 QString TfrmEsteOrder::Cell(int row, int col) const
 {
@@ -221,10 +212,7 @@ void TfrmEsteOrder::Renumber()
         sgOrderList->item(r, colNo)->setText(QString::number(r + 1));
 }
 
-void TfrmEsteOrder::UpdateCount()
-{
-    lbCount->setText(QString::number(OrderRowCount()));
-}
+void TfrmEsteOrder::UpdateCount() { lbCount->setText(QString::number(OrderRowCount())); }
 
 QString TfrmEsteOrder::BestStockLetterOf(const QString &dataPath)
 {
@@ -359,8 +347,10 @@ void TfrmEsteOrder::sbtnVEVOrderClick()
         CheckAll();
     for (int r = 0; r < OrderRowCount(); ++r)
         if (!Cell(r, colChuNo).trimmed().isEmpty()) {
-            ShowInfoMsg(this, QStringLiteral("＊＊アプリ版Quarnの仕様変更のお知らせ＊＊\r\n「お客様注文番号」は、\r\n"
-                                             "【ショッピングカート】には引き継がれませんので、\r\nZOXの注文画面にて直接入力してください。"));
+            ShowInfoMsg(this,
+                QStringLiteral(
+                    "＊＊アプリ版Quarnの仕様変更のお知らせ＊＊\r\n「お客様注文番号」は、\r\n"
+                    "【ショッピングカート】には引き継がれませんので、\r\nZOXの注文画面にて直接入力してください。"));
             break;
         }
     const int res = ExecuteWebOrder(20);
@@ -397,7 +387,7 @@ void TfrmEsteOrder::sbtnFAXClick()
 
 bool TfrmEsteOrder::BuildFaxOrderFile(TOrderFILE &order)
 {
-    order = TOrderFILE{};
+    order = TOrderFILE {};
     const int sysVer = WorkStatus ? WorkStatus->REG_SysVer() : 0;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"));
     for (int r = 0; r < OrderRowCount(); ++r) {
@@ -425,14 +415,14 @@ bool TfrmEsteOrder::BuildFaxOrderFile(TOrderFILE &order)
         part.SaveDate = now;
         part.Kousinday = now;
         const QString code = Cell(r, colCode);
-        part.Kind = code.startsWith(QLatin1String("J8-")) ? u'2'
+        part.Kind = code.startsWith(QLatin1String("J8-"))                                         ? u'2'
             : (code.startsWith(QLatin1String("W9-")) || code.startsWith(QLatin1String("ORNIX-"))) ? u'3'
                                                                                                   : u'1';
         part.isDelete = false;
         part.DrawKind = u'0';
         order.PartsRec << part;
     }
-    order.CheckStr = {u'F', u'O', u'D', u'F'};
+    order.CheckStr = { u'F', u'O', u'D', u'F' };
     order.Prop.PrtCount = quint8(qMin<qsizetype>(order.PartsRec.size(), 255));
     order.Ver = 200;
     return true;
@@ -453,14 +443,15 @@ bool TfrmEsteOrder::TakeChuNo(int r, TOderParts &part)
 
 int TfrmEsteOrder::ExecuteWebOrder(int mode)
 {
-    struct Enabler {
+    struct Enabler
+    {
         QWidget *w;
         ~Enabler() { w->setEnabled(true); }
-    } enabler{shtMitumori};
+    } enabler { shtMitumori };
     shtMitumori->setEnabled(false);
 
     TOrderFILERec orders;
-    const TNowUserInfo user = WorkStatus ? WorkStatus->NowUserInfo : TNowUserInfo{};
+    const TNowUserInfo user = WorkStatus ? WorkStatus->NowUserInfo : TNowUserInfo {};
     const int sysVer = WorkStatus ? WorkStatus->REG_SysVer() : 0;
     for (int r = 0; r < OrderRowCount(); ++r) {
         if (!RowChecked(r))
@@ -498,12 +489,15 @@ int TfrmEsteOrder::ExecuteWebOrder(int mode)
     }
 
     if (WorkStatus && WorkStatus->OFFLine()) {
-        ShowWarnMsg(QStringLiteral(
-            "現在「ネット非接続モード」になっていますので、インターネットに接続できません\r\n設定を解除するには、メンテナンス＞プロフィール設定・初期設定＞初期設定画面より\r\n□オフライン仕様に設定する（ネット非接続）のチェックを解除します"));
+        ShowWarnMsg(QStringLiteral("現在「ネット非接続モード」になっていますので、インターネットに接続できません\r\n設"
+                                   "定を解除するには、メンテナンス＞プロフィール設定・初期設定＞初期設定画面より\r\n□オ"
+                                   "フライン仕様に設定する（ネット非接続）のチェックを解除します"));
         return 0;
     }
-    if (mode == 20 && !AskOkCancel(this, QStringLiteral("選択チェックした部品をZOXのショッピングカートへ投入します。\r\n"
-                                                        "この操作で注文はされません。インターネットに接続する必要があります。\r\nよろしいですか？")))
+    if (mode == 20
+        && !AskOkCancel(this,
+            QStringLiteral("選択チェックした部品をZOXのショッピングカートへ投入します。\r\n"
+                           "この操作で注文はされません。インターネットに接続する必要があります。\r\nよろしいですか？")))
         return 0;
     if (!isOnlineNow()) {
         ShowErrMsg(NotOnlineMessage);
@@ -588,7 +582,6 @@ bool TfrmEsteOrder::eventFilter(QObject *watched, QEvent *event)
 
 void RegisterEsteOrderTaskForm()
 {
-    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmEsteOrder"), [](TfrmQuarnWork *owner, const QStringList &) {
-        return new TfrmEsteOrder(owner);
-    });
+    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmEsteOrder"),
+        [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmEsteOrder(owner); });
 }

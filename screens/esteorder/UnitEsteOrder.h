@@ -20,7 +20,18 @@ class TfrmEsteOrder : public TfrmFileMenteComm
 {
     Q_OBJECT
 public:
-    enum Column { colNo, colSel, colCode, colChuNo, colSuryo, colStoke, colCatalog, colCandidate, ColumnCount };
+    enum Column
+    {
+        colNo,
+        colSel,
+        colCode,
+        colChuNo,
+        colSuryo,
+        colStoke,
+        colCatalog,
+        colCandidate,
+        ColumnCount
+    };
 
     explicit TfrmEsteOrder(QWidget *parent = nullptr);
     ~TfrmEsteOrder() override;

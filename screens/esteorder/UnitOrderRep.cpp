@@ -10,10 +10,7 @@
 
 TfrmOrderRep *frmOrderRep = nullptr;
 
-TfrmOrderRep::TfrmOrderRep()
-{
-    frmOrderRep = this;
-}
+TfrmOrderRep::TfrmOrderRep() { frmOrderRep = this; }
 
 TfrmOrderRep::~TfrmOrderRep()
 {

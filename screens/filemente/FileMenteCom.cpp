@@ -6,11 +6,11 @@
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
-#include "WorkWindowLink.h"
 #include "Quarn_Setting.h"
 #include "UnitDirDlg.h"
 #include "UnitSetSaveFolder.h"
 #include "WaitCursor.h"
+#include "WorkWindowLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,14 +20,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -118,7 +118,9 @@ void TfrmFileMenteComm::setFolderPicker(std::function<QString(QWidget *, const Q
     g_folderPicker = std::move(f);
 }
 
-TfrmFileMenteComm::TfrmFileMenteComm(QWidget *parent, quint8 kind) : TQuarnCustomForm(parent), FKindForm(kind)
+TfrmFileMenteComm::TfrmFileMenteComm(QWidget *parent, quint8 kind)
+    : TQuarnCustomForm(parent)
+    , FKindForm(kind)
 {
     setObjectName(QStringLiteral("frmFileMenteComm"));
     setWindowTitle(QStringLiteral("ファイル管理"));
@@ -223,7 +225,7 @@ void TfrmFileMenteComm::buildUi()
     miPaste->setEnabled(false);
     popList->addAction(QStringLiteral("全選択／全解除"), this, [this] { sbtnSelAllClick(); });
     connect(lvPartsList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { popList->popup(lvPartsList->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { popList->popup(lvPartsList->viewport()->mapToGlobal(pos)); });
 
     popTree = new QMenu(this);
     popTree->setObjectName(QStringLiteral("popTree"));
@@ -251,7 +253,7 @@ void TfrmFileMenteComm::buildUi()
         OpenFolder(folder);
     });
     connect(PTShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { TreeChange(current); });
+        [this](const QModelIndex &current) { TreeChange(current); });
     connect(lvPartsList, &QTreeWidget::itemSelectionChanged, this, &TfrmFileMenteComm::SyncChecksToSelection);
     connect(lvPartsList, &QTreeWidget::itemChanged, this, &TfrmFileMenteComm::ItemChanged);
     connect(lvPartsList, &QTreeWidget::currentItemChanged, this, [this] { RowSelected(); });
@@ -267,10 +269,7 @@ void TfrmFileMenteComm::buildUi()
 // ---------------------------------------------------------------------------------------------
 // Showing
 
-void TfrmFileMenteComm::setDefaultDir(const QString &dir)
-{
-    FDefaultDir = dir;
-}
+void TfrmFileMenteComm::setDefaultDir(const QString &dir) { FDefaultDir = dir; }
 
 void TfrmFileMenteComm::setDefaultFile(const QString &file)
 {
@@ -291,17 +290,14 @@ void TfrmFileMenteComm::showEvent(QShowEvent *event)
     }
 }
 
-QString TfrmFileMenteComm::iniKey(const char *name) const
-{
-    return QLatin1String(name) + QString::number(FKindForm);
-}
+QString TfrmFileMenteComm::iniKey(const char *name) const { return QLatin1String(name) + QString::number(FKindForm); }
 
 void TfrmFileMenteComm::ReadIniValues()
 {
     const MemIniFile &ini = quarnIni();
-    const int width = qBound(MinTreeWidth, ini.readInteger(SecPartsList, iniKey("TreeViewWidth"), DefaultTreeWidth),
-                             MaxTreeWidth);
-    splitter->setSizes({width, qMax(width, this->width() - width), 0});
+    const int width
+        = qBound(MinTreeWidth, ini.readInteger(SecPartsList, iniKey("TreeViewWidth"), DefaultTreeWidth), MaxTreeWidth);
+    splitter->setSizes({ width, qMax(width, this->width() - width), 0 });
     ShowGuide(ini.readBool(SecPartsList, iniKey("DispGuide"), true));
     FClickColumn = ini.readInteger(SecPartsList, iniKey("FClickColumn"), 1);
     if (FClickColumn < 0 || FClickColumn >= ColumnCount)
@@ -349,10 +345,7 @@ QString TfrmFileMenteComm::QmfPath() const
 // ---------------------------------------------------------------------------------------------
 // Folder tree
 
-QString TfrmFileMenteComm::CurrentFolder() const
-{
-    return lbFilePath->text();
-}
+QString TfrmFileMenteComm::CurrentFolder() const { return lbFilePath->text(); }
 
 void TfrmFileMenteComm::OpenFolder(const QString &path)
 {
@@ -383,10 +376,7 @@ void TfrmFileMenteComm::TreeChange(const QModelIndex &index)
     RowSelected();
 }
 
-void TfrmFileMenteComm::UpdateDisp()
-{
-    ListFolder();
-}
+void TfrmFileMenteComm::UpdateDisp() { ListFolder(); }
 
 void TfrmFileMenteComm::ListFolder()
 {
@@ -403,7 +393,7 @@ void TfrmFileMenteComm::ListFolder()
     lvPartsList->setUpdatesEnabled(false);
     lvPartsList->clear();
     const QDir dir(CurrentFolder());
-    const QStringList names = dir.entryList({QStringLiteral("*.qmf")}, QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList names = dir.entryList({ QStringLiteral("*.qmf") }, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &name : names) {
         const QString path = dir.filePath(name);
         TVaskFILE file;
@@ -457,9 +447,9 @@ void TfrmFileMenteComm::TreeContextMenu(const QPoint &pos)
         }
     });
     QAction *del = popTree->addAction(QStringLiteral("フォルダー削除"), this, [this, folder] {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this, folder + QStringLiteral("\r\n") + QStringLiteral("このフォルダーをゴミ箱に移しますか？"),
-            cmtConfirmation, cmbNo, {cmbYes, cmbNo}));
+        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this,
+            folder + QStringLiteral("\r\n") + QStringLiteral("このフォルダーをゴミ箱に移しますか？"), cmtConfirmation,
+            cmbNo, { cmbYes, cmbNo }));
         dlg->exec();
         if (dlg->QuarnModalResult() != cmrYes)
             return;
@@ -477,8 +467,8 @@ void TfrmFileMenteComm::TreeContextMenu(const QPoint &pos)
     del->setShortcut(QKeySequence::Delete);
     popTree->addSeparator();
     popTree->addAction(QStringLiteral("更新(&V)"), this, [this, folder] { OpenFolder(folder); });
-    popTree->addAction(QStringLiteral("上の階層へ移動(&W)"), this,
-                       [this, folder] { OpenFolder(QFileInfo(folder).absolutePath()); });
+    popTree->addAction(
+        QStringLiteral("上の階層へ移動(&W)"), this, [this, folder] { OpenFolder(QFileInfo(folder).absolutePath()); });
     popTree->addAction(QStringLiteral("エクスプローラで開く(&X)"), this, [folder] {
         if (!QFileInfo(folder).isDir()) {
             ShowErrMsg(folder + QStringLiteral("\r\n") + QStringLiteral("フォルダーが見つかりませんでした"));
@@ -530,10 +520,7 @@ void TfrmFileMenteComm::OpenOtherScreen(int which)
 // ---------------------------------------------------------------------------------------------
 // Part files and rows
 
-bool TfrmFileMenteComm::ReadPartFile(TVaskFILE &file, const QString &path)
-{
-    return readPartFile(file, path, false);
-}
+bool TfrmFileMenteComm::ReadPartFile(TVaskFILE &file, const QString &path) { return readPartFile(file, path, false); }
 
 bool TfrmFileMenteComm::ReadPartFileInfo(TVaskFILE &file, const QString &path)
 {
@@ -618,10 +605,7 @@ void TfrmFileMenteComm::ApplyRowColour(QTreeWidgetItem *item)
         item->setBackground(c, colour.isValid() ? QBrush(colour) : QBrush());
 }
 
-int TfrmFileMenteComm::RowCount() const
-{
-    return lvPartsList->topLevelItemCount();
-}
+int TfrmFileMenteComm::RowCount() const { return lvPartsList->topLevelItemCount(); }
 
 QString TfrmFileMenteComm::SubItem(int row, int index) const
 {
@@ -703,8 +687,8 @@ void TfrmFileMenteComm::UpdateSortMarks()
     for (int c = 0; c < ColumnCount; ++c)
         header->setText(c, captions.at(c));
     if (ColumnToSort >= 0 && ColumnToSort < ColumnCount)
-        header->setText(ColumnToSort,
-                        (isShoujun ? QStringLiteral("▲") : QStringLiteral("▼")) + captions.at(ColumnToSort));
+        header->setText(
+            ColumnToSort, (isShoujun ? QStringLiteral("▲") : QStringLiteral("▼")) + captions.at(ColumnToSort));
 }
 
 void TfrmFileMenteComm::ColumnClick(int column)
@@ -949,7 +933,7 @@ void TfrmFileMenteComm::sbtnDeleteClick()
     }
     std::unique_ptr<TQuarnMessageDlg> dlg(
         CreateMessageDlg(this, QString::number(rows.size()) + QStringLiteral("個のファイルをゴミ箱に移しますか？"),
-                         cmtConfirmation, cmbNo, {cmbYes, cmbNo}));
+            cmtConfirmation, cmbNo, { cmbYes, cmbNo }));
     dlg->exec();
     if (dlg->QuarnModalResult() != cmrYes)
         return;
@@ -978,10 +962,7 @@ void TfrmFileMenteComm::ShowGuide(bool on)
     sbtnFlow->setText(QStringLiteral("操作ﾌﾛｰ\n") + (on ? QStringLiteral("非表示") : QStringLiteral("表示")));
 }
 
-void TfrmFileMenteComm::sbtnFlowClick()
-{
-    ShowGuide(!plGuide->isVisibleTo(this));
-}
+void TfrmFileMenteComm::sbtnFlowClick() { ShowGuide(!plGuide->isVisibleTo(this)); }
 
 void TfrmFileMenteComm::AddMenuItem(QMenu *menu, const QString &caption)
 {
@@ -1015,10 +996,7 @@ void TfrmFileMenteComm::RemoveFavoriteItems(QMenu *menu)
     }
 }
 
-QString TfrmFileMenteComm::FavoritePath(const QAction *item)
-{
-    return favoritePath(item);
-}
+QString TfrmFileMenteComm::FavoritePath(const QAction *item) { return favoritePath(item); }
 
 void TfrmFileMenteComm::LoadFavorites()
 {
@@ -1087,8 +1065,7 @@ void TfrmFileMenteComm::EditFavorites()
 void TfrmFileMenteComm::IniWrite()
 {
     MemIniFile &ini = quarnIni();
-    ini.writeString(SecPartsList, iniKey("ListViewColInfo") + QStringLiteral("A"),
-                    ColumnOrderInfo().join(u';'));
+    ini.writeString(SecPartsList, iniKey("ListViewColInfo") + QStringLiteral("A"), ColumnOrderInfo().join(u';'));
     const QList<int> sizes = splitter->sizes();
     const int width = sizes.isEmpty() ? MinTreeWidth : qBound(MinTreeWidth, sizes.first(), MaxTreeWidth);
     ini.writeInteger(SecPartsList, iniKey("TreeViewWidth"), width);

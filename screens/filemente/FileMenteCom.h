@@ -8,9 +8,9 @@
 // The services on the current row's part (drawing, DXF, stored drawing, prices, materials,
 // error report) are offered to the descendants below.
 
+#include "KeldInterface.h"
 #include "QuarnCustomForm.h"
 #include "Quarn_FileMan.h"
-#include "KeldInterface.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -31,7 +31,15 @@ class QFileSystemModel;
 class QModelIndex;
 class TZoxDBMan;
 
-enum TFileProcessMode { tmNone, tmCopy, tmCut, tmPaste, tmMove, tmDelete };
+enum TFileProcessMode
+{
+    tmNone,
+    tmCopy,
+    tmCut,
+    tmPaste,
+    tmMove,
+    tmDelete
+};
 
 class TfrmFileMenteComm : public TQuarnCustomForm
 {
@@ -115,14 +123,15 @@ public:
     // The price records of the selected rows as the web manager takes them.
     TVaskFILERec PriceRecordsOfChecked() const;
     void ReadMaterialInfo(const QString &code, QString &material, QString &mark, QString &netuCaption,
-                          QString &faceCaption, QString &netu, QString &face);
+        QString &faceCaption, QString &netu, QString &face);
     // The error report: the web form online, the fax form offline (FCOMMAND_Kind set first).
     virtual void sbtnErrVaskClick();
     void FillPrintData(TUserPrintData &data, const TVaskFILE &file);
 
     // The drawing programs' run: job, DXF or drawing; answers the bridge's result, its
     // message and the produced file.
-    using KeldRunner = std::function<int(const TUserPrintData &job, bool dxf, QString &resMessage, QString &resultPath)>;
+    using KeldRunner
+        = std::function<int(const TUserPrintData &job, bool dxf, QString &resMessage, QString &resultPath)>;
     // Test seam: replaces the bridge run; an empty function brings the real bridge back.
     static void setKeldRunner(KeldRunner runner);
 
@@ -205,8 +214,8 @@ private:
     QLabel *lbFilePath;
     QLabel *lbPartsCount;
     QTreeWidget *lvPartsList;
-    QPushButton *sbtnCopy, *sbtnCut, *sbtnPaste, *sbtnMove, *sbtnDelete, *sbtnSelAll, *sbtnFavorite,
-        *sbtnFlow, *sbtnClose, *sbtnErrVask;
+    QPushButton *sbtnCopy, *sbtnCut, *sbtnPaste, *sbtnMove, *sbtnDelete, *sbtnSelAll, *sbtnFavorite, *sbtnFlow,
+        *sbtnClose, *sbtnErrVask;
     QMenu *popFavorite;
     QMenu *popList;
     QAction *miPaste;

@@ -44,15 +44,12 @@ int runKeld(const TUserPrintData &job, bool dxf, QString &resMessage, QString &r
 // Yes/Cancel warning; true on Yes.
 bool askWarning(QWidget *owner, const QString &text)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtWarning, cmbYes, {cmbYes, cmbNo}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtWarning, cmbYes, { cmbYes, cmbNo }));
     dlg->exec();
     return dlg->QuarnModalResult() == cmrYes;
 }
 
-TQuarnAppContext *context()
-{
-    return TQuarnAppContext::instance();
-}
+TQuarnAppContext *context() { return TQuarnAppContext::instance(); }
 
 QString programFolder()
 {
@@ -66,17 +63,11 @@ void openDocument(const QString &fileOrUrl)
         ctx->open(fileOrUrl);
 }
 
-int regSysVer()
-{
-    return WorkStatus ? WorkStatus->REG_SysVer() : 0;
-}
+int regSysVer() { return WorkStatus ? WorkStatus->REG_SysVer() : 0; }
 
 } // namespace
 
-void TfrmFileMenteComm::setKeldRunner(KeldRunner runner)
-{
-    g_keldRunner = std::move(runner);
-}
+void TfrmFileMenteComm::setKeldRunner(KeldRunner runner) { g_keldRunner = std::move(runner); }
 
 void TfrmFileMenteComm::FillPrintData(TUserPrintData &data, const TVaskFILE &file)
 {
@@ -132,11 +123,11 @@ void TfrmFileMenteComm::MakeDrawingOrDxf(QObject *sender, const QString &kind)
         TUserPrintData job;
         FillPrintData(job, FMyVaskFILE);
         QString resMessage, resultPath;
-        const int res = g_keldRunner ? g_keldRunner(job, dxf, resMessage, resultPath)
-                                     : runKeld(job, dxf, resMessage, resultPath);
+        const int res
+            = g_keldRunner ? g_keldRunner(job, dxf, resMessage, resultPath) : runKeld(job, dxf, resMessage, resultPath);
         if (res != 0 && k != u'4') {
-            const QString question =
-                QStringLiteral("パラメーターの値に問題があります。\r\n内容：") + resMessage + QStringLiteral("\r\n\r\n")
+            const QString question = QStringLiteral("パラメーターの値に問題があります。\r\n内容：") + resMessage
+                + QStringLiteral("\r\n\r\n")
                 + (dxf ? QStringLiteral("強制的にDXFを作成しますか？\r\n（DXFが生成されない場合があります）")
                        : QStringLiteral("強制的に図面を作成しますか？\r\n（図面が表示されない場合があります）"));
             if (!askWarning(this, question)) {
@@ -180,8 +171,8 @@ bool TfrmFileMenteComm::ShowDrawingBytes(const QByteArray &bytes, qsizetype high
         }
         // The user folder's tmp (the program folder may be read-only), one file per showing.
         QTemporaryFile out(QuarnPaths::userSubfolder(QStringLiteral("tmp")) + QStringLiteral("TMP_")
-                           + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"))
-                           + QStringLiteral("_XXXXXX") + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".tif")));
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral("_XXXXXX")
+            + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".tif")));
         out.setAutoRemove(false); // the viewer reads it after this returns
         if (!out.open() || out.write(bytes.constData(), count) != count) {
             ShowErrMsg(out.fileName() + QStringLiteral("\r\n") + out.errorString());
@@ -194,7 +185,7 @@ bool TfrmFileMenteComm::ShowDrawingBytes(const QByteArray &bytes, qsizetype high
             openDocument(name);
             return true;
         }
-        const QStringList args = {name, QStringLiteral("/YOKO")};
+        const QStringList args = { name, QStringLiteral("/YOKO") };
         TQuarnAppContext *ctx = context();
         const bool started = ctx && ctx->runProgram ? ctx->runProgram(QStringLiteral("Gravelle"), args)
                                                     : RunProgram(programFolder() + QStringLiteral("Gravelle"), args);
@@ -207,10 +198,7 @@ bool TfrmFileMenteComm::ShowDrawingBytes(const QByteArray &bytes, qsizetype high
     }
 }
 
-void TfrmFileMenteComm::MakePriceText(const TVaskFILE &file, QString &text)
-{
-    text = PartsRow::MakePriceText(file);
-}
+void TfrmFileMenteComm::MakePriceText(const TVaskFILE &file, QString &text) { text = PartsRow::MakePriceText(file); }
 
 TVaskFILERec TfrmFileMenteComm::PriceRecordsOfChecked() const
 {
@@ -265,9 +253,8 @@ bool TfrmFileMenteComm::CalcPricesOfChecked(int mode)
     return ok;
 }
 
-void TfrmFileMenteComm::ReadMaterialInfo(const QString &code, QString &material, QString &mark,
-                                         QString &netuCaption, QString &faceCaption, QString &netu,
-                                         QString &face)
+void TfrmFileMenteComm::ReadMaterialInfo(const QString &code, QString &material, QString &mark, QString &netuCaption,
+    QString &faceCaption, QString &netu, QString &face)
 {
     material.clear();
     mark.clear();

@@ -1,13 +1,13 @@
 #include "FileOperations.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QTreeView>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTreeView>
 
 namespace FileMenteOps {
 
@@ -21,8 +21,8 @@ QString freeTargetPath(const QString &folder, const QString &fileName)
     const QString base = name.completeBaseName();
     const QString ext = name.suffix().isEmpty() ? QString() : QStringLiteral(".") + name.suffix();
     for (int n = 1;; ++n) {
-        const QString copyName = n == 1 ? base + QStringLiteral(" - コピー") + ext
-                                        : base + QStringLiteral(" - コピー (%1)").arg(n) + ext;
+        const QString copyName
+            = n == 1 ? base + QStringLiteral(" - コピー") + ext : base + QStringLiteral(" - コピー (%1)").arg(n) + ext;
         candidate = dir.filePath(copyName);
         if (!QFileInfo::exists(candidate))
             return candidate;
@@ -100,8 +100,8 @@ namespace {
 bool copyTree(const QString &from, const QString &to, QString *error)
 {
     const QDir src(from);
-    const QFileInfoList entries =
-        src.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries
+        = src.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         const QString target = QDir(to).filePath(entry.fileName());
         if (entry.isSymLink()) {
@@ -130,7 +130,8 @@ QString copyFolderInto(const QString &source, const QString &parent, QString *er
     const QString into = QDir::cleanPath(QFileInfo(parent).absoluteFilePath());
     if (!QFileInfo(from).isDir() || !QFileInfo(into).isDir()) {
         if (error)
-            *error = (QFileInfo(from).isDir() ? into : from) + QStringLiteral("\r\n") + QStringLiteral("フォルダーが見つかりませんでした");
+            *error = (QFileInfo(from).isDir() ? into : from) + QStringLiteral("\r\n")
+                + QStringLiteral("フォルダーが見つかりませんでした");
         return {};
     }
     if (into == from || into.startsWith(from + u'/')) {

@@ -8,15 +8,9 @@
 namespace PartsRow {
 
 namespace {
-QString charText(char16_t c)
-{
-    return c == 0 ? QString() : QString(QChar(c));
-}
+QString charText(char16_t c) { return c == 0 ? QString() : QString(QChar(c)); }
 
-QString num(qint64 v)
-{
-    return QString::number(v);
-}
+QString num(qint64 v) { return QString::number(v); }
 
 // "#,##0": thousands separated by ",".
 QString grouped(qint64 v)

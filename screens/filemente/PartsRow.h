@@ -11,7 +11,8 @@ namespace PartsRow {
 
 constexpr int SubItemCount = 63;
 // Sub-items the screens read by index.
-enum : int {
+enum : int
+{
     OrderCode = 0,
     UpdateTime = 8,
     FileName = 11,

@@ -24,15 +24,20 @@
 namespace {
 const QString Kept = QStringLiteral("○");
 const QString Removed = QStringLiteral("×");
-enum Column { ColMark = 0, ColPath = 1, ColDefault = 2, ColKey = 3 };
-
-QString key4(int value)
+enum Column
 {
-    return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
-}
+    ColMark = 0,
+    ColPath = 1,
+    ColDefault = 2,
+    ColKey = 3
+};
+
+QString key4(int value) { return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0')); }
 } // namespace
 
-TfrmSetSaveFolder::TfrmSetSaveFolder(TfrmFileMenteComm *owner) : QDialog(owner), m_owner(owner)
+TfrmSetSaveFolder::TfrmSetSaveFolder(TfrmFileMenteComm *owner)
+    : QDialog(owner)
+    , m_owner(owner)
 {
     setObjectName(QStringLiteral("frmSetSaveFolder"));
     setWindowTitle(QStringLiteral("お気に入りの整理"));
@@ -50,7 +55,8 @@ TfrmSetSaveFolder::TfrmSetSaveFolder(TfrmFileMenteComm *owner) : QDialog(owner),
     lvFolderList = new QTreeWidget(this);
     lvFolderList->setObjectName(QStringLiteral("lvFolderList"));
     lvFolderList->setColumnCount(4);
-    lvFolderList->setHeaderLabels({QStringLiteral("登録"), QStringLiteral("保存先フォルダーパス"), QString(), QString()});
+    lvFolderList->setHeaderLabels(
+        { QStringLiteral("登録"), QStringLiteral("保存先フォルダーパス"), QString(), QString() });
     lvFolderList->hideColumn(ColDefault);
     lvFolderList->hideColumn(ColKey);
     lvFolderList->setRootIsDecorated(false);
@@ -119,7 +125,7 @@ void TfrmSetSaveFolder::setDirList(QMenu *menu)
         if (first)
             FDefFolder = path;
         addRow(Kept, path, first ? QStringLiteral("1") : QStringLiteral("0"),
-               QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')) + QStringLiteral("0"));
+            QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')) + QStringLiteral("0"));
         first = false;
     }
     if (lvFolderList->topLevelItemCount() > 0)
@@ -127,10 +133,9 @@ void TfrmSetSaveFolder::setDirList(QMenu *menu)
     refreshControls();
 }
 
-void TfrmSetSaveFolder::addRow(const QString &mark, const QString &path, const QString &isDefault,
-                               const QString &key)
+void TfrmSetSaveFolder::addRow(const QString &mark, const QString &path, const QString &isDefault, const QString &key)
 {
-    auto *item = new QTreeWidgetItem(lvFolderList, {mark, path, isDefault, key});
+    auto *item = new QTreeWidgetItem(lvFolderList, { mark, path, isDefault, key });
     paintRow(item);
 }
 
@@ -152,30 +157,24 @@ void TfrmSetSaveFolder::refreshControls()
     const int n = lvFolderList->topLevelItemCount();
     lbCnt->setText(QStringLiteral("%1件").arg(n));
     const bool any = n > 0;
-    for (QPushButton *b : {btnDelete, sbtnTop, sbtnUp, sbtnDown, sbtnBottom})
+    for (QPushButton *b : { btnDelete, sbtnTop, sbtnUp, sbtnDown, sbtnBottom })
         b->setEnabled(any);
     const QTreeWidgetItem *current = lvFolderList->currentItem();
-    btnDelete->setText(current && current->text(ColMark) == Removed ? QStringLiteral("登録復活")
-                                                                     : QStringLiteral("登録削除"));
+    btnDelete->setText(
+        current && current->text(ColMark) == Removed ? QStringLiteral("登録復活") : QStringLiteral("登録削除"));
 }
 
-int TfrmSetSaveFolder::RowCount() const
-{
-    return lvFolderList->topLevelItemCount();
-}
+int TfrmSetSaveFolder::RowCount() const { return lvFolderList->topLevelItemCount(); }
 
 QStringList TfrmSetSaveFolder::Row(int row) const
 {
     const QTreeWidgetItem *item = lvFolderList->topLevelItem(row);
     if (!item)
         return {};
-    return {item->text(ColMark), item->text(ColPath), item->text(ColDefault), item->text(ColKey)};
+    return { item->text(ColMark), item->text(ColPath), item->text(ColDefault), item->text(ColKey) };
 }
 
-void TfrmSetSaveFolder::setCurrentRow(int row)
-{
-    lvFolderList->setCurrentItem(lvFolderList->topLevelItem(row));
-}
+void TfrmSetSaveFolder::setCurrentRow(int row) { lvFolderList->setCurrentItem(lvFolderList->topLevelItem(row)); }
 
 bool TfrmSetSaveFolder::AddFolder(const QString &path)
 {
@@ -285,10 +284,9 @@ bool TfrmSetSaveFolder::btnAplyClick()
         return false;
     }
     {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this,
+        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this,
             QString::number(kept.size()) + QStringLiteral("個の保存先フォルダーを登録します\r\nよろしいですか？"),
-            cmtConfirmation, cmbYes, {cmbYes, cmbNo}));
+            cmtConfirmation, cmbYes, { cmbYes, cmbNo }));
         dlg->exec();
         if (dlg->QuarnModalResult() != cmrYes)
             return false;
@@ -314,7 +312,7 @@ bool TfrmSetSaveFolder::btnAplyClick()
     }
     refreshControls();
     std::unique_ptr<TQuarnMessageDlg> done(
-        CreateMessageDlg(this, QStringLiteral("適用しました"), cmtInformation, cmbOK, {cmbOK}));
+        CreateMessageDlg(this, QStringLiteral("適用しました"), cmtInformation, cmbOK, { cmbOK }));
     done->exec();
     return true;
 }

@@ -51,6 +51,5 @@ private:
     QTreeWidget *lvFolderList;
     QLabel *lbCnt;
     QWidget *plButtons;
-    QPushButton *btnInsert, *btnDelete, *sbtnTop, *sbtnUp, *sbtnDown, *sbtnBottom, *btnAply, *btnSave,
-        *btnCancel;
+    QPushButton *btnInsert, *btnDelete, *sbtnTop, *sbtnUp, *sbtnDown, *sbtnBottom, *btnAply, *btnSave, *btnCancel;
 };

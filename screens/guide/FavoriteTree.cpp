@@ -66,7 +66,7 @@ std::unique_ptr<TFavoriteNode> Parse(const QByteArray &bytes)
                 return rootOnly();
             root = std::make_unique<TFavoriteNode>();
             root->Text = text;
-            path = {root.get()};
+            path = { root.get() };
             continue;
         }
         // A second top-level line joins the root's children, so nothing of the file is lost.

@@ -52,13 +52,19 @@ QString NewFolderName(const QStringList &folderNamesOfParent);
 bool IsCodePage932Text(const QString &text);
 
 // Why a favourite cannot go under a target folder.
-enum class TMoveCheck { Ok, NoTarget, SameOrParent, IntoItself, TopNode };
+enum class TMoveCheck
+{
+    Ok,
+    NoTarget,
+    SameOrParent,
+    IntoItself,
+    TopNode
+};
 
 // The move of source under target, for any node type with a parent function (nullptr above
 // the top). The top node never moves; the target may be neither the node, nor its parent, nor
 // inside it.
-template <typename Node, typename ParentOf>
-TMoveCheck CheckMove(Node source, Node target, ParentOf parentOf)
+template <typename Node, typename ParentOf> TMoveCheck CheckMove(Node source, Node target, ParentOf parentOf)
 {
     if (!target)
         return TMoveCheck::NoTarget;

@@ -6,7 +6,12 @@
 
 struct TGuideLink
 {
-    enum Kind { None, Category, Page };
+    enum Kind
+    {
+        None,
+        Category,
+        Page
+    };
     Kind kind = None;
     // The category code (empty when the link is malformed) or the page.
     QString value;

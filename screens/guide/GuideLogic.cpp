@@ -11,12 +11,6 @@ QString FormatPageSearch(const QString &text)
     return QString::asprintf("%.04d", page);
 }
 
-QString NormalizeCodeSearch(const QString &text)
-{
-    return ToHalfWidth(text.trimmed());
-}
+QString NormalizeCodeSearch(const QString &text) { return ToHalfWidth(text.trimmed()); }
 
-QString NormalizeNameSearch(const QString &text)
-{
-    return LCMapText(text, LCMapKatakana | LCMapHalfWidth);
-}
+QString NormalizeNameSearch(const QString &text) { return LCMapText(text, LCMapKatakana | LCMapHalfWidth); }

@@ -4,7 +4,13 @@
 #include <QList>
 #include <QString>
 
-enum THistoryKind { hkNode, hkPage, hkGroup, hkNameFind };
+enum THistoryKind
+{
+    hkNode,
+    hkPage,
+    hkGroup,
+    hkNameFind
+};
 
 struct THistoryInfo
 {
@@ -21,7 +27,7 @@ public:
     void SetHistory(const QString &cmd, THistoryKind kind)
     {
         if (!FHistoryUse)
-            m_stack.append({cmd, kind});
+            m_stack.append({ cmd, kind });
     }
     bool pop(THistoryInfo *info)
     {

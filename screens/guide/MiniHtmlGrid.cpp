@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
-#include <QPixmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -27,8 +27,9 @@ const QPixmap &cachedPixmap(const QString &src)
         const QUrl url(src);
         // In the raster engine's own format, so drawing it converts nothing.
         const QImage image(url.isLocalFile() ? url.toLocalFile() : src);
-        it = cache.insert(src, QPixmap::fromImage(image.convertToFormat(
-                                   image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)));
+        it = cache.insert(src,
+            QPixmap::fromImage(image.convertToFormat(
+                image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)));
     }
     return *it;
 }
@@ -45,7 +46,11 @@ QString plainHeading(const QString &mini)
 class TQuarnHtmlGridDelegate : public QStyledItemDelegate
 {
 public:
-    explicit TQuarnHtmlGridDelegate(TQuarnHtmlGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit TQuarnHtmlGridDelegate(TQuarnHtmlGrid *grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -85,7 +90,8 @@ private:
         const int lineHeight = fm.height();
         int y = rect.top() + qMax(2, (rect.height() - lineHeight * int(text.size())) / 2);
         for (const QChar ch : text) {
-            painter->drawText(QRect(rect.left() + 2, y, rect.width() - 4, lineHeight), Qt::AlignHCenter | Qt::AlignVCenter, ch);
+            painter->drawText(
+                QRect(rect.left() + 2, y, rect.width() - 4, lineHeight), Qt::AlignHCenter | Qt::AlignVCenter, ch);
             y += lineHeight;
         }
     }
@@ -93,7 +99,9 @@ private:
     TQuarnHtmlGrid *m_grid;
 };
 
-TQuarnHtmlGrid::TQuarnHtmlGrid(QWidget *parent) : QTableView(parent), m_model(new QStandardItemModel(this))
+TQuarnHtmlGrid::TQuarnHtmlGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new QStandardItemModel(this))
 {
     setModel(m_model);
     setItemDelegate(new TQuarnHtmlGridDelegate(this));
@@ -108,10 +116,7 @@ TQuarnHtmlGrid::TQuarnHtmlGrid(QWidget *parent) : QTableView(parent), m_model(ne
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { viewport()->update(); });
 }
 
-TQuarnHtmlGrid::~TQuarnHtmlGrid()
-{
-    qDeleteAll(m_docs);
-}
+TQuarnHtmlGrid::~TQuarnHtmlGrid() { qDeleteAll(m_docs); }
 
 void TQuarnHtmlGrid::Clear(int cols, int rows)
 {
@@ -129,15 +134,9 @@ void TQuarnHtmlGrid::Clear(int cols, int rows)
         setRowHeight(r, m_rowHeight);
 }
 
-int TQuarnHtmlGrid::ColCount() const
-{
-    return m_model->columnCount();
-}
+int TQuarnHtmlGrid::ColCount() const { return m_model->columnCount(); }
 
-int TQuarnHtmlGrid::RowCount() const
-{
-    return m_model->rowCount();
-}
+int TQuarnHtmlGrid::RowCount() const { return m_model->rowCount(); }
 
 void TQuarnHtmlGrid::setCell(int col, int row, const QString &text)
 {
@@ -177,10 +176,7 @@ void TQuarnHtmlGrid::mergeCells(int col, int row, int cols, int rows)
     delete m_docs.take(key(col, row));
 }
 
-QRect TQuarnHtmlGrid::cellRect(int col, int row) const
-{
-    return visualRect(m_model->index(row, col));
-}
+QRect TQuarnHtmlGrid::cellRect(int col, int row) const { return visualRect(m_model->index(row, col)); }
 
 QTextDocument *TQuarnHtmlGrid::document(int col, int row) const
 {
@@ -193,7 +189,8 @@ QTextDocument *TQuarnHtmlGrid::document(int col, int row) const
         doc = new QTextDocument;
         doc->setDocumentMargin(0);
         const QString rich = ToRichText(item->data(Qt::UserRole).toString());
-        static const QRegularExpression src(QStringLiteral("src=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression src(
+            QStringLiteral("src=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
         for (auto it = src.globalMatch(rich); it.hasNext();) {
             const QString name = it.next().captured(1);
             const QPixmap &pixmap = cachedPixmap(name);
@@ -212,12 +209,13 @@ QString TQuarnHtmlGrid::ToRichText(const QString &mini)
 {
     QString s = mini;
     static const QRegularExpression hidden(QStringLiteral("<Z>.*?</Z>"),
-                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     s.remove(hidden);
     static const QRegularExpression colour(QStringLiteral("color=\"cl([A-Za-z]+)\""));
     s.replace(colour, QStringLiteral("color=\"\\1\""));
     // A font size is given in points.
-    static const QRegularExpression size(QStringLiteral("<FONT size=\"(\\d+)\""), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression size(
+        QStringLiteral("<FONT size=\"(\\d+)\""), QRegularExpression::CaseInsensitiveOption);
     s.replace(size, QStringLiteral("<FONT style=\"font-size:\\1pt\""));
     // Paragraphs of the mini-HTML stand line under line, without the margins of HTML
     // paragraphs: blocks without margins carry them.

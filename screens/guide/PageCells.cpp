@@ -22,10 +22,7 @@ QString specPiece(const QString &spec)
     return spec.isEmpty() ? QString() : QStringLiteral(" （") + spec + QStringLiteral("）");
 }
 
-QString imgTag(const QString &src)
-{
-    return QStringLiteral("<IMG src=\"") + src + QStringLiteral("\">");
-}
+QString imgTag(const QString &src) { return QStringLiteral("<IMG src=\"") + src + QStringLiteral("\">"); }
 
 // The picture paragraph's inside: icon, the switch anchor around the photo, spacer.
 QString pictureAnchor(const QString &title, const QString &photo, const QString &kind, const TPictures &p)
@@ -33,8 +30,8 @@ QString pictureAnchor(const QString &title, const QString &photo, const QString 
     QString s;
     if (HasEventIcon(kind))
         s += imgTag(p.eventIcon(kind));
-    s += QStringLiteral("<A href=\"") + PictureLink + QStringLiteral("\" title=\"") + title + QStringLiteral("\"><IMG src=\"")
-        + photo + QStringLiteral("\" width=\"100\" height=\"100\"></A>");
+    s += QStringLiteral("<A href=\"") + PictureLink + QStringLiteral("\" title=\"") + title
+        + QStringLiteral("\"><IMG src=\"") + photo + QStringLiteral("\" width=\"100\" height=\"100\"></A>");
     if (HasEventIcon(kind))
         s += imgTag(p.spacer());
     return s + QStringLiteral("</P>");
@@ -43,12 +40,12 @@ QString pictureAnchor(const QString &title, const QString &photo, const QString 
 QString actionAnchors(const QString &code, const TPictures &p)
 {
     auto anchor = [&](const char *kind, const char *button) {
-        return QStringLiteral("<A href=\"") + QLatin1String(kind) + code + QStringLiteral("\">") + imgTag(p.button(button))
-            + QStringLiteral("</A>");
+        return QStringLiteral("<A href=\"") + QLatin1String(kind) + code + QStringLiteral("\">")
+            + imgTag(p.button(button)) + QStringLiteral("</A>");
     };
-    return kCenter + anchor("CT:", "btn_catalog.jpg") + anchor("YN:", "btn_price.jpg") + QStringLiteral("</P>") + kCenter
-        + anchor("DE:", "btn_sekkei.jpg") + QStringLiteral("</P>") + kCenter + anchor("FV:", "btn_favorite.jpg")
-        + QStringLiteral("</P>");
+    return kCenter + anchor("CT:", "btn_catalog.jpg") + anchor("YN:", "btn_price.jpg") + QStringLiteral("</P>")
+        + kCenter + anchor("DE:", "btn_sekkei.jpg") + QStringLiteral("</P>") + kCenter
+        + anchor("FV:", "btn_favorite.jpg") + QStringLiteral("</P>");
 }
 
 QString existingOr(const QString &docFolder, const QString &relative, const QString &fallback)
@@ -60,20 +57,23 @@ QString existingOr(const QString &docFolder, const QString &relative, const QStr
 
 QString TPictures::photo(const QString &code) const
 {
-    return url(existingOr(DocFolder, QStringLiteral("photo/") + code + QStringLiteral(".jpg"), QStringLiteral("no_data.jpg")));
+    return url(
+        existingOr(DocFolder, QStringLiteral("photo/") + code + QStringLiteral(".jpg"), QStringLiteral("no_data.jpg")));
 }
 
 QString TPictures::group(const QString &groupId) const
 {
-    return url(existingOr(DocFolder, QStringLiteral("group/") + groupId + QStringLiteral(".jpg"), QStringLiteral("no_data.jpg")));
+    return url(existingOr(
+        DocFolder, QStringLiteral("group/") + groupId + QStringLiteral(".jpg"), QStringLiteral("no_data.jpg")));
 }
 
 QString SingleCell(const TMirvCDInfo &code, const TPictures &p)
 {
     const QString photo = code.ImagePath.isEmpty() ? p.photo(code.MirvCD) : code.ImagePath;
-    return QStringLiteral("<Z>0;1;") + code.MirvCD + u';' + code.Kind + kZEnd + kCenter + code.PartsName + QStringLiteral("</P>")
-        + kCenter + pictureAnchor(code.MirvCD, photo, code.Kind, p) + kCenter + QStringLiteral("MirvCode</P>") + kRule + kCenter
-        + QStringLiteral("<B>") + code.MirvCD + QStringLiteral("</B>") + specPiece(code.Spec) + QStringLiteral("</P>") + kRule
+    return QStringLiteral("<Z>0;1;") + code.MirvCD + u';' + code.Kind + kZEnd + kCenter + code.PartsName
+        + QStringLiteral("</P>") + kCenter + pictureAnchor(code.MirvCD, photo, code.Kind, p) + kCenter
+        + QStringLiteral("MirvCode</P>") + kRule + kCenter + QStringLiteral("<B>") + code.MirvCD
+        + QStringLiteral("</B>") + specPiece(code.Spec) + QStringLiteral("</P>") + kRule
         + actionAnchors(code.MirvCD, p);
 }
 
@@ -81,9 +81,8 @@ void SortShared(TMirvFuku &cell)
 {
     std::vector<int> order(cell.MirvCD.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return QString::number(cell.DispIndex[a]) < QString::number(cell.DispIndex[b]);
-    });
+    std::stable_sort(order.begin(), order.end(),
+        [&](int a, int b) { return QString::number(cell.DispIndex[a]) < QString::number(cell.DispIndex[b]); });
     TMirvFuku sorted;
     sorted.PartsName = cell.PartsName;
     sorted.ImagePath = cell.ImagePath;
@@ -106,15 +105,17 @@ QString SharedCell(const TMirvFuku &cell, const QString &searchedCode, const TPi
     QString lines;
     for (qsizetype i = 0; i < n; ++i) {
         entries << cell.MirvCD[i] + u';' + cell.Kind[i];
-        lines += QStringLiteral("<P align=\"left\"> ") + (i == selected ? RedMarker : BlankMarker) + QStringLiteral("<A href=\"")
-            + SelectLink + QString::number(i) + QStringLiteral("\" title=\"") + cell.MirvCD[i] + QStringLiteral("\"><B>")
-            + cell.MirvCD[i] + QStringLiteral("</B></A>") + specPiece(cell.Spec[i]) + QStringLiteral("</P>");
+        lines += QStringLiteral("<P align=\"left\"> ") + (i == selected ? RedMarker : BlankMarker)
+            + QStringLiteral("<A href=\"") + SelectLink + QString::number(i) + QStringLiteral("\" title=\"")
+            + cell.MirvCD[i] + QStringLiteral("\"><B>") + cell.MirvCD[i] + QStringLiteral("</B></A>")
+            + specPiece(cell.Spec[i]) + QStringLiteral("</P>");
     }
     const QString hidden = QString::number(selected) + u';' + QString::number(n) + u';' + entries.join(u',');
     const QString photo = cell.ImagePath.isEmpty() ? p.photo(cell.MirvCD.value(0)) : cell.ImagePath;
     return QStringLiteral("<Z>") + hidden + kZEnd + kCenter + cell.PartsName + QStringLiteral("</P>") + kCenter
         + pictureAnchor(cell.PartsName, photo, cell.Kind.value(selected), p) + kCenter
-        + QStringLiteral("MirvCode （スペック）</P>") + kRule + lines + kRule + actionAnchors(cell.MirvCD.value(selected), p);
+        + QStringLiteral("MirvCode （スペック）</P>") + kRule + lines + kRule
+        + actionAnchors(cell.MirvCD.value(selected), p);
 }
 
 QString HiddenText(const QString &cell)
@@ -211,17 +212,19 @@ QString SwitchPicture(const QString &cell, bool toDrawing, const TPictures &p)
 
 QString GroupTile(const TGroupInfo &g, bool active, const TPictures &p)
 {
-    const QString open = QStringLiteral("<A href=\"") + g.GroupID + QStringLiteral("\" title=\"") + g.Caption + QStringLiteral("\">");
-    return QStringLiteral("<Z>") + g.GroupID + kZEnd + open + (active ? QStringLiteral(" ● ") : QStringLiteral(" ○ ")) + g.Caption
-        + QStringLiteral("</A>　") + open + QStringLiteral("<IMG src=\"") + p.group(g.GroupID)
+    const QString open
+        = QStringLiteral("<A href=\"") + g.GroupID + QStringLiteral("\" title=\"") + g.Caption + QStringLiteral("\">");
+    return QStringLiteral("<Z>") + g.GroupID + kZEnd + open + (active ? QStringLiteral(" ● ") : QStringLiteral(" ○ "))
+        + g.Caption + QStringLiteral("</A>　") + open + QStringLiteral("<IMG src=\"") + p.group(g.GroupID)
         + QStringLiteral("\" width=\"100\" height=\"100\" align=\"middle\"></A>");
 }
 
 QString FavoriteEntryText(const QString &code, const QStringList &fields, const QString &pageName)
 {
     const QString prefix = fields.value(8), name = fields.value(9), spec = fields.value(10);
-    return code + QStringLiteral(": ") + pageName + QStringLiteral(" [") + (prefix.isEmpty() ? QString() : prefix + u' ') + name
-        + (spec.isEmpty() ? QString() : u'(' + spec + u')') + u']';
+    return code + QStringLiteral(": ") + pageName + QStringLiteral(" [")
+        + (prefix.isEmpty() ? QString() : prefix + u' ') + name + (spec.isEmpty() ? QString() : u'(' + spec + u')')
+        + u']';
 }
 
 QPoint MatrixToListCell(int c, int r, int matrixCols, int w)

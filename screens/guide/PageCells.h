@@ -23,7 +23,10 @@ struct TPictures
     QString DocFolder; // with a trailing "/"
     // "file://" + the file below the document folder.
     QString url(const QString &relative) const { return QStringLiteral("file://") + DocFolder + relative; }
-    QString eventIcon(const QString &kind) const { return url(QStringLiteral("img/evt_icon") + kind + QStringLiteral(".jpg")); }
+    QString eventIcon(const QString &kind) const
+    {
+        return url(QStringLiteral("img/evt_icon") + kind + QStringLiteral(".jpg"));
+    }
     QString spacer() const { return url(QStringLiteral("img/spacer.bmp")); }
     QString button(const char *name) const { return url(QStringLiteral("img/") + QLatin1String(name)); }
     // The photo of a code, or "no_data.jpg" when it has none.

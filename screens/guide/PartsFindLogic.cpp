@@ -19,15 +19,9 @@ namespace {
 const QString kPageName = QStringLiteral("PAGE_NAME");
 
 // The first piece of at most 26 characters, one less when that would split a surrogate pair.
-qsizetype pieceLength(const QString &text)
-{
-    return text.at(25).isHighSurrogate() ? 25 : 26;
-}
+qsizetype pieceLength(const QString &text) { return text.at(25).isHighSurrogate() ? 25 : 26; }
 
-QString pageNumberText(const QString &page)
-{
-    return QString::number(page.toInt());
-}
+QString pageNumberText(const QString &page) { return QString::number(page.toInt()); }
 
 QString seriesCaption(const QStringList &f)
 {
@@ -39,7 +33,8 @@ QString seriesCaption(const QStringList &f)
 QString charactersLeadingTo(QChar c)
 {
     QString set(c);
-    const std::pair<char16_t, char16_t> ranges[] = {{0x0020, 0x00FF}, {0x2000, 0x206F}, {0x3000, 0x30FF}, {0xFF00, 0xFFEF}};
+    const std::pair<char16_t, char16_t> ranges[]
+        = { { 0x0020, 0x00FF }, { 0x2000, 0x206F }, { 0x3000, 0x30FF }, { 0xFF00, 0xFFEF } };
     for (const auto &[from, to] : ranges)
         for (char32_t u = from; u <= to; ++u)
             if (u != c.unicode() && NormalizeNameSearch(QString(QChar(char16_t(u)))).contains(c))
@@ -79,11 +74,12 @@ QString PagePrefix(const QString &bunruiId)
 QString TileImage(const QString &docFolder, const char *folder, const QString &name)
 {
     const QString relative = QLatin1String(folder) + u'/' + name + QStringLiteral(".jpg");
-    return QStringLiteral("file://") + docFolder + (QFileInfo::exists(docFolder + relative) ? relative : QStringLiteral("no_data120.jpg"));
+    return QStringLiteral("file://") + docFolder
+        + (QFileInfo::exists(docFolder + relative) ? relative : QStringLiteral("no_data120.jpg"));
 }
 
-QList<TPageInfo> CollectPages(const QList<TTableRow> &pageRows, const QString &bunruiId, int absIndex,
-                              const QString &docFolder)
+QList<TPageInfo> CollectPages(
+    const QList<TTableRow> &pageRows, const QString &bunruiId, int absIndex, const QString &docFolder)
 {
     QList<TPageInfo> pages;
     const QString prefix = PagePrefix(bunruiId);
@@ -107,10 +103,11 @@ QList<TPageInfo> CollectPages(const QList<TTableRow> &pageRows, const QString &b
 
 QString CategoryTile(const TCategoryInfo &c)
 {
-    const QString open = QStringLiteral("<A href=\"") + QString::number(c.Index) + QStringLiteral("\" title=\"") + c.Caption
-        + QStringLiteral("\">");
-    return QStringLiteral("<Z>") + c.BunruiID + QStringLiteral("</Z><P align=\"center\">") + open + QStringLiteral("<IMG src=\"")
-        + c.ImagePath + QStringLiteral("\" width=\"120\" height=\"120\"></A></P><BR><P align=\"center\">") + open + c.Caption
+    const QString open = QStringLiteral("<A href=\"") + QString::number(c.Index) + QStringLiteral("\" title=\"")
+        + c.Caption + QStringLiteral("\">");
+    return QStringLiteral("<Z>") + c.BunruiID + QStringLiteral("</Z><P align=\"center\">") + open
+        + QStringLiteral("<IMG src=\"") + c.ImagePath
+        + QStringLiteral("\" width=\"120\" height=\"120\"></A></P><BR><P align=\"center\">") + open + c.Caption
         + QStringLiteral("</A></P>");
 }
 
@@ -120,15 +117,16 @@ QString PageTile(const TPageInfo &p, const QString &docFolder)
     const QString icon = (p.Kind.isEmpty() || p.Kind == QLatin1String("0"))
         ? img + QStringLiteral("spacer.bmp\">")
         : img + QStringLiteral("evt_icon") + p.Kind + QStringLiteral(".jpg\">");
-    const QString open = QStringLiteral("<A href=\"") + p.Page + QStringLiteral("\" title=\"") + p.Caption + QStringLiteral("\">");
-    return QStringLiteral("<Z>") + p.Caption + QStringLiteral("</Z><P align=\"center\">") + icon + open + QStringLiteral("<IMG src=\"")
-        + p.ImagePath + QStringLiteral("\" width=\"120\" height=\"120\"></A>") + img + QStringLiteral("spacer.bmp\"></P>")
-        + QStringLiteral("<P align=\"center\">") + p.Nouki + QStringLiteral("</P><BR><P align=\"left\">") + open
-        + WrapCaption(p.Caption) + QStringLiteral("</A></P>");
+    const QString open
+        = QStringLiteral("<A href=\"") + p.Page + QStringLiteral("\" title=\"") + p.Caption + QStringLiteral("\">");
+    return QStringLiteral("<Z>") + p.Caption + QStringLiteral("</Z><P align=\"center\">") + icon + open
+        + QStringLiteral("<IMG src=\"") + p.ImagePath + QStringLiteral("\" width=\"120\" height=\"120\"></A>") + img
+        + QStringLiteral("spacer.bmp\"></P>") + QStringLiteral("<P align=\"center\">") + p.Nouki
+        + QStringLiteral("</P><BR><P align=\"left\">") + open + WrapCaption(p.Caption) + QStringLiteral("</A></P>");
 }
 
-TNameSearch FindAtName(const QString &text, const QString &docFolder, const QString &programFolder,
-                       const std::function<void()> &progress)
+TNameSearch FindAtName(
+    const QString &text, const QString &docFolder, const QString &programFolder, const std::function<void()> &progress)
 {
     TNameSearch result;
     result.Normalized = NormalizeNameSearch(text);
@@ -192,13 +190,15 @@ TNameSearch FindAtName(const QString &text, const QString &docFolder, const QStr
         p.Nouki = f.value(8);
         p.Caption = f.value(7).isEmpty()
             ? QStringLiteral("P") + pageNumberText(p.Page) + QStringLiteral(" - ") + f.value(2)
-            : f.value(7) + QStringLiteral("-(") + pageNumberText(p.Page) + QStringLiteral(")") + QStringLiteral(" - ") + f.value(2);
+            : f.value(7) + QStringLiteral("-(") + pageNumberText(p.Page) + QStringLiteral(")") + QStringLiteral(" - ")
+                + f.value(2);
         p.ImagePath = TileImage(docFolder, "page", p.Page);
         result.Pages.append(p);
     }
     const QChar sep(0x0001);
     int rowsRead = 0;
-    const QList<QPair<QString, QString>> candidates = mirvTable.readEntriesHolding(QStringLiteral("MIRVCODE"), leads, &rowsRead);
+    const QList<QPair<QString, QString>> candidates
+        = mirvTable.readEntriesHolding(QStringLiteral("MIRVCODE"), leads, &rowsRead);
     if (progress)
         for (int i = 0; i < rowsRead; ++i)
             progress();

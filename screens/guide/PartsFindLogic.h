@@ -20,8 +20,8 @@ QString WrapCaption(const QString &caption);
 QString PagePrefix(const QString &bunruiId);
 
 // The pages listed under a category node (hidden pages left out), in table order.
-QList<TPageInfo> CollectPages(const QList<TTableRow> &pageRows, const QString &bunruiId, int absIndex,
-                              const QString &docFolder);
+QList<TPageInfo> CollectPages(
+    const QList<TTableRow> &pageRows, const QString &bunruiId, int absIndex, const QString &docFolder);
 
 // The picture of a category or page tile ("bunrui"/"page" + name + ".jpg"), or the document
 // folder's "no_data120.jpg".
@@ -42,6 +42,6 @@ struct TNameSearch
 // progress is called once per table row read. Hidden pages, and products that are hidden or
 // stand on a hidden page, are found by no search.
 TNameSearch FindAtName(const QString &text, const QString &docFolder, const QString &programFolder = {},
-                       const std::function<void()> &progress = {});
+    const std::function<void()> &progress = {});
 
 } // namespace PartsFind

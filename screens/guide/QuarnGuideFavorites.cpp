@@ -20,36 +20,32 @@
 
 namespace {
 
-const QString kColonWarning = QStringLiteral(
-    "フォルダー名に':'コロン記号を使用することはできません。\r\n':'コロン記号はMirvコードのツリー部分の識別記号として使用されています。");
-const QString kNot932 = QStringLiteral("フォルダー名に使用できない文字が含まれています。\r\n別の名前を入力してください。");
+const QString kColonWarning = QStringLiteral("フォルダー名に':'コロン記号を使用することはできません。\r\n':'"
+                                             "コロン記号はMirvコードのツリー部分の識別記号として使用されています。");
+const QString kNot932
+    = QStringLiteral("フォルダー名に使用できない文字が含まれています。\r\n別の名前を入力してください。");
 constexpr int kSavedTextRole = Qt::UserRole + 1;
 
 TQuarnModalResult ask(QWidget *owner, const QString &text, TQuarnMsgDlgType type, TQuarnMsgDlgBtn focused)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, type, focused, {cmbYes, cmbNo}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, type, focused, { cmbYes, cmbNo }));
     dlg->exec();
     return dlg->QuarnModalResult();
 }
 
-bool isEntry(const QTreeWidgetItem *item)
-{
-    return item && item->text(0).contains(u':');
-}
+bool isEntry(const QTreeWidgetItem *item) { return item && item->text(0).contains(u':'); }
 
 } // namespace
 
-QString TfrmQuarnGuide::favoritesFolder()
-{
-    return QuarnPaths::userFolder();
-}
+QString TfrmQuarnGuide::favoritesFolder() { return QuarnPaths::userFolder(); }
 
 void TfrmQuarnGuide::setFavoriteIcons(QTreeWidgetItem *item)
 {
     const QSignalBlocker block(tvFavorite);
-    item->setIcon(0, style()->standardIcon(item->parent() == nullptr ? QStyle::SP_DirHomeIcon
-                                                 : isEntry(item)        ? QStyle::SP_FileIcon
-                                                                        : QStyle::SP_DirIcon));
+    item->setIcon(0,
+        style()->standardIcon(item->parent() == nullptr ? QStyle::SP_DirHomeIcon
+                : isEntry(item)                         ? QStyle::SP_FileIcon
+                                                        : QStyle::SP_DirIcon));
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     if (!isEntry(item) && item->parent())
         flags |= Qt::ItemIsEditable;
@@ -60,7 +56,7 @@ void TfrmQuarnGuide::setFavoriteIcons(QTreeWidgetItem *item)
 void TfrmQuarnGuide::fillFavorites(QTreeWidgetItem *item, const TFavoriteNode &node)
 {
     for (const auto &child : node.Children) {
-        auto *c = new QTreeWidgetItem(item, {child->Text});
+        auto *c = new QTreeWidgetItem(item, { child->Text });
         setFavoriteIcons(c);
         fillFavorites(c, *child);
     }
@@ -71,7 +67,7 @@ void TfrmQuarnGuide::LoadFavorites()
     const QSignalBlocker block(tvFavorite);
     tvFavorite->clear();
     const std::unique_ptr<TFavoriteNode> root = FavoriteFile::Load(favoritesFolder());
-    auto *top = new QTreeWidgetItem(tvFavorite, {root->Text});
+    auto *top = new QTreeWidgetItem(tvFavorite, { root->Text });
     setFavoriteIcons(top);
     fillFavorites(top, *root);
     top->setExpanded(true);
@@ -153,7 +149,7 @@ void TfrmQuarnGuide::AddFavoriteFolder()
     for (int i = 0; i < parent->childCount(); ++i)
         if (!isEntry(parent->child(i)))
             names << parent->child(i)->text(0);
-    auto *item = new QTreeWidgetItem(parent, {NewFolderName(names)});
+    auto *item = new QTreeWidgetItem(parent, { NewFolderName(names) });
     setFavoriteIcons(item);
     parent->setExpanded(true);
     tvFavorite->setCurrentItem(item);
@@ -202,7 +198,9 @@ void TfrmQuarnGuide::sbtnDeleteClick()
         return;
     }
     if (!isEntry(item)
-        && ask(this, QStringLiteral("選択中のフォルダーとその中身を全て削除します。よろしいですか？"), cmtConfirmation, cmbYes) != cmrYes)
+        && ask(this, QStringLiteral("選択中のフォルダーとその中身を全て削除します。よろしいですか？"), cmtConfirmation,
+               cmbYes)
+            != cmrYes)
         return;
     delete item;
     SaveFavorites();
@@ -223,11 +221,12 @@ void TfrmQuarnGuide::sbtnMoveClick()
 
 void TfrmQuarnGuide::sbtnAllDeleteClick()
 {
-    if (ask(this, QStringLiteral("登録されている全てのデータが削除されます。よろしいですか？"), cmtWarning, cmbNo) != cmrYes)
+    if (ask(this, QStringLiteral("登録されている全てのデータが削除されます。よろしいですか？"), cmtWarning, cmbNo)
+        != cmrYes)
         return;
     const QSignalBlocker block(tvFavorite);
     tvFavorite->clear();
-    auto *top = new QTreeWidgetItem(tvFavorite, {FavoriteFile::RootText});
+    auto *top = new QTreeWidgetItem(tvFavorite, { FavoriteFile::RootText });
     setFavoriteIcons(top);
     tvFavorite->setCurrentItem(top);
     SaveFavorites();
@@ -278,7 +277,7 @@ bool TfrmQuarnGuide::AddFavorite(const QString &entryText)
         parent = parent->parent();
     if (!parent)
         return false;
-    auto *item = new QTreeWidgetItem({entryText});
+    auto *item = new QTreeWidgetItem({ entryText });
     {
         const QSignalBlocker block(tvFavorite);
         parent->addChild(item);
@@ -291,4 +290,3 @@ bool TfrmQuarnGuide::AddFavorite(const QString &entryText)
     SaveFavorites();
     return true;
 }
-

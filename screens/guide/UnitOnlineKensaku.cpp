@@ -19,7 +19,9 @@ const QString kUrls = QStringLiteral("URLS");
 const QString kDefaultOnline = QStringLiteral("https://www.korvel.co.jp/quarn/search/");
 } // namespace
 
-TfrmOnlineKensaku::TfrmOnlineKensaku(TfrmQuarnGuide *guide, QWidget *parent) : QWidget(parent), m_guide(guide)
+TfrmOnlineKensaku::TfrmOnlineKensaku(TfrmQuarnGuide *guide, QWidget *parent)
+    : QWidget(parent)
+    , m_guide(guide)
 {
     setObjectName(QStringLiteral("frmOnlineKensaku"));
     setWindowTitle(QStringLiteral("商品検索（オンライン）"));
@@ -59,7 +61,8 @@ void TfrmOnlineKensaku::computeStartUrl()
     else if (!FHtmlFile.isEmpty())
         m_startUrl = ctx->programFile(QStringLiteral("Doc\\products\\matrix\\") + FHtmlFile);
     else
-        m_startUrl = ctx->programFile(ini.readString(kUrls, QStringLiteral("URL_QUARN_KENSAKU_TOP"), QStringLiteral("Doc\\products\\index.html")));
+        m_startUrl = ctx->programFile(ini.readString(
+            kUrls, QStringLiteral("URL_QUARN_KENSAKU_TOP"), QStringLiteral("Doc\\products\\index.html")));
 }
 
 void TfrmOnlineKensaku::setBrowserMode(TBrowserMode mode)

@@ -10,7 +10,11 @@ class QTimer;
 class QuarnWebView;
 class TfrmQuarnGuide;
 
-enum TBrowserMode { bmLocal, bmOnline };
+enum TBrowserMode
+{
+    bmLocal,
+    bmOnline
+};
 
 class TfrmOnlineKensaku : public QWidget
 {

@@ -35,7 +35,11 @@ const QString kNoCode = QStringLiteral("MirvCodeの取得が出来ませんで�
 class EnterMoves : public QObject
 {
 public:
-    explicit EnterMoves(TQuarnHtmlGrid *grid) : QObject(grid), m_grid(grid) {}
+    explicit EnterMoves(TQuarnHtmlGrid *grid)
+        : QObject(grid)
+        , m_grid(grid)
+    {
+    }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -62,7 +66,9 @@ private:
 
 } // namespace
 
-TfrmPartsDisp::TfrmPartsDisp(TfrmQuarnGuide *guide, QWidget *parent) : QWidget(parent), m_guide(guide)
+TfrmPartsDisp::TfrmPartsDisp(TfrmQuarnGuide *guide, QWidget *parent)
+    : QWidget(parent)
+    , m_guide(guide)
 {
     setObjectName(QStringLiteral("frmPartsDisp"));
     setWindowTitle(QStringLiteral("タイトル"));
@@ -87,7 +93,7 @@ TfrmPartsDisp::TfrmPartsDisp(TfrmQuarnGuide *guide, QWidget *parent) : QWidget(p
     bar->addWidget(new QLabel(QStringLiteral("＊形状図がない商品は写真が表示されます"), this));
     cmbDisp = new QComboBox(this);
     cmbDisp->setObjectName(QStringLiteral("cmbDisp"));
-    cmbDisp->addItems({QStringLiteral("ﾏﾄﾘｸｽ（表組み）"), QStringLiteral("一覧で改行表示")});
+    cmbDisp->addItems({ QStringLiteral("ﾏﾄﾘｸｽ（表組み）"), QStringLiteral("一覧で改行表示") });
     cmbDisp->hide();
     sbtnChgXY = new QPushButton(QStringLiteral("行列入れ替え"), this);
     sbtnChgXY->setObjectName(QStringLiteral("sbtnChgXY"));
@@ -121,15 +127,16 @@ TfrmPartsDisp::TfrmPartsDisp(TfrmQuarnGuide *guide, QWidget *parent) : QWidget(p
     connect(Timer1, &QTimer::timeout, this, [this] {
         if (isVisible())
             QToolTip::showText(sbtnChgXY->mapToGlobal(QPoint(0, sbtnChgXY->height())),
-                               QStringLiteral("表示行列の入れ替へが出来ます。\r\n見やすい形でご覧ください。"), sbtnChgXY);
+                QStringLiteral("表示行列の入れ替へが出来ます。\r\n見やすい形でご覧ください。"), sbtnChgXY);
     });
 
-    connect(sgdTop, &TQuarnHtmlGrid::anchorClicked, this, [this](int col, int, const QString &a) { sgdTopAnchorClick(col, a); });
+    connect(sgdTop, &TQuarnHtmlGrid::anchorClicked, this,
+        [this](int col, int, const QString &a) { sgdTopAnchorClick(col, a); });
     connect(sgdDetail, &TQuarnHtmlGrid::anchorClicked, this, &TfrmPartsDisp::sgdDetailAnchorClick);
     connect(sgdTop, &TQuarnHtmlGrid::rightClickOutside, this, &TfrmPartsDisp::backFromGrid);
     connect(sgdDetail, &TQuarnHtmlGrid::rightClickOutside, this, &TfrmPartsDisp::backFromGrid);
     connect(sgdDetail, &TQuarnHtmlGrid::cellRightClicked, this,
-            [this](int, int, const QPoint &global) { PopupMenu->popup(global + QPoint(0, 4)); });
+        [this](int, int, const QPoint &global) { PopupMenu->popup(global + QPoint(0, 4)); });
     connect(rbtnPhoto, &QRadioButton::toggled, this, [this] { rbtnPhotoClick(); });
     connect(sbtnChgXY, &QPushButton::clicked, this, &TfrmPartsDisp::sbtnChgXYClick);
 
@@ -152,7 +159,7 @@ PageCells::TPictures TfrmPartsDisp::pictures() const
     QString doc = TQuarnAppContext::instance()->docFile(QString());
     if (!doc.endsWith(u'/'))
         doc += u'/';
-    return {doc};
+    return { doc };
 }
 
 void TfrmPartsDisp::setPageName(const QString &name)
@@ -257,10 +264,7 @@ QStringList groupOrder(const TPageContent &content)
     return ids;
 }
 
-int tileColumn(const TGroupInfo &g, int listPos)
-{
-    return g.DispIndex >= 1 ? g.DispIndex - 1 : listPos;
-}
+int tileColumn(const TGroupInfo &g, int listPos) { return g.DispIndex >= 1 ? g.DispIndex - 1 : listPos; }
 
 } // namespace
 
@@ -329,7 +333,8 @@ void TfrmPartsDisp::sgdTopAnchorClick(int col, const QString &groupId)
         return;
     const int active = GetActiveGroupCol();
     if (active >= 0)
-        m_guide->FHistory.SetHistory(QString::number(active) + u',' + PageCells::HiddenText(sgdTop->cell(active, 0)), hkGroup);
+        m_guide->FHistory.SetHistory(
+            QString::number(active) + u',' + PageCells::HiddenText(sgdTop->cell(active, 0)), hkGroup);
     const bool was = m_guide->FHistory.FHistoryUse;
     m_guide->FHistory.FHistoryUse = true;
     MarkActiveGroup(col);
@@ -453,7 +458,7 @@ void TfrmPartsDisp::sgdDetailAnchorClick(int col, int row, const QString &anchor
     } else if (anchor == PageCells::PictureLink) {
         (rbtnPhoto->isChecked() ? rbtnDraw : rbtnPhoto)->setChecked(true);
     } else if (anchor.startsWith(QLatin1String("CT:")) || anchor.startsWith(QLatin1String("YN:"))
-               || anchor.startsWith(QLatin1String("DE:")) || anchor.startsWith(QLatin1String("FV:"))) {
+        || anchor.startsWith(QLatin1String("DE:")) || anchor.startsWith(QLatin1String("FV:"))) {
         const QString kind = anchor.left(3);
         const QString code = PageCells::ParseHidden(cell).selectedCode();
         if (code.isEmpty()) {

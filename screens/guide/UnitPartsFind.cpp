@@ -9,8 +9,8 @@
 #include "UnitQuarnGuide.h"
 
 #include <QCoreApplication>
-#include <QResizeEvent>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,7 +31,9 @@ QString docFolder()
 
 } // namespace
 
-TfrmPartsFind::TfrmPartsFind(TfrmQuarnGuide *guide, QWidget *parent) : QWidget(parent), m_guide(guide)
+TfrmPartsFind::TfrmPartsFind(TfrmQuarnGuide *guide, QWidget *parent)
+    : QWidget(parent)
+    , m_guide(guide)
 {
     setObjectName(QStringLiteral("frmPartsFind"));
     setWindowTitle(QStringLiteral("分類表示"));
@@ -56,7 +58,7 @@ TfrmPartsFind::TfrmPartsFind(TfrmQuarnGuide *guide, QWidget *parent) : QWidget(p
     });
     connect(sgdTop, &TQuarnHtmlGrid::anchorClicked, this, [this](int, int, const QString &a) { sgdTopAnchorClick(a); });
     connect(sgdDetail, &TQuarnHtmlGrid::anchorClicked, this, &TfrmPartsFind::sgdDetailAnchorClick);
-    for (TQuarnHtmlGrid *grid : {sgdTop, sgdDetail})
+    for (TQuarnHtmlGrid *grid : { sgdTop, sgdDetail })
         connect(grid, &TQuarnHtmlGrid::rightClickOutside, this, [this] {
             if (m_guide->backEnabled())
                 m_guide->sbtnBackClick();
@@ -115,7 +117,7 @@ void TfrmPartsFind::showAll()
 
 void TfrmPartsFind::ResetGrids()
 {
-    for (TQuarnHtmlGrid *grid : {sgdTop, sgdDetail}) {
+    for (TQuarnHtmlGrid *grid : { sgdTop, sgdDetail }) {
         grid->setDefaultSizes(150, 200);
         grid->Clear(1, 1);
     }
@@ -153,7 +155,8 @@ void TfrmPartsFind::ShowCategories()
 {
     if (FCategoryList.isEmpty())
         return;
-    sgdTop->setCell(0, 0, QStringLiteral("■カテゴリーの一覧 （") + QString::number(FCategoryList.size()) + QStringLiteral("件一致）"));
+    sgdTop->setCell(0, 0,
+        QStringLiteral("■カテゴリーの一覧 （") + QString::number(FCategoryList.size()) + QStringLiteral("件一致）"));
     sgdTop->setRowHeight(0, 22);
     if (FCategoryList.size() > 1)
         sgdTop->mergeCells(0, 0, static_cast<int>(FCategoryList.size()), 1);
@@ -167,7 +170,8 @@ void TfrmPartsFind::ShowCategories()
 void TfrmPartsFind::ShowPages()
 {
     const int cols = sgdDetail->ColCount();
-    sgdDetail->setCell(0, 0, QStringLiteral("■ページの一覧 （") + QString::number(FPageList.size()) + QStringLiteral("件一致） "));
+    sgdDetail->setCell(
+        0, 0, QStringLiteral("■ページの一覧 （") + QString::number(FPageList.size()) + QStringLiteral("件一致） "));
     sgdDetail->setRowHeight(0, 22);
     if (cols > 1)
         sgdDetail->mergeCells(0, 0, cols, 1);

@@ -90,7 +90,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 class TFavoriteTreeWidget : public QTreeWidget
 {
 public:
-    TFavoriteTreeWidget(TfrmQuarnGuide *guide, QWidget *parent) : QTreeWidget(parent), m_guide(guide)
+    TFavoriteTreeWidget(TfrmQuarnGuide *guide, QWidget *parent)
+        : QTreeWidget(parent)
+        , m_guide(guide)
     {
         setDragDropMode(QAbstractItemView::InternalMove);
         setDragEnabled(true);
@@ -130,17 +132,12 @@ private:
 
 } // namespace
 
-void TfrmQuarnGuide::setSimilarSearchOpener(std::function<void()> opener)
-{
-    similarSearchOpener() = std::move(opener);
-}
+void TfrmQuarnGuide::setSimilarSearchOpener(std::function<void()> opener) { similarSearchOpener() = std::move(opener); }
 
-void TfrmQuarnGuide::setSimilarSearchCloser(std::function<void()> closer)
-{
-    similarSearchCloser() = std::move(closer);
-}
+void TfrmQuarnGuide::setSimilarSearchCloser(std::function<void()> closer) { similarSearchCloser() = std::move(closer); }
 
-TfrmQuarnGuide::TfrmQuarnGuide(QWidget *parent) : TQuarnCustomForm(parent)
+TfrmQuarnGuide::TfrmQuarnGuide(QWidget *parent)
+    : TQuarnCustomForm(parent)
 {
     setObjectName(QStringLiteral("frmQuarnGuide"));
     setWindowTitle(QStringLiteral("商品検索"));
@@ -179,7 +176,8 @@ TfrmQuarnGuide::TfrmQuarnGuide(QWidget *parent) : TQuarnCustomForm(parent)
     edtPartsName = new QLineEdit(this);
     edtPartsName->setObjectName(QStringLiteral("edtPartsName"));
     edtPartsName->setMaxLength(80);
-    edtPartsName->setToolTip(QStringLiteral("常に部分一致検索となります（検索では、ひらがな、カタカナの区別をしません）"));
+    edtPartsName->setToolTip(
+        QStringLiteral("常に部分一致検索となります（検索では、ひらがな、カタカナの区別をしません）"));
     sbtnFindName = searchButton(this, "sbtnFindName");
     top->addWidget(edtPartsName, 1);
     top->addWidget(sbtnFindName);
@@ -234,7 +232,7 @@ TfrmQuarnGuide::TfrmQuarnGuide(QWidget *parent) : TQuarnCustomForm(parent)
     sbtnDelete = smallButton(favoritePanel, "sbtnDelete", QStringLiteral("削除"));
     sbtnMove = smallButton(favoritePanel, "sbtnMove", QStringLiteral("移動"));
     sbtnAllDelete = smallButton(favoritePanel, "sbtnAllDelete", QStringLiteral("全削除"));
-    for (QToolButton *b : {sbtnNewFolder, sbtnRename, sbtnDelete, sbtnMove, sbtnAllDelete})
+    for (QToolButton *b : { sbtnNewFolder, sbtnRename, sbtnDelete, sbtnMove, sbtnAllDelete })
         favoriteButtons->addWidget(b);
     favoriteButtons->addStretch(1);
     favoriteColumn->addLayout(favoriteButtons);
@@ -328,13 +326,13 @@ TfrmQuarnGuide::TfrmQuarnGuide(QWidget *parent) : TQuarnCustomForm(parent)
     connect(SelTimer, &QTimer::timeout, this, &TfrmQuarnGuide::selTimerTick);
     connect(sbtnClose, &QPushButton::clicked, this, &TfrmQuarnGuide::sbtnCloseClick);
     connect(sbtnBack, &QToolButton::clicked, this, &TfrmQuarnGuide::sbtnBackClick);
-    connect(sgdGuide, &TQuarnHtmlGrid::anchorClicked, this, [this](int, int, const QString &a) { sgdGuideAnchorClick(a); });
+    connect(
+        sgdGuide, &TQuarnHtmlGrid::anchorClicked, this, [this](int, int, const QString &a) { sgdGuideAnchorClick(a); });
     connect(sbtnExpand, &QPushButton::clicked, this, &TfrmQuarnGuide::sbtnExpandClick);
     connect(sbtnExpand2, &QPushButton::clicked, this, &TfrmQuarnGuide::sbtnExpand2Click);
 
-    connect(tvBunrui, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current, QTreeWidgetItem *) {
-        tvBunruiChange(current);
-    });
+    connect(tvBunrui, &QTreeWidget::currentItemChanged, this,
+        [this](QTreeWidgetItem *current, QTreeWidgetItem *) { tvBunruiChange(current); });
     connect(tvBunrui, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         // A click on the selected node shows it again.
         if (item == tvBunrui->currentItem() && FCurrentIndex == item->data(0, Qt::UserRole).toInt())
@@ -385,8 +383,8 @@ void TfrmQuarnGuide::applySizes()
     // tab applies them again.
     if (m_sizesApplied || splitter->width() < m_favoriteWidth + 200 || leftSplitter->height() < m_favoriteHeight + 100)
         return;
-    splitter->setSizes({m_favoriteWidth, splitter->width() - m_favoriteWidth});
-    leftSplitter->setSizes({leftSplitter->height() - m_favoriteHeight, m_favoriteHeight});
+    splitter->setSizes({ m_favoriteWidth, splitter->width() - m_favoriteWidth });
+    leftSplitter->setSizes({ leftSplitter->height() - m_favoriteHeight, m_favoriteHeight });
     m_sizesApplied = true;
 }
 
@@ -426,7 +424,7 @@ void TfrmQuarnGuide::FirstShow()
 void TfrmQuarnGuide::addTreeItems(QTreeWidgetItem *parent, const TCategoryNode &node)
 {
     for (const auto &child : node.Children) {
-        auto *item = new QTreeWidgetItem(parent, {child->Text});
+        auto *item = new QTreeWidgetItem(parent, { child->Text });
         item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
         item->setData(0, Qt::UserRole, static_cast<int>(m_items.size()));
         m_items.push_back(item);
@@ -442,7 +440,7 @@ void TfrmQuarnGuide::BuildCategoryTree()
     m_items.clear();
     m_nodes.clear();
     m_tree.reset();
-    auto *root = new QTreeWidgetItem(tvBunrui, {kRootText});
+    auto *root = new QTreeWidgetItem(tvBunrui, { kRootText });
     root->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
     root->setData(0, Qt::UserRole, 0);
     m_items.push_back(root);
@@ -520,10 +518,7 @@ QString TfrmQuarnGuide::BunruiCode() const
     return node && node->Data ? node->Data->BunruiID : QString();
 }
 
-void TfrmQuarnGuide::setBunruiCode(const QString &code)
-{
-    SelectBunruiByCode(code);
-}
+void TfrmQuarnGuide::setBunruiCode(const QString &code) { SelectBunruiByCode(code); }
 
 bool TfrmQuarnGuide::SelectBunruiByCode(const QString &code)
 {
@@ -569,40 +564,25 @@ QString TfrmQuarnGuide::BreadcrumbOf(int absIndex) const
     for (const TCategoryNode *n = node; n && n->Data; n = n->Parent)
         chain.insert(chain.begin(), n);
     const TQuarnBunrui &d = *node->Data;
-    const QString names[] = {d.IndexName, d.CHUBunrui, d.Category, d.ShouBunrui};
+    const QString names[] = { d.IndexName, d.CHUBunrui, d.Category, d.ShouBunrui };
     QString text = kRootCrumb;
     for (int level = 1; level <= d.Level && level <= 4; ++level) {
         const TCategoryNode *ancestor = level - 1 < static_cast<int>(chain.size()) ? chain[level - 1] : node;
-        text += QStringLiteral(" ＞ <A href=\"") + QString::number(absIndexOf(ancestor)) + QStringLiteral("\">") + names[level - 1]
-            + QStringLiteral("</A>");
+        text += QStringLiteral(" ＞ <A href=\"") + QString::number(absIndexOf(ancestor)) + QStringLiteral("\">")
+            + names[level - 1] + QStringLiteral("</A>");
     }
     return text;
 }
 
-void TfrmQuarnGuide::setGuideMes(const QString &html)
-{
-    sgdGuide->setCell(0, 0, html);
-}
+void TfrmQuarnGuide::setGuideMes(const QString &html) { sgdGuide->setCell(0, 0, html); }
 
-QString TfrmQuarnGuide::guideMes() const
-{
-    return sgdGuide->cell(0, 0);
-}
+QString TfrmQuarnGuide::guideMes() const { return sgdGuide->cell(0, 0); }
 
-void TfrmQuarnGuide::showPage(QWidget *page)
-{
-    frmDisplay->setCurrentWidget(page);
-}
+void TfrmQuarnGuide::showPage(QWidget *page) { frmDisplay->setCurrentWidget(page); }
 
-QWidget *TfrmQuarnGuide::activePage() const
-{
-    return frmDisplay->currentWidget();
-}
+QWidget *TfrmQuarnGuide::activePage() const { return frmDisplay->currentWidget(); }
 
-bool TfrmQuarnGuide::backEnabled() const
-{
-    return sbtnBack->isEnabled();
-}
+bool TfrmQuarnGuide::backEnabled() const { return sbtnBack->isEnabled(); }
 
 void TfrmQuarnGuide::tvBunruiChange(QTreeWidgetItem *current)
 {
@@ -643,10 +623,7 @@ void TfrmQuarnGuide::sgdGuideAnchorClick(const QString &anchor)
     setBunruiIndex(ok ? index : -1);
 }
 
-void TfrmQuarnGuide::setHistoryButton()
-{
-    sbtnBack->setEnabled(!FHistory.isEmpty());
-}
+void TfrmQuarnGuide::setHistoryButton() { sbtnBack->setEnabled(!FHistory.isEmpty()); }
 
 void TfrmQuarnGuide::sbtnBackClick()
 {
@@ -840,5 +817,5 @@ void TfrmQuarnGuide::sbtnCloseClick()
 void RegisterQuarnGuideTaskForm()
 {
     TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmQuarnGuide"),
-                                    [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmQuarnGuide(owner); });
+        [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmQuarnGuide(owner); });
 }

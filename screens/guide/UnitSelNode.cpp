@@ -23,7 +23,9 @@ QTreeWidgetItem *sourceOf(QTreeWidgetItem *copy)
 
 } // namespace
 
-TfrmSelNode::TfrmSelNode(TfrmQuarnGuide *guide, QWidget *parent) : QDialog(parent, Qt::Tool), m_guide(guide)
+TfrmSelNode::TfrmSelNode(TfrmQuarnGuide *guide, QWidget *parent)
+    : QDialog(parent, Qt::Tool)
+    , m_guide(guide)
 {
     setObjectName(QStringLiteral("frmSelNode"));
     setWindowTitle(QStringLiteral("移動先を選択"));
@@ -56,7 +58,7 @@ void TfrmSelNode::copyFolders(QTreeWidgetItem *from, QTreeWidgetItem *to)
         QTreeWidgetItem *child = from->child(i);
         if (child->text(0).contains(u':'))
             continue; // entries are no targets
-        auto *copy = new QTreeWidgetItem(to, {child->text(0)});
+        auto *copy = new QTreeWidgetItem(to, { child->text(0) });
         copy->setIcon(0, child->icon(0));
         copy->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(child)));
         copyFolders(child, copy);
@@ -70,7 +72,7 @@ void TfrmSelNode::SrcTree(QTreeWidget *tree)
     tvFavorite->clear();
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *top = tree->topLevelItem(i);
-        auto *copy = new QTreeWidgetItem(tvFavorite, {top->text(0)});
+        auto *copy = new QTreeWidgetItem(tvFavorite, { top->text(0) });
         copy->setIcon(0, top->icon(0));
         copy->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(top)));
         copyFolders(top, copy);

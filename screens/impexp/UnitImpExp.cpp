@@ -46,11 +46,12 @@ void addLog(QPlainTextEdit *memo, const QString &text)
 {
     if (memo->document()->blockCount() > MemoLineLimit)
         memo->clear();
-    memo->appendPlainText(QStringLiteral("[%1]%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yy/MM/dd hh:mm:ss")), text));
+    memo->appendPlainText(
+        QStringLiteral("[%1]%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yy/MM/dd hh:mm:ss")), text));
 }
 
-TQuarnModalResult ask(QWidget *owner, const QString &message, TQuarnMsgDlgType type, TQuarnMsgDlgBtn first,
-                      TQuarnMsgDlgBtn second)
+TQuarnModalResult ask(
+    QWidget *owner, const QString &message, TQuarnMsgDlgType type, TQuarnMsgDlgBtn first, TQuarnMsgDlgBtn second)
 {
     TQuarnMessageDlg *dlg = CreateMessageDlg(owner, message, type, first, { first, second });
     dlg->exec();
@@ -94,7 +95,9 @@ QStringList favouriteFolders(int *defaultIndex)
 
 } // namespace
 
-TfrmImpExp::TfrmImpExp(QWidget *parent) : TQuarnCustomForm(parent), m_rows(std::make_unique<Rows>())
+TfrmImpExp::TfrmImpExp(QWidget *parent)
+    : TQuarnCustomForm(parent)
+    , m_rows(std::make_unique<Rows>())
 {
     setObjectName(QStringLiteral("frmImpExp"));
     setWindowTitle(QStringLiteral("インポート／エクスポート"));
@@ -139,9 +142,9 @@ TfrmImpExp::TfrmImpExp(QWidget *parent) : TQuarnCustomForm(parent), m_rows(std::
     sbtnSelAll = button("sbtnSelAll", QStringLiteral("全選択／解除"));
     PartsListView = named(new QTreeWidget, "PartsListView");
     PartsListView->setColumnCount(ColumnCount);
-    PartsListView->setHeaderLabels({ QStringLiteral("Korvel発注型式"), QStringLiteral("桁数"), QStringLiteral("Mirv短コード"),
-                                     QString(), QStringLiteral("作成日時"), QStringLiteral("更新日時"),
-                                     QStringLiteral("お客様図番"), QStringLiteral("お客様部品名称") });
+    PartsListView->setHeaderLabels({ QStringLiteral("Korvel発注型式"), QStringLiteral("桁数"),
+        QStringLiteral("Mirv短コード"), QString(), QStringLiteral("作成日時"), QStringLiteral("更新日時"),
+        QStringLiteral("お客様図番"), QStringLiteral("お客様部品名称") });
     PartsListView->setRootIsDecorated(false);
     for (int c = 3; c < ColumnCount; ++c)
         PartsListView->setColumnHidden(c, c == 3 || c > 7);
@@ -177,7 +180,8 @@ TfrmImpExp::TfrmImpExp(QWidget *parent) : TQuarnCustomForm(parent), m_rows(std::
     root->addLayout(bottom);
 
     connect(sbtnImp, &QPushButton::clicked, this, &TfrmImpExp::sbtnImpClick);
-    connect(sbtnErrVask, &QPushButton::clicked, this, [this] { OpenErrorReport(this, QStringLiteral("IMPORT_EXPORT")); });
+    connect(
+        sbtnErrVask, &QPushButton::clicked, this, [this] { OpenErrorReport(this, QStringLiteral("IMPORT_EXPORT")); });
     connect(sbtnExp, &QPushButton::clicked, this, &TfrmImpExp::sbtnExpClick);
     connect(sbtnSelAll, &QPushButton::clicked, this, &TfrmImpExp::sbtnSelAllClick);
     connect(sbtnSelFolder, &QPushButton::clicked, this, &TfrmImpExp::sbtnSelFolderClick);
@@ -195,9 +199,7 @@ TfrmImpExp::TfrmImpExp(QWidget *parent) : TQuarnCustomForm(parent), m_rows(std::
         if (dlg.exec() == QDialog::Accepted && !dlg.SelectPath().isEmpty())
             edtImpSavet->setText(dlg.SelectPath());
     });
-    connect(sbtnClose, &QPushButton::clicked, this, [this] {
-        CloseImpExpTab(this);
-    });
+    connect(sbtnClose, &QPushButton::clicked, this, [this] { CloseImpExpTab(this); });
 }
 
 TfrmImpExp::~TfrmImpExp()
@@ -215,15 +217,9 @@ void TfrmImpExp::showEvent(QShowEvent *event)
     }
 }
 
-void TfrmImpExp::logImp(const QString &text)
-{
-    addLog(memImpExp, text);
-}
+void TfrmImpExp::logImp(const QString &text) { addLog(memImpExp, text); }
 
-void TfrmImpExp::logExp(const QString &text)
-{
-    addLog(memStatus, text);
-}
+void TfrmImpExp::logExp(const QString &text) { addLog(memStatus, text); }
 
 void TfrmImpExp::FormShow()
 {
@@ -239,7 +235,7 @@ void TfrmImpExp::FormShow()
     cmbSavePathChange();
     edtSaveDir->setText(WorkStatus ? WorkStatus->QuarnwIni.ExpPath : QString());
     estFileName->setText(QStringLiteral("EXPORT_QUARN_PARTS_")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")) + QStringLiteral(".csv"));
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")) + QStringLiteral(".csv"));
 }
 
 void TfrmImpExp::cmbSavePathChange()
@@ -273,27 +269,12 @@ void TfrmImpExp::ListFolder(const QString &folder)
                 + QStringLiteral("ファイル名：") + QFileInfo(row.path).fileName();
             auto *item = new QTreeWidgetItem(PartsListView);
             const QStringList fields = PartsCsv::partToFields(p);
-            const QStringList texts { code,
-                                      QString::number(code.size()),
-                                      p.MirvTanCode.isEmpty() ? QStringLiteral("未発行") : p.MirvTanCode.toString(),
-                                      QString(),
-                                      FormatYMDHM(p.SaveDate.toString()),
-                                      FormatYMDHM(p.Kousinday.toString()),
-                                      p.UserSinacd.toString(),
-                                      p.UserSinaNm.toString(),
-                                      detail,
-                                      p.MirvCode.toString(),
-                                      p.CatalogCD.toString(),
-                                      p.QuarnCD.toString(),
-                                      p.Kenzu.toString(),
-                                      p.Sekkei.toString(),
-                                      p.Seizu.toString(),
-                                      p.ZuBikou.toString(),
-                                      p.Shamei.toString(),
-                                      fields.at(12),
-                                      p.MirvTanCode.toString(),
-                                      p.Buban.toString(),
-                                      QString::number(quint16(p.Suryo)) };
+            const QStringList texts { code, QString::number(code.size()),
+                p.MirvTanCode.isEmpty() ? QStringLiteral("未発行") : p.MirvTanCode.toString(), QString(),
+                FormatYMDHM(p.SaveDate.toString()), FormatYMDHM(p.Kousinday.toString()), p.UserSinacd.toString(),
+                p.UserSinaNm.toString(), detail, p.MirvCode.toString(), p.CatalogCD.toString(), p.QuarnCD.toString(),
+                p.Kenzu.toString(), p.Sekkei.toString(), p.Seizu.toString(), p.ZuBikou.toString(), p.Shamei.toString(),
+                fields.at(12), p.MirvTanCode.toString(), p.Buban.toString(), QString::number(quint16(p.Suryo)) };
             for (int c = 0; c < texts.size(); ++c)
                 item->setText(c, texts.at(c));
             item->setTextAlignment(2, Qt::AlignHCenter);
@@ -314,14 +295,16 @@ void TfrmImpExp::sbtnSelAllClick()
     const int n = PartsListView->topLevelItemCount();
     if (n == 0)
         return;
-    const Qt::CheckState to = PartsListView->topLevelItem(0)->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    const Qt::CheckState to
+        = PartsListView->topLevelItem(0)->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
     for (int i = 0; i < n; ++i)
         PartsListView->topLevelItem(i)->setCheckState(0, to);
 }
 
 void TfrmImpExp::sbtnSelFolderClick()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("フォルダーを選択"), cmbSavePath->currentText());
+    const QString folder
+        = QFileDialog::getExistingDirectory(this, QStringLiteral("フォルダーを選択"), cmbSavePath->currentText());
     if (folder.isEmpty())
         return;
     cmbSavePath->addItem(folder);
@@ -363,8 +346,8 @@ void TfrmImpExp::sbtnExpClick()
     if (folder.isEmpty())
         return error(QStringLiteral("エクスポートファイルの保存先を選択したください"));
     if (!QFileInfo(folder).isDir()) {
-        if (ask(this, QStringLiteral("エクスポートファイルの保存先が存在しません。保存先を作成しますか？\r\n") + folder, cmtError,
-                cmbYes, cmbCancel)
+        if (ask(this, QStringLiteral("エクスポートファイルの保存先が存在しません。保存先を作成しますか？\r\n") + folder,
+                cmtError, cmbYes, cmbCancel)
             != cmrYes)
             return;
         if (!QDir().mkpath(folder))
@@ -375,7 +358,8 @@ void TfrmImpExp::sbtnExpClick()
     estFileName->setText(name);
     const QString path = withDelimiter(folder) + name;
     if (QFileInfo::exists(path)
-        && ask(this, QStringLiteral("同名のファイルがあります。上書きして良いですか？"), cmtConfirmation, cmbYes, cmbNo) != cmrYes)
+        && ask(this, QStringLiteral("同名のファイルがあります。上書きして良いですか？"), cmtConfirmation, cmbYes, cmbNo)
+            != cmrYes)
         return;
 
     FEdited = true;
@@ -406,7 +390,9 @@ void TfrmImpExp::sbtnImpClick()
         return ShowErrMsg(message);
     }
     if (!QFileInfo(folder).isDir()) {
-        if (ask(this, QStringLiteral("保存先のフォルダーが見つかりません：") + folder + QStringLiteral("\r\nフォルダーを作成しますか？"),
+        if (ask(this,
+                QStringLiteral("保存先のフォルダーが見つかりません：") + folder
+                    + QStringLiteral("\r\nフォルダーを作成しますか？"),
                 cmtError, cmbYes, cmbCancel)
             != cmrYes)
             return;

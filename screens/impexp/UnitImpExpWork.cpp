@@ -9,7 +9,6 @@ void CloseImpExpTab(TQuarnCustomForm *form)
 
 void RegisterImpExpTaskForm()
 {
-    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmImpExp"), [](TfrmQuarnWork *owner, const QStringList &) {
-        return new TfrmImpExp(owner);
-    });
+    TfrmQuarnWork::RegisterTaskForm(
+        QStringLiteral("TfrmImpExp"), [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmImpExp(owner); });
 }

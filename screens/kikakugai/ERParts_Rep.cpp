@@ -11,8 +11,9 @@
 QString TfrmERParts_Rep::DefaultValidity()
 {
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    return ctx ? ctx->browserIni().readString(QStringLiteral("KIKAKUGAI"), QStringLiteral("YUKOKIGEN"), DefaultValidityText)
-               : DefaultValidityText;
+    return ctx
+        ? ctx->browserIni().readString(QStringLiteral("KIKAKUGAI"), QStringLiteral("YUKOKIGEN"), DefaultValidityText)
+        : DefaultValidityText;
 }
 
 QString TfrmERParts_Rep::Preview()
@@ -21,13 +22,14 @@ QString TfrmERParts_Rep::Preview()
         return {};
     TERSheetData d;
     if (MyUser)
-        d.user = {MyUser->TokuCD.toString(), MyUser->Company.toString(), MyUser->Chubuka.toString(),
-                  MyUser->ChuName.toString(), MyUser->Tel.toString(), MyUser->Fax.toString()};
+        d.user = { MyUser->TokuCD.toString(), MyUser->Company.toString(), MyUser->Chubuka.toString(),
+            MyUser->ChuName.toString(), MyUser->Tel.toString(), MyUser->Fax.toString() };
     d.request = *MyMitumori;
     d.Youkokigen = Youkokigen;
     d.SysVer = WorkStatus ? WorkStatus->REG_SysVer() : 0;
     d.printed = QDateTime::currentDateTime();
-    const QString path = MakeTempDrawingName(QuarnPaths::userSubfolder(QStringLiteral("pdfs")), QStringLiteral("2"), d.printed);
+    const QString path
+        = MakeTempDrawingName(QuarnPaths::userSubfolder(QStringLiteral("pdfs")), QStringLiteral("2"), d.printed);
     QString error;
     if (!WriteERPartsSheet(d, path, &error)) {
         ShowErrMsg(error);

@@ -21,10 +21,10 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QTreeWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -33,10 +33,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 std::function<QString(const QString &)> g_openFile;
 
-bool isAdmin()
-{
-    return WorkStatus && WorkStatus->isAdmin();
-}
+bool isAdmin() { return WorkStatus && WorkStatus->isAdmin(); }
 
 int sysVer()
 {
@@ -50,7 +47,9 @@ int sysVer()
 class ActionLock
 {
 public:
-    ActionLock(QPushButton *button, QAction *item) : m_button(button), m_item(item)
+    ActionLock(QPushButton *button, QAction *item)
+        : m_button(button)
+        , m_item(item)
     {
         m_button->setEnabled(false);
         if (m_item)
@@ -70,10 +69,7 @@ private:
 
 } // namespace
 
-void TfrmKikakugaiList::setOpenFileSeam(std::function<QString(const QString &)> seam)
-{
-    g_openFile = std::move(seam);
-}
+void TfrmKikakugaiList::setOpenFileSeam(std::function<QString(const QString &)> seam) { g_openFile = std::move(seam); }
 
 void TfrmKikakugaiList::sbtnERAnsClick()
 {
@@ -101,7 +97,7 @@ bool TfrmKikakugaiList::loadRequestRow(const QString &ukeNo)
     if (SqlIsEof(0))
         return false;
     auto column = [](const QString &c) { return SqlGetValueAsString(0, c); };
-    WebUserInfo = TUserInfo{};
+    WebUserInfo = TUserInfo {};
     WebUserInfo.CST_CD = column(QStringLiteral("CST_CD"));
     WebUserInfo.MC = column(QStringLiteral("MC"));
     WebUserInfo.TokuCD = column(QStringLiteral("TOKUCD"));
@@ -154,7 +150,7 @@ void TfrmKikakugaiList::OpenRequestForm()
     if (FERMode == emNew) {
         if (FCatalogCode.isEmpty())
             return;
-        QuarnMitumori = TQuarnMitumori{};
+        QuarnMitumori = TQuarnMitumori {};
         QuarnMitumori.CatalogCode = FCatalogCode;
         QuarnMitumori.SinaNM = FSinaNM;
     }
@@ -199,7 +195,8 @@ bool TfrmKikakugaiList::DNLoadZumen(const QString &sSEQ, const QString &sFileNam
 
 QString TfrmKikakugaiList::tempDrawingName(const QString &drawKind) const
 {
-    return MakeTempDrawingName(QuarnPaths::userSubfolder(QStringLiteral("pdfs")), drawKind, QDateTime::currentDateTime());
+    return MakeTempDrawingName(
+        QuarnPaths::userSubfolder(QStringLiteral("pdfs")), drawKind, QDateTime::currentDateTime());
 }
 
 void TfrmKikakugaiList::sbtnPreviewClick()
@@ -216,7 +213,7 @@ void TfrmKikakugaiList::sbtnPreviewClick()
             f->FisWorking = false;
             f->UpdateButtons();
         }
-    } restore{this};
+    } restore { this };
     sbtnPreview->setEnabled(false);
     popPreview->setEnabled(false);
     if (lvERList->selectedItems().isEmpty())
@@ -242,7 +239,7 @@ void TfrmKikakugaiList::showStoredDrawing(const QString &seq, const QString &dra
             ctx->open(file);
         return;
     }
-    const QStringList args{file, QStringLiteral("/YOKO")};
+    const QStringList args { file, QStringLiteral("/YOKO") };
     const QString folder = ctx ? ctx->programFolder : QuarnPaths::programFolder() + QLatin1Char('/');
     const bool started = ctx && ctx->runProgram ? ctx->runProgram(QStringLiteral("Gravelle"), args)
                                                 : RunProgram(folder + QStringLiteral("Gravelle"), args);
@@ -264,7 +261,7 @@ void TfrmKikakugaiList::reDraw()
         }
         const QString sinacd = SqlGetValueAsString(0, QStringLiteral("SINACD"));
         const QString catalog = SqlGetValueAsString(0, QStringLiteral("CATALOGCODE"));
-        FVaskParts = TVaskParts{};
+        FVaskParts = TVaskParts {};
         TextToPartsInfo(SqlGetValueAsString(1, QStringLiteral("DRAW_ATTRIBUTE")), FVaskParts);
         PDF_DRAW(sinacd, catalog, true, sinacd + QStringLiteral("　　　　　　見積管理キー：") + key);
     } catch (const std::exception &e) {
@@ -273,8 +270,8 @@ void TfrmKikakugaiList::reDraw()
     }
 }
 
-int TfrmKikakugaiList::PDF_DRAW(const QString &sSinacd, const QString &sCatalogCD, bool dispsw, const QString &sKetaOver,
-                                QString *pdfPath)
+int TfrmKikakugaiList::PDF_DRAW(
+    const QString &sSinacd, const QString &sCatalogCD, bool dispsw, const QString &sKetaOver, QString *pdfPath)
 {
     TQuarnWaitingGuard busy(this);
     WaitCursor wait;
@@ -302,7 +299,7 @@ void TfrmKikakugaiList::btnSasikaeClick()
     const QString filter = QStringLiteral("TIFFファイル|*.tif|PDFファイル|*.pdf");
     const QString file = g_openFile ? g_openFile(filter)
                                     : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                   QStringLiteral("TIFFファイル (*.tif);;PDFファイル (*.pdf)"));
+                                        QStringLiteral("TIFFファイル (*.tif);;PDFファイル (*.pdf)"));
     if (file.isEmpty() || !QFile::exists(file))
         return;
     const QString kind = file.toLower().contains(QLatin1String(".tif")) ? QStringLiteral("4") : QStringLiteral("2");
@@ -310,9 +307,10 @@ void TfrmKikakugaiList::btnSasikaeClick()
     const QString ukeNo = SelectedSubItem(ERRow::UkeNo);
     const qint64 seq = SelectedSubItem(ERRow::Seq).toLongLong();
     const QString sinacd = SelectedSubItem(ERRow::SinaCD);
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-        this, QStringLiteral("発注型式：") + sinacd + CrLf + QStringLiteral("上記の登録図面を差し替えします。よろしいですか？"),
-        cmtConfirmation, cmbCancel, {cmbYes, cmbCancel}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this,
+        QStringLiteral("発注型式：") + sinacd + CrLf
+            + QStringLiteral("上記の登録図面を差し替えします。よろしいですか？"),
+        cmtConfirmation, cmbCancel, { cmbYes, cmbCancel }));
     dlg->exec();
     if (dlg->QuarnModalResult() != cmrYes)
         return;
@@ -320,7 +318,7 @@ void TfrmKikakugaiList::btnSasikaeClick()
     try {
         WaitCursor wait;
         SqlUpdDrawDataNonCmpress(QStringLiteral("QUARN_ER_DETAIL"), QStringLiteral("SEQ = ") + QString::number(seq),
-                                 {QStringLiteral("DRAW_KIND")}, {kind}, QStringLiteral("DRAWDATA"), file);
+            { QStringLiteral("DRAW_KIND") }, { kind }, QStringLiteral("DRAWDATA"), file);
         const QString login = WorkStatus ? WorkStatus->NowUserInfo.LOGINID : UserInfo.LOGINID.toString();
         const QString person = WorkStatus ? WorkStatus->NowUserInfo.TantouNM : UserInfo.ChuName.toString();
         SqlClearSQL();
@@ -332,10 +330,10 @@ void TfrmKikakugaiList::btnSasikaeClick()
         if (SqlGetRecordCount(0) == 1) {
             const qint64 seqh = SqlGetValueAsString(0, QStringLiteral("SEQH")).toLongLong();
             SqlUpdateDrawData(QStringLiteral("QUARN_DRAWH"), QStringLiteral("SEQH = ") + QString::number(seqh),
-                              {QStringLiteral("DRAW_KIND")}, {kind}, QStringLiteral("CHANGEDATA"), file);
+                { QStringLiteral("DRAW_KIND") }, { kind }, QStringLiteral("CHANGEDATA"), file);
             AddLog(QStringLiteral("図面差し替えを完了しました"));
             std::unique_ptr<TQuarnMessageDlg> done(
-                CreateMessageDlg(this, QStringLiteral("図面差し替えを完了しました"), cmtInformation, cmbOK, {cmbOK}));
+                CreateMessageDlg(this, QStringLiteral("図面差し替えを完了しました"), cmtInformation, cmbOK, { cmbOK }));
             done->exec();
         } else {
             ShowErrMsg(QStringLiteral("QUARN_DRAWH.SIANCD = ") + sinacd + QStringLiteral(" 該当データがありません"));
@@ -370,7 +368,7 @@ bool TfrmKikakugaiList::SavePartsFile(bool fromList)
             f->plButton->setEnabled(true);
             f->UpdateButtons();
         }
-    } restore{this};
+    } restore { this };
     // The steps that end the save are logged and shown: the user who saved must learn why
     // no file was written, not only the administrators who see the log.
     auto fail = [this](const QString &text) {
@@ -408,8 +406,8 @@ bool TfrmKikakugaiList::SavePartsFile(bool fromList)
         }
         TVaskFILE file;
         file.Prop.PrtCount = 1;
-        file.PartsRec << BuildPartsRecord(QuarnMitumori, bytes.isEmpty() ? QString() : drawing, bytes, sysVer(),
-                                          QDateTime::currentDateTime());
+        file.PartsRec << BuildPartsRecord(
+            QuarnMitumori, bytes.isEmpty() ? QString() : drawing, bytes, sysVer(), QDateTime::currentDateTime());
         TQuarnQMF qmf;
         qmf.SetFileData(file);
         QString path;
@@ -420,8 +418,8 @@ bool TfrmKikakugaiList::SavePartsFile(bool fromList)
         }
         AddLog(QStringLiteral("発注型式：") + code + QStringLiteral(" を部品保存しました"));
         if (fromList) {
-            std::unique_ptr<TQuarnMessageDlg> done(
-                CreateMessageDlg(this, code + QStringLiteral(" を部品を保存しました"), cmtInformation, cmbOK, {cmbOK}));
+            std::unique_ptr<TQuarnMessageDlg> done(CreateMessageDlg(
+                this, code + QStringLiteral(" を部品を保存しました"), cmtInformation, cmbOK, { cmbOK }));
             done->exec();
         }
         return true;

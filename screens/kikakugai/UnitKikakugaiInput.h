@@ -77,8 +77,8 @@ public:
     QLineEdit *edtR_MIN[5], *edtR_MAX[5], *edtTanka[5], *edtNouki[5], *edtBikou[5], *edtSCD[5], *edtKGCD, *edtComment;
     QPlainTextEdit *memMsmAns;
     QRadioButton *rbtnHaki, *rbtnPartsSave, *rbtnMiokuri, *rbtnHenkou, *rbtnA1, *rbtnA2, *rbtnA3;
-    QPushButton *btnHaki, *btnPartsSave, *btnMiokuri, *btnHenkou, *btnToriyame, *sbtnCopy, *sbtnPrintER, *LMDSpeedButton1,
-        *btnClose2;
+    QPushButton *btnHaki, *btnPartsSave, *btnMiokuri, *btnHenkou, *btnToriyame, *sbtnCopy, *sbtnPrintER,
+        *LMDSpeedButton1, *btnClose2;
     QTimer *ActTimer, *EditTimer;
 
 protected:

@@ -5,10 +5,10 @@
 #include "MitumoriTexts.h"
 #include "OstrelInf.h"
 #include "PartsTransfer.h"
-#include "ServerSettings.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWork.h"
+#include "ServerSettings.h"
 #include "UnitCommDataM.h"
 #include "WaitCursor.h"
 #include "ZoxLogin.h"
@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 TfrmKikakugaiList *frmKikakugaiList = nullptr;
@@ -41,11 +41,10 @@ struct Column
     int width;
     bool centred;
 };
-const Column kColumns[] = {{"", 20, false},          {"見積状況", 65, true},     {"特注の商品コード", 200, false},
-                           {"特注の商品名", 150, false}, {"依頼日", 120, true},      {"見積管理キー", 100, true},
-                           {"回答予定日", 120, true},   {"発注型式", 130, false},   {"見積数量", 100, true},
-                           {"特記事項", 200, false},    {"Ver", 35, true},          {"お問合せ番号", 80, false},
-                           {"会社名", 100, false},      {"部署名", 100, false},     {"ご担当者名", 100, false}};
+const Column kColumns[] = { { "", 20, false }, { "見積状況", 65, true }, { "特注の商品コード", 200, false },
+    { "特注の商品名", 150, false }, { "依頼日", 120, true }, { "見積管理キー", 100, true }, { "回答予定日", 120, true },
+    { "発注型式", 130, false }, { "見積数量", 100, true }, { "特記事項", 200, false }, { "Ver", 35, true },
+    { "お問合せ番号", 80, false }, { "会社名", 100, false }, { "部署名", 100, false }, { "ご担当者名", 100, false } };
 constexpr int kColumnCount = int(std::size(kColumns));
 constexpr int SubItemsRole = Qt::UserRole + 1;
 
@@ -76,10 +75,7 @@ QColor statusColour(const QString &status)
 
 std::function<QString(const QString &, const QString &)> g_input;
 
-bool isAdmin()
-{
-    return WorkStatus && WorkStatus->isAdmin();
-}
+bool isAdmin() { return WorkStatus && WorkStatus->isAdmin(); }
 
 QLineEdit *edit(QWidget *parent, const char *name, bool readOnly = false)
 {
@@ -111,7 +107,8 @@ void TfrmKikakugaiList::setInputSeam(std::function<QString(const QString &, cons
     g_input = std::move(seam);
 }
 
-TfrmKikakugaiList::TfrmKikakugaiList(QWidget *owner) : TQuarnCustomForm(owner)
+TfrmKikakugaiList::TfrmKikakugaiList(QWidget *owner)
+    : TQuarnCustomForm(owner)
 {
     setObjectName(QStringLiteral("frmKikakugaiList"));
     buildControls();
@@ -151,8 +148,9 @@ void TfrmKikakugaiList::buildControls()
     edtTel = edit(plTopAdmin, "edtTel", true);
     edtFax = edit(plTopAdmin, "edtFax", true);
     edtEMail = edit(plTopAdmin, "edtEMail", true);
-    const char *labels[] = {"ログインID：", "お客様コード：", "会社名：", "部署：", "ご担当者：", "TEL：", "FAX：", "EMail："};
-    QLineEdit *customerEdits[] = {edtLoginID, edtTokucd, edtShamei, edtBusho, edtTantou, edtTel, edtFax, edtEMail};
+    const char *labels[]
+        = { "ログインID：", "お客様コード：", "会社名：", "部署：", "ご担当者：", "TEL：", "FAX：", "EMail：" };
+    QLineEdit *customerEdits[] = { edtLoginID, edtTokucd, edtShamei, edtBusho, edtTantou, edtTel, edtFax, edtEMail };
     for (int i = 0; i < 8; ++i) {
         customer->addWidget(new QLabel(QString::fromUtf8(labels[i]), plTopAdmin));
         customer->addWidget(customerEdits[i]);
@@ -168,8 +166,8 @@ void TfrmKikakugaiList::buildControls()
     btnIraiday->setPopupMode(QToolButton::InstantPopup);
     pmIariday = new QMenu(btnIraiday);
     pmIariday->setObjectName(QStringLiteral("pmIariday"));
-    const QPair<const char *, int> presets[] = {{"今日", 0},       {"過去1週間", 7}, {"過去1ヶ月", 30},
-                                                {"過去3ヶ月", 90}, {"過去半年", 180}, {"過去1年", 365}};
+    const QPair<const char *, int> presets[] = { { "今日", 0 }, { "過去1週間", 7 }, { "過去1ヶ月", 30 },
+        { "過去3ヶ月", 90 }, { "過去半年", 180 }, { "過去1年", 365 } };
     for (const auto &[caption, days] : presets) {
         const int back = days;
         pmIariday->addAction(QString::fromUtf8(caption), this, [this, back] { setDates(back); });
@@ -203,8 +201,8 @@ void TfrmKikakugaiList::buildControls()
     cbxMiokuri = check(plTopAdmin, "cbxMiokuri", QStringLiteral("破棄"), false);
     cbxCancel = check(plTopAdmin, "cbxCancel", QStringLiteral("取消"), false);
     cbxSaveDone = check(plTopAdmin, "cbxSaveDone", QStringLiteral("保存済"), false);
-    for (QCheckBox *c : {cbxUke, cbxMitumori, cbxSaiMitumori, cbxTorokuChu, cbxTorokuSumi, cbxFuka, cbxMiokuri, cbxCancel,
-                         cbxSaveDone})
+    for (QCheckBox *c : { cbxUke, cbxMitumori, cbxSaiMitumori, cbxTorokuChu, cbxTorokuSumi, cbxFuka, cbxMiokuri,
+             cbxCancel, cbxSaveDone })
         statuses->addWidget(c);
     plAdmin = new QWidget(plTopAdmin);
     plAdmin->setObjectName(QStringLiteral("plAdmin"));
@@ -242,7 +240,7 @@ void TfrmKikakugaiList::buildControls()
     bar->addWidget(sbtnKensaku);
     bar->addWidget(lblResult);
     bar->addStretch();
-    for (QPushButton *b : {sbtnPreview, sbtnERAns, sbtnERChg, sbtnSave, sbtnCancel, btnReDesign})
+    for (QPushButton *b : { sbtnPreview, sbtnERAns, sbtnERChg, sbtnSave, sbtnCancel, btnReDesign })
         bar->addWidget(b);
     root->addWidget(plButton);
 
@@ -335,7 +333,7 @@ void TfrmKikakugaiList::buildControls()
             item->setSelected(ticked);
     });
     connect(lvERList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { popListMenu->popup(lvERList->viewport()->mapToGlobal(at)); });
+        [this](const QPoint &at) { popListMenu->popup(lvERList->viewport()->mapToGlobal(at)); });
     connect(lvERList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (FisWorking)
             return;
@@ -350,9 +348,9 @@ void TfrmKikakugaiList::buildControls()
 void TfrmKikakugaiList::applyAdminMode()
 {
     const bool admin = isAdmin();
-    for (QWidget *w : {plBottom, plTopAdmin, static_cast<QWidget *>(btnReDesign), static_cast<QWidget *>(sbtnCancel),
-                       static_cast<QWidget *>(sbtnSave), static_cast<QWidget *>(cbxKanriModeOFF),
-                       static_cast<QWidget *>(btnSasikae)})
+    for (QWidget *w : { plBottom, plTopAdmin, static_cast<QWidget *>(btnReDesign), static_cast<QWidget *>(sbtnCancel),
+             static_cast<QWidget *>(sbtnSave), static_cast<QWidget *>(cbxKanriModeOFF),
+             static_cast<QWidget *>(btnSasikae) })
         w->setVisible(admin);
     setWindowTitle(admin ? QStringLiteral("特注見積一覧（管理者モード）") : QStringLiteral("特注見積一覧"));
 }
@@ -381,7 +379,7 @@ void TfrmKikakugaiList::FormShow()
     LoadColumnLayout();
     setDates(-1);
     const bool admin = isAdmin();
-    for (QCheckBox *c : {cbxMiokuri, cbxCancel, cbxSaveDone})
+    for (QCheckBox *c : { cbxMiokuri, cbxCancel, cbxSaveDone })
         c->setChecked(admin);
     if (!admin) {
         sbtnERChg->setText(QStringLiteral("依頼内容を確認する"));
@@ -459,8 +457,9 @@ bool TfrmKikakugaiList::LoginForList()
         return true;
     }
     if (dialog.MResult() != -1)
-        ShowErrMsg(QStringLiteral("認証に失敗しました。\r\n特注の見積依頼は、「ＥＣ／ＺＯＸ利用登録メンバー」のみご利用可能です。\r\n"
-                                  "ログインID又はパスワードをお確かめください"));
+        ShowErrMsg(QStringLiteral(
+            "認証に失敗しました。\r\n特注の見積依頼は、「ＥＣ／ＺＯＸ利用登録メンバー」のみご利用可能です。\r\n"
+            "ログインID又はパスワードをお確かめください"));
     return false;
 }
 
@@ -495,11 +494,12 @@ void TfrmKikakugaiList::sbtnKensakuClick()
     {
         bool &flag;
         ~Reset() { flag = false; }
-    } reset{FisWorking};
+    } reset { FisWorking };
     if (!ValidateConditions())
         return;
     if (!isOnline()) {
-        ShowErrMsg(QStringLiteral("インターネットに接続できませんでした。\r\nインターネットに接続できない場合は、FAX見積依頼用の印刷以外の操作は、出来ません。"));
+        ShowErrMsg(QStringLiteral("インターネットに接続できませんでした。\r\nインターネットに接続できない場合は、FAX見"
+                                  "積依頼用の印刷以外の操作は、出来ません。"));
         return;
     }
     QString reselect = FNewUke_No;
@@ -519,9 +519,9 @@ void TfrmKikakugaiList::sbtnKensakuClick()
         s.tokuCdUser = edtTokuCD_USER->text().trimmed();
         s.queNo = edtToiawaseNo->text().trimmed();
         s.kanriKey = edtKanriKey->text().trimmed();
-        const QPair<QCheckBox *, const char *> boxes[] = {{cbxUke, "1"},        {cbxMitumori, "2"},   {cbxSaiMitumori, "3"},
-                                                          {cbxTorokuChu, "5"},  {cbxTorokuSumi, "6"}, {cbxFuka, "7"},
-                                                          {cbxMiokuri, "8"},    {cbxCancel, "9"},     {cbxSaveDone, "A"}};
+        const QPair<QCheckBox *, const char *> boxes[] = { { cbxUke, "1" }, { cbxMitumori, "2" },
+            { cbxSaiMitumori, "3" }, { cbxTorokuChu, "5" }, { cbxTorokuSumi, "6" }, { cbxFuka, "7" },
+            { cbxMiokuri, "8" }, { cbxCancel, "9" }, { cbxSaveDone, "A" } };
         for (const auto &[box, code] : boxes)
             if (box->isChecked())
                 s.statuses << QString::fromLatin1(code);
@@ -588,10 +588,7 @@ QString TfrmKikakugaiList::SelectedSubItem(int subItem) const
     return selected.isEmpty() ? QString() : selected.first()->data(0, SubItemsRole).toStringList().value(subItem);
 }
 
-int TfrmKikakugaiList::RowCount() const
-{
-    return lvERList->topLevelItemCount();
-}
+int TfrmKikakugaiList::RowCount() const { return lvERList->topLevelItemCount(); }
 
 QString TfrmKikakugaiList::RowSubItem(int row, int subItem) const
 {
@@ -621,7 +618,7 @@ void TfrmKikakugaiList::UpdateButtons()
     popERAns->setEnabled(r.answer);
     sbtnSave->setEnabled(r.save);
     btnSasikae->setEnabled(r.replace);
-    FVaskParts = TVaskParts{};
+    FVaskParts = TVaskParts {};
     if (selected)
         TextToPartsInfo(SelectedSubItem(ERRow::DrawAttribute), FVaskParts);
 }
@@ -630,7 +627,8 @@ void TfrmKikakugaiList::AddLog(const QString &text)
 {
     if (memLog->blockCount() > 1000)
         memLog->clear();
-    memLog->appendPlainText(QStringLiteral("[%1] %2").arg(QDateTime::currentDateTime().toString(QStringLiteral("yy/MM/dd HH:mm:ss")), text));
+    memLog->appendPlainText(QStringLiteral("[%1] %2").arg(
+        QDateTime::currentDateTime().toString(QStringLiteral("yy/MM/dd HH:mm:ss")), text));
 }
 
 void TfrmKikakugaiList::LoadColumnLayout()
@@ -641,8 +639,8 @@ void TfrmKikakugaiList::LoadColumnLayout()
     QList<int> widths;
     for (const Column &c : kColumns)
         widths << c.width;
-    const TColumnLayout l =
-        ParseColumnLayout(ctx->quarnwIni().readString(ListColumnsSection(), QStringLiteral("ListViewColInfo"), QString()), widths);
+    const TColumnLayout l = ParseColumnLayout(
+        ctx->quarnwIni().readString(ListColumnsSection(), QStringLiteral("ListViewColInfo"), QString()), widths);
     QHeaderView *h = lvERList->header();
     for (int pos = 0; pos < l.order.size(); ++pos)
         h->moveSection(h->visualIndex(l.order[pos]), pos);
@@ -694,7 +692,7 @@ void TfrmKikakugaiList::sbtnCancelClick()
             QStringList sub = item->data(0, SubItemsRole).toStringList();
             SqlClearSQL();
             for (const QString &s : CancelBatch(sub[ERRow::UkeNo], sub[ERRow::Seq].toLongLong(), reason,
-                                                UserInfo.LOGINID.toString(), sub[ERRow::Ver].toInt(), QDate::currentDate()))
+                     UserInfo.LOGINID.toString(), sub[ERRow::Ver].toInt(), QDate::currentDate()))
                 SqlAppendSQL(s);
             SqlExecute();
             sub[ERRow::Status] = cancelled;
@@ -711,8 +709,9 @@ void TfrmKikakugaiList::sbtnCancelClick()
 
 void TfrmKikakugaiList::btnReDesignClick()
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this, QStringLiteral("設計画面に戻り、依頼のし直しとなります。よろしいですか？"),
-                                                           cmtConfirmation, cmbCancel, {cmbYes, cmbCancel}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(
+        CreateMessageDlg(this, QStringLiteral("設計画面に戻り、依頼のし直しとなります。よろしいですか？"),
+            cmtConfirmation, cmbCancel, { cmbYes, cmbCancel }));
     dlg->exec();
     if (dlg->QuarnModalResult() != cmrYes)
         return;
@@ -728,12 +727,13 @@ void TfrmKikakugaiList::sbtnErrVaskClick()
 {
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
     if (!isOnline()) {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this,
-            QStringLiteral("インターネットに接続できませんでした\r\nお手数ですが、次に表示する「コミュニケーションカード」を印刷して\r\n"
-                           "内容記入のうえ、ソランデ窓口へFAXしてください。\r\n\r\n（その際、エラー内容の分かる画面コピーなどを添付して頂けますと\r\n"
+        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this,
+            QStringLiteral("インターネットに接続できませんでした\r\nお手数ですが、次に表示する「コミュニケーションカー"
+                           "ド」を印刷して\r\n"
+                           "内容記入のうえ、ソランデ窓口へFAXしてください。\r\n\r\n（その際、エラー内容の分かる画面コピ"
+                           "ーなどを添付して頂けますと\r\n"
                            "　エラー内容把握の上で大変助かります。）"),
-            cmtInformation, cmbOK, {cmbOK}));
+            cmtInformation, cmbOK, { cmbOK }));
         dlg->exec();
         if (ctx)
             ctx->open(ctx->programFile(QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf")));
@@ -748,17 +748,16 @@ void TfrmKikakugaiList::sbtnErrVaskClick()
     if (host.isEmpty())
         host = ServerSettings::ProductionHost;
     const QString url = QStringLiteral("https://") + host
-                        + QStringLiteral("/ornix/mailform/errform.php?page=%1&CATALOGCODE=%2")
-                              .arg(QStringLiteral("3"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
+        + QStringLiteral("/ornix/mailform/errform.php?page=%1&CATALOGCODE=%2")
+              .arg(QStringLiteral("3"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
     if (ctx)
         ctx->open(url);
 }
 
 void RegisterKikakugaiListTaskForm()
 {
-    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmKikakugaiList"), [](TfrmQuarnWork *owner, const QStringList &) {
-        return new TfrmKikakugaiList(owner);
-    });
+    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmKikakugaiList"),
+        [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmKikakugaiList(owner); });
     TfrmQuarnWork::RegisterPartsSetter([](TQuarnCustomForm *form, const TVaskParts &parts) {
         if (auto *list = qobject_cast<TfrmKikakugaiList *>(form))
             list->setVaskParts(parts);

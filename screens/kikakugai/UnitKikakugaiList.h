@@ -49,8 +49,8 @@ public:
     TERMode ERMode() const { return FERMode; }
 
     // The logged-in customer and the request opened last.
-    TUserInfo UserInfo{};
-    TUserInfo WebUserInfo{};
+    TUserInfo UserInfo {};
+    TUserInfo WebUserInfo {};
     TQuarnMitumori QuarnMitumori;
 
     // Steps and handlers (the controls call them; tests may too).
@@ -72,7 +72,7 @@ public:
     // Makes (and with dispsw shows) the drawing PDF of a special-order code.
     // Returns the drawing program's exit code (0: within the catalogue, no special order needed).
     int PDF_DRAW(const QString &sSinacd, const QString &sCatalogCD, bool dispsw, const QString &sKetaOver,
-                 QString *pdfPath = nullptr);
+        QString *pdfPath = nullptr);
     void AddLog(const QString &text);
     void UpdateButtons();
 
@@ -106,7 +106,7 @@ private:
     bool isOnline() const;
     QString tempDrawingName(const QString &drawKind) const;
 
-    TVaskParts FVaskParts{};
+    TVaskParts FVaskParts {};
     TERMode FERMode = emRoy;
     QString FSinaCD, FSinaNM, FCatalogCode, FNewUke_No;
     bool FDoInput = false;
@@ -123,8 +123,8 @@ public:
     QToolButton *btnIraiday;
     QMenu *pmIariday;
     QPushButton *sbtnSelFrom, *sbtnSelTo, *sbtnClearDate;
-    QCheckBox *cbxUke, *cbxMitumori, *cbxSaiMitumori, *cbxTorokuChu, *cbxTorokuSumi, *cbxFuka, *cbxMiokuri,
-        *cbxCancel, *cbxSaveDone, *cbxKanriModeOFF;
+    QCheckBox *cbxUke, *cbxMitumori, *cbxSaiMitumori, *cbxTorokuChu, *cbxTorokuSumi, *cbxFuka, *cbxMiokuri, *cbxCancel,
+        *cbxSaveDone, *cbxKanriModeOFF;
     QPushButton *sbtnKensaku, *sbtnPreview, *sbtnERAns, *sbtnERChg, *sbtnSave, *sbtnCancel, *btnReDesign;
     QPushButton *sbtnErrVask, *sbtnClose, *btnSasikae;
     QLabel *lblResult;

@@ -5,7 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmSavePartsName::TfrmSavePartsName(QWidget *owner) : QDialog(owner)
+TfrmSavePartsName::TfrmSavePartsName(QWidget *owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmSavePartsName"));
     setWindowTitle(QStringLiteral("部品名称登録保存"));

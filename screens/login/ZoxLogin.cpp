@@ -1,10 +1,10 @@
 #include "ZoxLogin.h"
 
+#include "NamedControls.h"
+#include "WaitCursor.h"
 #include <CommFunction.h>
 #include <OstrelInf.h>
-#include "WaitCursor.h"
 #include <QuarnMessageDlg.h>
-#include "NamedControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,14 +34,12 @@ std::function<void(int)> &pauseFunction()
 
 std::function<void(const QString &)> &linkOpener()
 {
-    static std::function<void(const QString &)> opener = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+    static std::function<void(const QString &)> opener
+        = [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
     return opener;
 }
 
-QString q(const QString &value)
-{
-    return SqlQuote(value);
-}
+QString q(const QString &value) { return SqlQuote(value); }
 
 // "scheme://host[:port]" of an address of the settings; empty when there is none.
 QString originOf(const QString &address)
@@ -71,7 +69,8 @@ QTimer *namedTimer(QObject *owner, const char *name, int ms)
 
 } // namespace
 
-TfrmZOXLogin::TfrmZOXLogin(QWidget *owner) : QDialog(owner)
+TfrmZOXLogin::TfrmZOXLogin(QWidget *owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmZOXLogin"));
     setWindowTitle(Caption);
@@ -128,7 +127,7 @@ TfrmZOXLogin::TfrmZOXLogin(QWidget *owner) : QDialog(owner)
     btnLogin->setGeometry(168, 122, 88, 28);
     btnReset = named(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ(&R)"), page), "btnReset");
     btnReset->setGeometry(260, 122, 88, 28);
-    for (QPushButton *b : {btnLogin, btnReset}) {
+    for (QPushButton *b : { btnLogin, btnReset }) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -160,10 +159,7 @@ TfrmZOXLogin::TfrmZOXLogin(QWidget *owner) : QDialog(owner)
         move(owner->geometry().center() - rect().center());
 }
 
-void TfrmZOXLogin::SetTitle(const QString &title)
-{
-    lbTitile->setText(title);
-}
+void TfrmZOXLogin::SetTitle(const QString &title) { lbTitile->setText(title); }
 
 void TfrmZOXLogin::setPause(std::function<void(int)> pause)
 {
@@ -172,8 +168,7 @@ void TfrmZOXLogin::setPause(std::function<void(int)> pause)
 
 void TfrmZOXLogin::setLinkOpener(std::function<void(const QString &)> opener)
 {
-    linkOpener() = opener ? std::move(opener)
-                          : [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
+    linkOpener() = opener ? std::move(opener) : [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); };
 }
 
 QString TfrmZOXLogin::SignUpUrl()
@@ -187,7 +182,8 @@ QString TfrmZOXLogin::SingleLoginUrl()
     const QString origin = WorkStatus ? originOf(WorkStatus->QuarnwIni.URLZox_Top) : QString();
     if (origin.isEmpty())
         return {};
-    return origin + QStringLiteral("/zox/common/EC002SingleLoginCmd.do?lang=ja&OK_URL=") + WorkStatus->QuarnwIni.URLKeldWeb_Top;
+    return origin + QStringLiteral("/zox/common/EC002SingleLoginCmd.do?lang=ja&OK_URL=")
+        + WorkStatus->QuarnwIni.URLKeldWeb_Top;
 }
 
 void TfrmZOXLogin::showEvent(QShowEvent *event)
@@ -224,10 +220,7 @@ void TfrmZOXLogin::FormShow()
     edtPW->setText(WorkStatus->NowUserInfo.PW);
 }
 
-void TfrmZOXLogin::FormActivate()
-{
-    GoTimer->start();
-}
+void TfrmZOXLogin::FormActivate() { GoTimer->start(); }
 
 void TfrmZOXLogin::GoTimerTimer()
 {
@@ -307,7 +300,8 @@ void TfrmZOXLogin::Timer2Timer()
     if (FLoginOK)
         return;
     setWindowTitle(Caption + QStringLiteral("...処理がタイムアウトしました！！"));
-    ShowErrMsg(QStringLiteral("処理がタイムアウトしました。\r\n自動ログインに失敗する場合は、Internet ExplorerでＺＯＸに先にログインしてください。"));
+    ShowErrMsg(QStringLiteral("処理がタイムアウトしました。\r\n自動ログインに失敗する場合は、Internet "
+                              "ExplorerでＺＯＸに先にログインしてください。"));
     FMResult = 0;
     pauseFunction()(1500);
     close();
@@ -318,7 +312,8 @@ bool TfrmZOXLogin::CheckLogin(const QString &id, const QString &password)
     try {
         if (NewAuthMode) {
             SqlClearSQL();
-            SqlAppendSQL(QStringLiteral("SELECT NOLT_AUTH(") + q(id) + QStringLiteral(", ") + q(password) + QLatin1Char(')'));
+            SqlAppendSQL(
+                QStringLiteral("SELECT NOLT_AUTH(") + q(id) + QStringLiteral(", ") + q(password) + QLatin1Char(')'));
             SqlExecute();
             const int count = SqlGetRecordCount(0);
             if (count == 1 && SqlGetValueAsString(0, QStringLiteral("status")) != QLatin1String("0")) {
@@ -339,15 +334,18 @@ bool TfrmZOXLogin::CheckLogin(const QString &id, const QString &password)
             SqlExecute();
             const QString stored = SqlGetValueAsString(0, QStringLiteral("PW"));
             SqlClearSQL();
-            SqlAppendSQL(QStringLiteral("Select U.*, C.NTV_CUSTOMER_NAME1 TOKUNAME  FROM (Select CUSTOMER_CODE TOKUCD, USER_CODE TANTOUCD, "
-                                        "NTV_USER_NAME ID_NAME_KANJ, NTV_DEPT_NAME NAME_KANJ, TEL, FAX, USER_CODE CUSTOMERCD, EMAIL "
-                                        "from MS_USER_MST@LINK_CHAIN where SUBSIDIARY_CODE = 'KZJ' AND LOGINID = ")
-                         + q(id)
-                         + QStringLiteral(") U, (Select CUSTOMER_CODE, NTV_CUSTOMER_NAME1 From EC_CUSTOMER_MST@LINK_CHAIN where "
-                                          "SUBSIDIARY_CODE = 'KZJ') C WHERE U.TOKUCD = C.CUSTOMER_CODE"));
-            SqlAppendSQL(QStringLiteral("SELECT ID FROM MS_ACCOUNT_MST@LINK_CHAIN WHERE SUBSIDIARY_CODE = 'KZJ' AND ID = (Select "
-                                        "USER_CODE from MS_USER_MST@LINK_CHAIN where SUBSIDIARY_CODE = 'KZJ' AND LOGINID = ")
-                         + q(id) + QStringLiteral(") AND PASSWORD = ") + q(stored));
+            SqlAppendSQL(
+                QStringLiteral(
+                    "Select U.*, C.NTV_CUSTOMER_NAME1 TOKUNAME  FROM (Select CUSTOMER_CODE TOKUCD, USER_CODE TANTOUCD, "
+                    "NTV_USER_NAME ID_NAME_KANJ, NTV_DEPT_NAME NAME_KANJ, TEL, FAX, USER_CODE CUSTOMERCD, EMAIL "
+                    "from MS_USER_MST@LINK_CHAIN where SUBSIDIARY_CODE = 'KZJ' AND LOGINID = ")
+                + q(id)
+                + QStringLiteral(") U, (Select CUSTOMER_CODE, NTV_CUSTOMER_NAME1 From EC_CUSTOMER_MST@LINK_CHAIN where "
+                                 "SUBSIDIARY_CODE = 'KZJ') C WHERE U.TOKUCD = C.CUSTOMER_CODE"));
+            SqlAppendSQL(QStringLiteral(
+                             "SELECT ID FROM MS_ACCOUNT_MST@LINK_CHAIN WHERE SUBSIDIARY_CODE = 'KZJ' AND ID = (Select "
+                             "USER_CODE from MS_USER_MST@LINK_CHAIN where SUBSIDIARY_CODE = 'KZJ' AND LOGINID = ")
+                + q(id) + QStringLiteral(") AND PASSWORD = ") + q(stored));
             SqlExecute();
             if (SqlGetRecordCount(1) <= 0) {
                 close();
@@ -367,7 +365,7 @@ bool TfrmZOXLogin::CheckLogin(const QString &id, const QString &password)
 void TfrmZOXLogin::fillUserInfo(bool authFunction, const QString &id)
 {
     auto value = [](const char *column) { return SqlGetValueAsString(0, QString::fromLatin1(column)); };
-    UserInfo = TUserInfo{};
+    UserInfo = TUserInfo {};
     UserInfo.TokuCD = value(authFunction ? "customerCode" : "TOKUCD");
     UserInfo.Company = value(authFunction ? "ntvCustomerName1" : "TOKUNAME");
     UserInfo.Chubuka = value(authFunction ? "ntvDeptName" : "NAME_KANJ");

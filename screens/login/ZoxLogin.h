@@ -45,7 +45,7 @@ public:
     bool AutoLogin() const { return FAutoLogin; }
     void setAutoLogin(bool on) { FAutoLogin = on; }
 
-    TUserInfo UserInfo{};
+    TUserInfo UserInfo {};
 
     // Event handlers, also the steps a test drives.
     void FormShow();

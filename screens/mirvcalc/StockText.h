@@ -8,10 +8,10 @@
 
 struct TStockInfo
 {
-    QString text;           // the stock text ("■ストーク" ...)
-    bool setCombo = false;  // false: the combo box keeps what it holds
+    QString text; // the stock text ("■ストーク" ...)
+    bool setCombo = false; // false: the combo box keeps what it holds
     QStringList comboItems; // "%3d本 → %4d円" per quantity, or "ストーク無し"
-    int comboIndex = -1;    // the item to select
+    int comboIndex = -1; // the item to select
 };
 
 // False with the conversion error in error (and an empty text) when answer is not a list of

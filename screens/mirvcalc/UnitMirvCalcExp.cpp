@@ -1,10 +1,11 @@
 #include "UnitMirvCalcExp.h"
 
+#include "AtomicFile.h"
 #include "Cp932.h"
 #include "ERParts_Rep.h"
-#include "MitumoriTexts.h"
-#include "AtomicFile.h"
 #include "LumiskCalls.h"
+#include "MitumoriTexts.h"
+#include "NamedControls.h"
 #include "PartsRow.h"
 #include "QuarnAppContext.h"
 #include "QuarnError.h"
@@ -13,9 +14,8 @@
 #include "Quarn_Setting.h"
 #include "Quarn_WebMan.h"
 #include "StockText.h"
-#include "WorkWindowLink.h"
 #include "WaitCursor.h"
-#include "NamedControls.h"
+#include "WorkWindowLink.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -49,7 +49,7 @@ std::function<bool()> g_loginCheck;
 // OK/Cancel confirmation; true on OK.
 bool confirm(QWidget *owner, const QString &text)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtConfirmation, cmbOK, {cmbOK, cmbCancel}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtConfirmation, cmbOK, { cmbOK, cmbCancel }));
     dlg->exec();
     return dlg->QuarnModalResult() == cmrOK;
 }
@@ -57,21 +57,18 @@ bool confirm(QWidget *owner, const QString &text)
 // No/OK warning; true on OK.
 bool warnContinue(QWidget *owner, const QString &text)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtWarning, cmbNo, {cmbNo, cmbOK}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtWarning, cmbNo, { cmbNo, cmbOK }));
     dlg->exec();
     return dlg->QuarnModalResult() == cmrOK;
 }
 
 void inform(QWidget *owner, const QString &text)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtInformation, cmbOK, {cmbOK}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtInformation, cmbOK, { cmbOK }));
     dlg->exec();
 }
 
-int regSysVer()
-{
-    return WorkStatus ? WorkStatus->REG_SysVer() : 0;
-}
+int regSysVer() { return WorkStatus ? WorkStatus->REG_SysVer() : 0; }
 
 QString csvField(const QString &value)
 {
@@ -82,17 +79,12 @@ QString csvField(const QString &value)
 
 } // namespace
 
-void TfrmMirvCalcExp::setSaveAsker(SaveAsker asker)
-{
-    g_saveAsker = std::move(asker);
-}
+void TfrmMirvCalcExp::setSaveAsker(SaveAsker asker) { g_saveAsker = std::move(asker); }
 
-void TfrmMirvCalcExp::setLoginCheck(std::function<bool()> check)
-{
-    g_loginCheck = std::move(check);
-}
+void TfrmMirvCalcExp::setLoginCheck(std::function<bool()> check) { g_loginCheck = std::move(check); }
 
-TfrmMirvCalcExp::TfrmMirvCalcExp(QWidget *parent) : TfrmFileMenteComm(parent, 2)
+TfrmMirvCalcExp::TfrmMirvCalcExp(QWidget *parent)
+    : TfrmFileMenteComm(parent, 2)
 {
     setObjectName(QStringLiteral("frmMirvCalcExp"));
     setWindowTitle(QStringLiteral("Mirv短コード発行・データ出力・価格確認"));
@@ -137,7 +129,7 @@ void TfrmMirvCalcExp::buildPanel()
     sbntGetMirvtan = MakeButton(shtMirvCalc, "sbntGetMirvtan", QStringLiteral("Mirv短コード\n発行"));
     sbtnKakakuPrev = MakeButton(shtMirvCalc, "sbtnKakakuPrev", QStringLiteral("価格計算書\n表示"));
     sbtnResetMirvTan = MakeButton(shtMirvCalc, "sbtnResetMirvTan", QStringLiteral("Mirv短コード\n発行前に戻す"));
-    for (QPushButton *b : {sbtnPreview, sbtnDxf, sbntGetMirvtan, sbtnKakakuPrev, sbtnResetMirvTan})
+    for (QPushButton *b : { sbtnPreview, sbtnDxf, sbntGetMirvtan, sbtnKakakuPrev, sbtnResetMirvTan })
         partBox->addWidget(b);
     layout->addLayout(partBox);
 
@@ -166,8 +158,8 @@ void TfrmMirvCalcExp::buildPanel()
     lbIndex->hide();
     tbtnQuiz = MakeButton(gbxPriceInfo, "tbtnQuiz", QString());
     tbtnQuiz->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{edtSinacd, edtCatalogCode, memSlideKakaku, lbNebiki, memStok,
-                                                       cmbStok})
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { edtSinacd, edtCatalogCode, memSlideKakaku, lbNebiki, memStok, cmbStok })
         info->addWidget(w);
     layout->addWidget(gbxPriceInfo, 1);
 
@@ -175,7 +167,7 @@ void TfrmMirvCalcExp::buildPanel()
     sbtnMirvTan = MakeButton(shtMirvCalc, "sbtnMirvTan", QStringLiteral("一括Mirv短コード発行"));
     sbtnCalcPrice = MakeButton(shtMirvCalc, "sbtnCalcPrice", QStringLiteral("一括価格算出"));
     sbtnListExp = MakeButton(shtMirvCalc, "sbtnListExp", QStringLiteral("部品リスト(CSV出力)"));
-    for (QPushButton *b : {sbtnMirvTan, sbtnCalcPrice, sbtnListExp})
+    for (QPushButton *b : { sbtnMirvTan, sbtnCalcPrice, sbtnListExp })
         batchBox->addWidget(b);
     batchBox->addStretch();
     layout->addLayout(batchBox);
@@ -200,14 +192,14 @@ void TfrmMirvCalcExp::buildPanel()
     if (auto *popList = findChild<QMenu *>(QStringLiteral("popList"))) {
         popList->addSeparator();
         const std::pair<QString, QPushButton *> items[] = {
-            {QStringLiteral("図面表示"), sbtnPreview},
-            {QStringLiteral("DXF出力"), sbtnDxf},
-            {QStringLiteral("Mirv短コード発行"), sbntGetMirvtan},
-            {QStringLiteral("Mirv短コード発行前に戻す"), sbtnResetMirvTan},
-            {QStringLiteral("価格計算書表示"), sbtnKakakuPrev},
-            {QStringLiteral("一括Mirv短コード発行"), sbtnMirvTan},
-            {QStringLiteral("一括価格算出"), sbtnCalcPrice},
-            {QStringLiteral("部品リスト(CSV出力)"), sbtnListExp},
+            { QStringLiteral("図面表示"), sbtnPreview },
+            { QStringLiteral("DXF出力"), sbtnDxf },
+            { QStringLiteral("Mirv短コード発行"), sbntGetMirvtan },
+            { QStringLiteral("Mirv短コード発行前に戻す"), sbtnResetMirvTan },
+            { QStringLiteral("価格計算書表示"), sbtnKakakuPrev },
+            { QStringLiteral("一括Mirv短コード発行"), sbtnMirvTan },
+            { QStringLiteral("一括価格算出"), sbtnCalcPrice },
+            { QStringLiteral("部品リスト(CSV出力)"), sbtnListExp },
         };
         for (const auto &[caption, button] : items) {
             QPushButton *b = button;
@@ -217,12 +209,10 @@ void TfrmMirvCalcExp::buildPanel()
             });
         }
         popList->addSeparator();
-        popList->addAction(QStringLiteral("設計変更・Ornix系画面へ"), this, [this] {
-            WorkWindowLink::openScreen(this, 1, CurrentFolder(), SubItem(ShownRow(), PartsRow::FileName));
-        });
-        popList->addAction(QStringLiteral("見積・発注系画面へ"), this, [this] {
-            WorkWindowLink::openScreen(this, 3, CurrentFolder(), SubItem(ShownRow(), PartsRow::FileName));
-        });
+        popList->addAction(QStringLiteral("設計変更・Ornix系画面へ"), this,
+            [this] { WorkWindowLink::openScreen(this, 1, CurrentFolder(), SubItem(ShownRow(), PartsRow::FileName)); });
+        popList->addAction(QStringLiteral("見積・発注系画面へ"), this,
+            [this] { WorkWindowLink::openScreen(this, 3, CurrentFolder(), SubItem(ShownRow(), PartsRow::FileName)); });
     }
 }
 
@@ -255,9 +245,9 @@ void TfrmMirvCalcExp::ClearPanel()
     memSlideKakaku->clear();
     memStok->clear();
     lbIndex->clear();
-    for (QPushButton *b : {sbtnPreview, sbtnDxf, sbntGetMirvtan, sbtnKakakuPrev, sbtnResetMirvTan})
+    for (QPushButton *b : { sbtnPreview, sbtnDxf, sbntGetMirvtan, sbtnKakakuPrev, sbtnResetMirvTan })
         b->setEnabled(false);
-    for (const char *c : {"図面表示", "DXF出力", "Mirv短コード発行", "Mirv短コード発行前に戻す", "価格計算書表示"})
+    for (const char *c : { "図面表示", "DXF出力", "Mirv短コード発行", "Mirv短コード発行前に戻す", "価格計算書表示" })
         if (QAction *a = menuItem(QString::fromUtf8(c)))
             a->setEnabled(false);
 }
@@ -265,9 +255,9 @@ void TfrmMirvCalcExp::ClearPanel()
 void TfrmMirvCalcExp::UpdateBatchButtons()
 {
     const bool rows = RowCount() > 0;
-    for (QPushButton *b : {sbtnMirvTan, sbtnCalcPrice, sbtnListExp})
+    for (QPushButton *b : { sbtnMirvTan, sbtnCalcPrice, sbtnListExp })
         b->setEnabled(rows);
-    for (const char *c : {"一括Mirv短コード発行", "一括価格算出", "部品リスト(CSV出力)"})
+    for (const char *c : { "一括Mirv短コード発行", "一括価格算出", "部品リスト(CSV出力)" })
         if (QAction *a = menuItem(QString::fromUtf8(c)))
             a->setEnabled(rows);
 }
@@ -322,8 +312,8 @@ void TfrmMirvCalcExp::RowSelected()
                 enable(sbntGetMirvtan, "Mirv短コード発行", false);
                 enable(sbtnKakakuPrev, "価格計算書表示", false);
             }
-            const QString answer = FMyVaskFILE.PartsRec.isEmpty() ? QString()
-                                                                  : FMyVaskFILE.PartsRec.first().DataPath.toString();
+            const QString answer
+                = FMyVaskFILE.PartsRec.isEmpty() ? QString() : FMyVaskFILE.PartsRec.first().DataPath.toString();
             if (!answer.isEmpty()) {
                 TStockInfo stock;
                 QString error;
@@ -356,9 +346,9 @@ void TfrmMirvCalcExp::RowSelected()
 bool TfrmMirvCalcExp::CheckConnection(bool withLogin)
 {
     if (WorkStatus && WorkStatus->OFFLine()) {
-        ShowWarnMsg(QStringLiteral("現在「ネット非接続モード」になっていますので、インターネットに接続できません") + CrLf
-                    + QStringLiteral("設定を解除するには、メンテナンス＞プロフィール設定・初期設定＞初期設定画面より") + CrLf
-                    + QStringLiteral("□オフライン仕様に設定する（ネット非接続）のチェックを解除します"));
+        ShowWarnMsg(QStringLiteral("現在「ネット非接続モード」になっていますので、インターネットに接続できません")
+            + CrLf + QStringLiteral("設定を解除するには、メンテナンス＞プロフィール設定・初期設定＞初期設定画面より")
+            + CrLf + QStringLiteral("□オフライン仕様に設定する（ネット非接続）のチェックを解除します"));
         return false;
     }
     if (!WorkStatus || !WorkStatus->isOnline()) {
@@ -394,9 +384,10 @@ void TfrmMirvCalcExp::GetMirvTan(int index)
                 ShowWarnMsg(QStringLiteral("この部品は、「Ornix」は「Mirv短コード」を発行できません。"));
                 throw 0;
             }
-            if (!confirm(this, QStringLiteral("この部品の「Mirv短コード」の発行を行います。") + CrLf
-                                   + QStringLiteral("「Mirv短コード」の発行は、インターネットに接続する必要があります。")
-                                   + CrLf + QStringLiteral("よろしいですか？")))
+            if (!confirm(this,
+                    QStringLiteral("この部品の「Mirv短コード」の発行を行います。") + CrLf
+                        + QStringLiteral("「Mirv短コード」の発行は、インターネットに接続する必要があります。") + CrLf
+                        + QStringLiteral("よろしいですか？")))
                 throw 0;
         } else {
             if (SelectedRows().isEmpty())
@@ -404,15 +395,16 @@ void TfrmMirvCalcExp::GetMirvTan(int index)
                     if (RowCaption(r) == QStringLiteral("内")
                         && !SubItem(r, PartsRow::OrderCode).startsWith(QStringLiteral("J8-")))
                         list->topLevelItem(r)->setSelected(true);
-            if (!confirm(this, QStringLiteral("選択チェックした部品のMirv短コードの発行を行います。") + CrLf
-                                   + QStringLiteral("Mirv短コードの発行は、インターネットに接続する必要があります。")
-                                   + CrLf + QStringLiteral("よろしいですか？")))
+            if (!confirm(this,
+                    QStringLiteral("選択チェックした部品のMirv短コードの発行を行います。") + CrLf
+                        + QStringLiteral("Mirv短コードの発行は、インターネットに接続する必要があります。") + CrLf
+                        + QStringLiteral("よろしいですか？")))
                 throw 0;
         }
         if (!CheckConnection(true))
             throw 0;
         if (index < 0) {
-            QStringList unchecked{UncheckedHeading};
+            QStringList unchecked { UncheckedHeading };
             for (int r : SelectedRows()) {
                 const QString code = SubItem(r, PartsRow::OrderCode);
                 if (RowCaption(r) != QStringLiteral("内") || code.startsWith(QStringLiteral("J8-"))
@@ -421,14 +413,15 @@ void TfrmMirvCalcExp::GetMirvTan(int index)
                     unchecked << code;
                 }
             }
-            const QString sentence =
-                QStringLiteral("上記の部品は「規格内」の部品ではないか、Mirv短コード発行済みなので、チェックを解除しました");
+            const QString sentence = QStringLiteral(
+                "上記の部品は「規格内」の部品ではないか、Mirv短コード発行済みなので、チェックを解除しました");
             if (SelectedRows().isEmpty()) {
-                ShowWarnMsg((unchecked + QStringList{sentence, QStringLiteral("処理を終了します")}).join(CrLf));
+                ShowWarnMsg((unchecked + QStringList { sentence, QStringLiteral("処理を終了します") }).join(CrLf));
                 throw 0;
             }
             if (unchecked.size() > 1
-                && !warnContinue(this, (unchecked + QStringList{sentence, QStringLiteral("処理を続行しますか？")}).join(CrLf)))
+                && !warnContinue(
+                    this, (unchecked + QStringList { sentence, QStringLiteral("処理を続行しますか？") }).join(CrLf)))
                 throw 0;
         }
 
@@ -436,7 +429,7 @@ void TfrmMirvCalcExp::GetMirvTan(int index)
         WaitCursor wait;
         shtMirvCalc->setEnabled(false);
         try {
-            const QList<int> rows = index < 0 ? SelectedRows() : QList<int>{index};
+            const QList<int> rows = index < 0 ? SelectedRows() : QList<int> { index };
             const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"));
             TVaskFILERec records;
             for (int r : rows) {
@@ -496,7 +489,8 @@ void TfrmMirvCalcExp::sbtnResetMirvTanClick()
         const QString shortCode = p.MirvTanCode.toString();
         if (p.SinaCD.toString().size() >= 75) {
             ShowWarnMsg(shortCode + CrLf
-                        + QStringLiteral("Mirv短コードを発行前に戻すことが出来るのは、発行前の発注型式の桁数が７４桁以内の場合だけです"));
+                + QStringLiteral(
+                    "Mirv短コードを発行前に戻すことが出来るのは、発行前の発注型式の桁数が７４桁以内の場合だけです"));
             return;
         }
         if (!confirm(this, shortCode + CrLf + QStringLiteral("を発行前のコードに戻します。よろしいですか？")))
@@ -549,7 +543,7 @@ void TfrmMirvCalcExp::sbtnKakakuPrevClick()
                 qmf.GetFileData(f);
                 if (!f.PartsRec.isEmpty()) {
                     const TQuarnMitumori m = MitumoriOfPart(f.PartsRec.first());
-                    const TUserInfo user = WorkStatus ? WorkStatus->NowUserInfo.UserInfo : TUserInfo{};
+                    const TUserInfo user = WorkStatus ? WorkStatus->NowUserInfo.UserInfo : TUserInfo {};
                     TfrmERParts_Rep rep;
                     rep.MyUser = &user;
                     rep.MyMitumori = &m;
@@ -560,7 +554,7 @@ void TfrmMirvCalcExp::sbtnKakakuPrevClick()
         } else {
             if (!WorkStatus || !WorkStatus->isOnline()) {
                 ShowErrMsg(NotConnected + CrLf
-                           + QStringLiteral("この機能をご利用になるには、インターネットに接続する必要があります。"));
+                    + QStringLiteral("この機能をご利用になるには、インターネットに接続する必要があります。"));
             } else {
                 WaitCursor wait;
                 shtMirvCalc->setEnabled(false);
@@ -572,14 +566,14 @@ void TfrmMirvCalcExp::sbtnKakakuPrevClick()
                 p.CatalogCD = catalog;
                 p.Kousinday = stamp;
                 f.PartsRec << p;
-                TVaskFILERec records{f};
+                TVaskFILERec records { f };
                 TZoxDBMan man;
                 man.AddLog(QStringLiteral("スタート：-----------------------------"));
                 QString message;
                 int res = man.CalcPriceAtWeb(1, records, message);
                 if (res == 0 && !records.isEmpty() && !records.first().PartsRec.isEmpty()) {
                     const QString remark = man.PriceBikou() + QStringLiteral("[|]") + man.Mitumori_Mes()
-                                           + QStringLiteral("[|]") + QString::number(regSysVer());
+                        + QStringLiteral("[|]") + QString::number(regSysVer());
                     QString error;
                     if (!CallAnsiKakakuPDF(records.first().PartsRec.first(), remark, false, &error)) {
                         res = -1;
@@ -618,13 +612,14 @@ void TfrmMirvCalcExp::sbtnCalcPriceClick()
             for (int r = 0; r < RowCount(); ++r)
                 if (SubItem(r, 6) != QStringLiteral("済") && RowCaption(r) == QStringLiteral("内"))
                     list->topLevelItem(r)->setSelected(true);
-        if (!confirm(this, QStringLiteral("選択チェックした部品の単価算出を行います。") + CrLf
-                               + QStringLiteral("単価算出は、インターネットに接続する必要があります。") + CrLf
-                               + QStringLiteral("よろしいですか？")))
+        if (!confirm(this,
+                QStringLiteral("選択チェックした部品の単価算出を行います。") + CrLf
+                    + QStringLiteral("単価算出は、インターネットに接続する必要があります。") + CrLf
+                    + QStringLiteral("よろしいですか？")))
             return;
         if (!CheckConnection(false))
             return;
-        QStringList unchecked{UncheckedHeading};
+        QStringList unchecked { UncheckedHeading };
         for (int r : SelectedRows())
             if (RowCaption(r) != QStringLiteral("内")) {
                 list->topLevelItem(r)->setSelected(false);
@@ -632,11 +627,12 @@ void TfrmMirvCalcExp::sbtnCalcPriceClick()
             }
         const QString sentence = QStringLiteral("上記の部品は「規格内」の部品ではないので、チェックを解除しました");
         if (SelectedRows().isEmpty()) {
-            ShowWarnMsg((unchecked + QStringList{sentence, QStringLiteral("処理を終了します")}).join(CrLf));
+            ShowWarnMsg((unchecked + QStringList { sentence, QStringLiteral("処理を終了します") }).join(CrLf));
             return;
         }
         if (unchecked.size() > 1
-            && !warnContinue(this, (unchecked + QStringList{sentence, QStringLiteral("処理を続行しますか？")}).join(CrLf)))
+            && !warnContinue(
+                this, (unchecked + QStringList { sentence, QStringLiteral("処理を続行しますか？") }).join(CrLf)))
             return;
         FEdited = true;
         if (CalcPricesOfChecked(10)) {
@@ -666,13 +662,13 @@ void TfrmMirvCalcExp::sbtnListExpClick()
         WaitCursor wait;
         QStringList lines;
         QStringList header;
-        for (const char *name : {"Korvel商品名", "Korvel発注型式", "お客様図番", "お客様部品名称", "更新日時"})
+        for (const char *name : { "Korvel商品名", "Korvel発注型式", "お客様図番", "お客様部品名称", "更新日時" })
             header << csvField(QString::fromUtf8(name));
         lines << header.join(u',');
         const QList<int> rows = SelectedRows();
         for (int r : rows) {
             QStringList fields;
-            for (int i : {3, 0, 4, 5, 8})
+            for (int i : { 3, 0, 4, 5, 8 })
                 fields << csvField(SubItem(r, i));
             lines << fields.join(u',');
         }
@@ -689,7 +685,6 @@ void TfrmMirvCalcExp::sbtnListExpClick()
 
 void RegisterMirvCalcExpTaskForm()
 {
-    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmMirvCalcExp"), [](TfrmQuarnWork *owner, const QStringList &) {
-        return new TfrmMirvCalcExp(owner);
-    });
+    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmMirvCalcExp"),
+        [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmMirvCalcExp(owner); });
 }

@@ -42,10 +42,7 @@ std::function<QString(QWidget *)> g_passwordAsker;
 std::function<void(const QString &, const QString &)> g_drawingMaker;
 std::function<QDateTime()> g_clock;
 
-QDateTime now()
-{
-    return g_clock ? g_clock() : QDateTime::currentDateTime();
-}
+QDateTime now() { return g_clock ? g_clock() : QDateTime::currentDateTime(); }
 
 const QString DateForm = QStringLiteral("yyyy/MM/dd");
 
@@ -53,7 +50,13 @@ const QString DateForm = QStringLiteral("yyyy/MM/dd");
 class Working
 {
 public:
-    Working(TQuarnCustomForm *form, bool &flag) : m_guard(form), m_flag(flag), m_previous(flag) { flag = true; }
+    Working(TQuarnCustomForm *form, bool &flag)
+        : m_guard(form)
+        , m_flag(flag)
+        , m_previous(flag)
+    {
+        flag = true;
+    }
     ~Working() { m_flag = m_previous; }
 
 private:
@@ -83,22 +86,17 @@ void TfrmOrderedGet::setSaveAsker(std::function<QString(QWidget *, const QString
     g_saveAsker = std::move(asker);
 }
 
-void TfrmOrderedGet::setPasswordAsker(std::function<QString(QWidget *)> asker)
-{
-    g_passwordAsker = std::move(asker);
-}
+void TfrmOrderedGet::setPasswordAsker(std::function<QString(QWidget *)> asker) { g_passwordAsker = std::move(asker); }
 
 void TfrmOrderedGet::setDrawingMaker(std::function<void(const QString &, const QString &)> maker)
 {
     g_drawingMaker = std::move(maker);
 }
 
-void TfrmOrderedGet::setClock(std::function<QDateTime()> clock)
-{
-    g_clock = std::move(clock);
-}
+void TfrmOrderedGet::setClock(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
 
-TfrmOrderedGet::TfrmOrderedGet(QWidget *parent) : TQuarnCustomForm(parent)
+TfrmOrderedGet::TfrmOrderedGet(QWidget *parent)
+    : TQuarnCustomForm(parent)
 {
     frmOrderedGet = this;
     setObjectName(QStringLiteral("frmOrderedGet"));
@@ -124,8 +122,8 @@ TfrmOrderedGet::TfrmOrderedGet(QWidget *parent) : TQuarnCustomForm(parent)
     who->addWidget(edit(edtTokucd, "edtTokucd", 80));
     edtTokucd->setReadOnly(true);
     edtTokucd->installEventFilter(this);
-    for (auto [e, name, label] : {std::tuple{&edtShamei, "edtShamei", "会社名"}, std::tuple{&edtBusho, "edtBusho", "部課名"},
-                                  std::tuple{&edtTantou, "edtTantou", "お名前"}}) {
+    for (auto [e, name, label] : { std::tuple { &edtShamei, "edtShamei", "会社名" },
+             std::tuple { &edtBusho, "edtBusho", "部課名" }, std::tuple { &edtTantou, "edtTantou", "お名前" } }) {
         who->addWidget(new QLabel(QString::fromUtf8(label), this));
         who->addWidget(edit(*e, name, 0));
         (*e)->setReadOnly(true);
@@ -135,39 +133,43 @@ TfrmOrderedGet::TfrmOrderedGet(QWidget *parent) : TQuarnCustomForm(parent)
     // The conditions.
     auto *cond = new QGridLayout;
     const QString hint = QStringLiteral("前方一致検索（先頭に*アスタリスクを付けると部分一致検索）");
-    auto dateRange = [&](int row, QPushButton *&menuButton, const char *buttonName, const QString &caption, QMenu *&menu,
-                         const char *menuName, QLineEdit *&from, const char *fromName, QLineEdit *&to, const char *toName,
-                         int tagBase) {
+    auto dateRange = [&](int row, QPushButton *&menuButton, const char *buttonName, const QString &caption,
+                         QMenu *&menu, const char *menuName, QLineEdit *&from, const char *fromName, QLineEdit *&to,
+                         const char *toName, int tagBase) {
         cond->addWidget(button(menuButton, buttonName, caption), row, 0);
         menu = new QMenu(this);
         menu->setObjectName(QLatin1String(menuName));
-        const char *items[] = {"今日", "過去1週間", "過去1ヶ月", "過去3ヶ月", "過去半年", "過去1年"};
+        const char *items[] = { "今日", "過去1週間", "過去1ヶ月", "過去3ヶ月", "過去半年", "過去1年" };
         for (int i = 0; i < 6; ++i) {
-            QAction *a = menu->addAction(QString::fromUtf8(items[i]), this, [this, tag = tagBase + i] { SetDatePreset(tag); });
+            QAction *a
+                = menu->addAction(QString::fromUtf8(items[i]), this, [this, tag = tagBase + i] { SetDatePreset(tag); });
             a->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(menuName)).arg(i));
             a->setData(tagBase + i);
         }
         menuButton->setMenu(menu);
         int col = 1;
-        for (auto [e, name] : {std::pair{&from, fromName}, std::pair{&to, toName}}) {
+        for (auto [e, name] : { std::pair { &from, fromName }, std::pair { &to, toName } }) {
             cond->addWidget(edit(*e, name, 100), row, col++);
             QPushButton *pick = nullptr;
-            cond->addWidget(button(pick, (QByteArray("sbtnSel_") + name).constData(), QStringLiteral("選択")), row, col++);
+            cond->addWidget(
+                button(pick, (QByteArray("sbtnSel_") + name).constData(), QStringLiteral("選択")), row, col++);
             QLineEdit *target = *e;
             connect(pick, &QPushButton::clicked, this, [target] { SelectDateToEdit(target); });
             QPushButton *clear = nullptr;
-            cond->addWidget(button(clear, (QByteArray("sbtnClr_") + name).constData(), QStringLiteral("クリア")), row, col++);
+            cond->addWidget(
+                button(clear, (QByteArray("sbtnClr_") + name).constData(), QStringLiteral("クリア")), row, col++);
             connect(clear, &QPushButton::clicked, target, &QLineEdit::clear);
             if (col == 4)
                 cond->addWidget(new QLabel(QStringLiteral("～"), this), row, col++);
         }
     };
     dateRange(0, btnMisday, "btnMisday", QStringLiteral("注文日"), pmMisday, "pmMisday", edtMisdayFrom, "edtMisdayFrom",
-              edtMisdayTo, "edtMisdayTo", 0);
+        edtMisdayTo, "edtMisdayTo", 0);
     dateRange(1, btnShukka, "btnShukka", QStringLiteral("出荷日"), pmShukka, "pmShukka", edtShukkaFrom, "edtShukkaFrom",
-              edtShukkaTo, "edtShukkaTo", 10);
+        edtShukkaTo, "edtShukkaTo", 10);
     int row = 2;
-    for (auto [e, name, label] : {std::tuple{&edtSinacd, "edtSinacd", "発注型式"}, std::tuple{&edtChuNo, "edtChuNo", "お客様注文番号"}}) {
+    for (auto [e, name, label] : { std::tuple { &edtSinacd, "edtSinacd", "発注型式" },
+             std::tuple { &edtChuNo, "edtChuNo", "お客様注文番号" } }) {
         cond->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
         cond->addWidget(edit(*e, name, 0), row, 1, 1, 4);
         (*e)->setToolTip(hint);
@@ -198,10 +200,10 @@ TfrmOrderedGet::TfrmOrderedGet(QWidget *parent) : TQuarnCustomForm(parent)
     lvOrderedList->setSelectionMode(QAbstractItemView::MultiSelection);
     lvOrderedList->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvOrderedList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QStringList captions{QStringLiteral("選")};
+    QStringList captions { QStringLiteral("選") };
     captions << OrderedColumnCaptions();
     lvOrderedList->setHeaderLabels(captions);
-    const int widths[] = {30, 40, 55, 150, 200, 200, 60, 100, 100};
+    const int widths[] = { 30, 40, 55, 150, 200, 200, 60, 100, 100 };
     for (int c = 0; c < ColumnCount; ++c)
         lvOrderedList->setColumnWidth(c, widths[c]);
     lvOrderedList->header()->setSectionsClickable(true);
@@ -293,8 +295,9 @@ void TfrmOrderedGet::Login()
         edtBusho->setText(dialog.UserInfo.Chubuka.toString());
         edtTantou->setText(dialog.UserInfo.ChuName.toString());
     } else {
-        ShowErrMsg(QStringLiteral("認証に失敗しました。\r\n注文実績確認は、「ＺＯＸ利用登録メンバー」のみご利用可能です。\r\n"
-                                  "ログインID又はパスワードをお確かめください"));
+        ShowErrMsg(
+            QStringLiteral("認証に失敗しました。\r\n注文実績確認は、「ＺＯＸ利用登録メンバー」のみご利用可能です。\r\n"
+                           "ログインID又はパスワードをお確かめください"));
     }
 }
 
@@ -317,8 +320,8 @@ void TfrmOrderedGet::AdminUnlock()
     if (!WorkStatus || !WorkStatus->isAdmin())
         return;
     const QString typed = g_passwordAsker ? g_passwordAsker(this)
-                                          : QInputDialog::getText(this, QStringLiteral("管理者専用"), QStringLiteral("パスワードを入力"),
-                                                                  QLineEdit::Password);
+                                          : QInputDialog::getText(this, QStringLiteral("管理者専用"),
+                                              QStringLiteral("パスワードを入力"), QLineEdit::Password);
     if (typed.isEmpty() || typed != WorkStatus->OrderedGetAdminPW())
         return;
     const bool editable = edtTokucd->isReadOnly();
@@ -339,7 +342,7 @@ void TfrmOrderedGet::AdminUnlock()
 
 void TfrmOrderedGet::SetDatePreset(int tag)
 {
-    const int days[] = {0, 7, 30, 90, 180, 365};
+    const int days[] = { 0, 7, 30, 90, 180, 365 };
     const int n = tag % 10;
     if (n < 0 || n > 5)
         return;
@@ -365,7 +368,7 @@ TOrderedGetConditions TfrmOrderedGet::Conditions() const
 
 void TfrmOrderedGet::EnableResultButtons(bool on)
 {
-    for (QPushButton *b : {sbtnSelAll, sbtnExport, sbtnImport, sbtnPewview})
+    for (QPushButton *b : { sbtnSelAll, sbtnExport, sbtnImport, sbtnPewview })
         b->setEnabled(on);
 }
 
@@ -435,10 +438,7 @@ void TfrmOrderedGet::sbtnKensakuClick()
     lvOrderedList->setFocus();
 }
 
-int TfrmOrderedGet::RowCount() const
-{
-    return lvOrderedList->topLevelItemCount();
-}
+int TfrmOrderedGet::RowCount() const { return lvOrderedList->topLevelItemCount(); }
 
 bool TfrmOrderedGet::AnyChecked() const
 {
@@ -457,10 +457,7 @@ void TfrmOrderedGet::ToggleAll()
         lvOrderedList->topLevelItem(i)->setCheckState(colSel, on ? Qt::Checked : Qt::Unchecked);
 }
 
-void TfrmOrderedGet::sbtnSelAllClick()
-{
-    ToggleAll();
-}
+void TfrmOrderedGet::sbtnSelAllClick() { ToggleAll(); }
 
 TOrderedRow TfrmOrderedGet::RowOf(const QTreeWidgetItem *item) const
 {
@@ -496,14 +493,14 @@ void TfrmOrderedGet::SortBy(int column)
 
 void TfrmOrderedGet::ShowInfo(const QString &message)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this, message, cmtInformation, cmbOK, {cmbOK}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this, message, cmtInformation, cmbOK, { cmbOK }));
     dlg->exec();
 }
 
 bool TfrmOrderedGet::AskYesCancel(const QString &message)
 {
     // The box offers Yes and No; No stands for Cancel.
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this, message, cmtConfirmation, cmbYes, {cmbYes, cmbNo}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this, message, cmtConfirmation, cmbYes, { cmbYes, cmbNo }));
     return dlg->exec() == cmrYes;
 }
 
@@ -526,7 +523,8 @@ void TfrmOrderedGet::sbtnExportClick()
         QDir().mkpath(folder);
     const QString proposed = QDir(folder).filePath(QStringLiteral("発注実績リスト.CSV"));
     const QString filter = QStringLiteral("(カンマ区切)CSVファイル (*.CSV *.csv);;すべてのファイル (*)");
-    QString path = g_saveAsker ? g_saveAsker(this, proposed, filter) : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+    QString path = g_saveAsker ? g_saveAsker(this, proposed, filter)
+                               : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -552,20 +550,23 @@ void TfrmOrderedGet::sbtnImportClick()
     if (!AnyChecked())
         ToggleAll();
     const QString folder = WorkStatus ? WorkStatus->QuarnwIni.QmfPath : QString();
-    if (!AskYesCancel(QStringLiteral("チェックした検索結果を元にQuarn部品データを生成して保存します。\r\n部品保存先：") + folder))
+    if (!AskYesCancel(
+            QStringLiteral("チェックした検索結果を元にQuarn部品データを生成して保存します。\r\n部品保存先：") + folder))
         return;
     Working working(this, FisWorking);
     try {
         WaitCursor wait;
         QDir().mkpath(folder);
-        TOrderedImport import(folder, QuarnPaths::programFolder(), g_clock, [this](const QString &line) { AddLog(line); });
+        TOrderedImport import(
+            folder, QuarnPaths::programFolder(), g_clock, [this](const QString &line) { AddLog(line); });
         const TOrderedImportResult result = import.Run(CheckedRows());
         if (result.anyError)
             plLog->show();
-        ShowInfo(QString::number(result.saved) + QStringLiteral("件の部品データを保存しました。") + QStringLiteral("\r\n")
-                 + QStringLiteral("部品保存先：") + folder);
+        ShowInfo(QString::number(result.saved) + QStringLiteral("件の部品データを保存しました。")
+            + QStringLiteral("\r\n") + QStringLiteral("部品保存先：") + folder);
         if (result.anyError)
-            ShowWarnMsg(QStringLiteral("部品データの保存でエラーが発生しています。詳細は、処理結果ログをご覧ください。"));
+            ShowWarnMsg(
+                QStringLiteral("部品データの保存でエラーが発生しています。詳細は、処理結果ログをご覧ください。"));
     } catch (const EOrderedQuantityError &e) {
         ShowErrMsg(e.message());
     } catch (const std::exception &e) {
@@ -602,15 +603,19 @@ void TfrmOrderedGet::sbtnErrVaskClick()
             ctx->openDocument(target);
     };
     if (!WorkStatus || !WorkStatus->isOnline()) {
-        ShowInfo(QStringLiteral("インターネットに接続できませんでした\r\nお手数ですが、次に表示する「コミュニケーションカード」を印刷して\r\n"
+        ShowInfo(QStringLiteral("インターネットに接続できませんでした\r\nお手数ですが、次に表示する「コミュニケーション"
+                                "カード」を印刷して\r\n"
                                 "内容記入のうえ、ソランデ窓口へFAXしてください。\r\n\r\n"
-                                "（その際、エラー内容の分かる画面コピーなどを添付して頂けますと\r\n　エラー内容把握の上で大変助かります。）"));
-        open(QuarnPaths::programFolder() + QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"));
+                                "（その際、エラー内容の分かる画面コピーなどを添付して頂けますと\r\n　エラー内容把握の上"
+                                "で大変助かります。）"));
+        open(QuarnPaths::programFolder()
+            + QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"));
         return;
     }
     const QString host = ctx ? QUrl(ctx->URLKeldWeb).host() : QString();
     open(QStringLiteral("https://") + host
-         + QStringLiteral("/ornix/mailform/errform.php?page=%1&CATALOGCODE=%2").arg(QStringLiteral("4"), QStringLiteral("ORDERD_GET")));
+        + QStringLiteral("/ornix/mailform/errform.php?page=%1&CATALOGCODE=%2")
+              .arg(QStringLiteral("4"), QStringLiteral("ORDERD_GET")));
 }
 
 void TfrmOrderedGet::sbtnCloseClick()
@@ -627,5 +632,5 @@ void TfrmOrderedGet::AddLog(const QString &text)
 void RegisterOrderedGetTaskForm()
 {
     TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmOrderedGet"),
-                                    [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmOrderedGet(owner); });
+        [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmOrderedGet(owner); });
 }

@@ -22,7 +22,19 @@ class TfrmOrderedGet : public TQuarnCustomForm
 {
     Q_OBJECT
 public:
-    enum Column { colSel, colState, colKind, colChuNo, colSinacd, colCatalog, colSuryo, colMisday, colShukka, ColumnCount };
+    enum Column
+    {
+        colSel,
+        colState,
+        colKind,
+        colChuNo,
+        colSinacd,
+        colCatalog,
+        colSuryo,
+        colMisday,
+        colShukka,
+        ColumnCount
+    };
 
     explicit TfrmOrderedGet(QWidget *parent = nullptr);
     ~TfrmOrderedGet() override;

@@ -21,8 +21,7 @@ bool isHostOrSubHost(const QString &host, const QString &domain)
 {
     if (domain.isEmpty())
         return false;
-    return host.compare(domain, Qt::CaseInsensitive) == 0
-           || host.endsWith(u'.' + domain, Qt::CaseInsensitive);
+    return host.compare(domain, Qt::CaseInsensitive) == 0 || host.endsWith(u'.' + domain, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -31,15 +30,15 @@ TOrnixHosts OrnixHosts(bool debugMode, const QString &overrideHost)
 {
     const QString local = overrideHost.trimmed();
     if (!local.isEmpty())
-        return {local, hostOnly(local), QString()};
-    return {debugMode ? ServerSettings::DebugHost : ServerSettings::ProductionHost, ServerSettings::MakerDomain,
-            ServerSettings::MemberPortalHost};
+        return { local, hostOnly(local), QString() };
+    return { debugMode ? ServerSettings::DebugHost : ServerSettings::ProductionHost, ServerSettings::MakerDomain,
+        ServerSettings::MemberPortalHost };
 }
 
 QString OrnixLoginUrl(const QString &host, const QString &code)
 {
     return QStringLiteral("https://") + host + QStringLiteral("/ornix/quarn-login.php?PAGEID=27&ORDER=")
-           + QString::fromLatin1(QUrl::toPercentEncoding(code));
+        + QString::fromLatin1(QUrl::toPercentEncoding(code));
 }
 
 bool OrnixAddressAllowed(const QUrl &url, const TOrnixHosts &hosts)
@@ -56,7 +55,7 @@ bool OrnixAddressAllowed(const QUrl &url, const TOrnixHosts &hosts)
 }
 
 QString OrnixPartFilePath(const QString &folder, const QString &sinacd, const QDateTime &now,
-                          const std::function<bool(const QString &)> &exists, bool *renamed)
+    const std::function<bool(const QString &)> &exists, bool *renamed)
 {
     if (renamed)
         *renamed = false;
@@ -93,10 +92,7 @@ TOrnixFlow::Open TOrnixFlow::open(const QString &code)
     return Open::Opened;
 }
 
-bool TOrnixFlow::titleChanged(const QString &title)
-{
-    return m_status == Designing && title.contains(SavedMark);
-}
+bool TOrnixFlow::titleChanged(const QString &title) { return m_status == Designing && title.contains(SavedMark); }
 
 QString OrnixLogLine(const QDateTime &now, const QString &text)
 {
@@ -107,28 +103,45 @@ QString OrnixWebErrorName(int code)
 {
     // The engine's network error codes and the web error states they stand for.
     switch (code) {
-    case -200: return QStringLiteral("CERTIFICATE_COMMON_NAME_IS_INCORRECT");
-    case -201: return QStringLiteral("CERTIFICATE_EXPIRED");
-    case -110: return QStringLiteral("CLIENT_CERTIFICATE_CONTAINS_ERRORS");
-    case -206: return QStringLiteral("CERTIFICATE_REVOKED");
+    case -200:
+        return QStringLiteral("CERTIFICATE_COMMON_NAME_IS_INCORRECT");
+    case -201:
+        return QStringLiteral("CERTIFICATE_EXPIRED");
+    case -110:
+        return QStringLiteral("CLIENT_CERTIFICATE_CONTAINS_ERRORS");
+    case -206:
+        return QStringLiteral("CERTIFICATE_REVOKED");
     case -202:
     case -207:
-    case -208: return QStringLiteral("CERTIFICATE_IS_INVALID");
-    case -109: return QStringLiteral("SERVER_UNREACHABLE");
+    case -208:
+        return QStringLiteral("CERTIFICATE_IS_INVALID");
+    case -109:
+        return QStringLiteral("SERVER_UNREACHABLE");
     case -7:
-    case -118: return QStringLiteral("TIMEOUT");
-    case -320: return QStringLiteral("ERROR_HTTP_INVALID_SERVER_RESPONSE");
-    case -103: return QStringLiteral("CONNECTION_ABORTED");
-    case -101: return QStringLiteral("CONNECTION_RESET");
+    case -118:
+        return QStringLiteral("TIMEOUT");
+    case -320:
+        return QStringLiteral("ERROR_HTTP_INVALID_SERVER_RESPONSE");
+    case -103:
+        return QStringLiteral("CONNECTION_ABORTED");
+    case -101:
+        return QStringLiteral("CONNECTION_RESET");
     case -100:
-    case -106: return QStringLiteral("DISCONNECTED");
+    case -106:
+        return QStringLiteral("DISCONNECTED");
     case -102:
-    case -104: return QStringLiteral("CANNOT_CONNECT");
-    case -105: return QStringLiteral("HOST_NAME_NOT_RESOLVED");
-    case -3: return QStringLiteral("OPERATION_CANCELED");
-    case -310: return QStringLiteral("REDIRECT_FAILED");
-    case -2: return QStringLiteral("UNEXPECTED_ERROR");
-    default: return {};
+    case -104:
+        return QStringLiteral("CANNOT_CONNECT");
+    case -105:
+        return QStringLiteral("HOST_NAME_NOT_RESOLVED");
+    case -3:
+        return QStringLiteral("OPERATION_CANCELED");
+    case -310:
+        return QStringLiteral("REDIRECT_FAILED");
+    case -2:
+        return QStringLiteral("UNEXPECTED_ERROR");
+    default:
+        return {};
     }
 }
 
@@ -136,7 +149,7 @@ TFormPlacement OrnixReadPlacement(const MemIniFile &ini, double *zoom)
 {
     if (zoom)
         *zoom = ini.readFloat(Section, QStringLiteral("ZOOM"), 1.0);
-    return ReadFormPlacement(ini, Section, TFormPlacement{0, 0, 940, 666, false}, true);
+    return ReadFormPlacement(ini, Section, TFormPlacement { 0, 0, 940, 666, false }, true);
 }
 
 void OrnixWritePlacement(MemIniFile &ini, const QWidget *window, double zoom)

@@ -18,8 +18,8 @@ class QWidget;
 // The hosts of the additional-machining service.
 struct TOrnixHosts
 {
-    QString loginHost;  // host (and port) of the login page
-    QString domain;     // the maker's domain: it and its sub-hosts may be shown
+    QString loginHost; // host (and port) of the login page
+    QString domain; // the maker's domain: it and its sub-hosts may be shown
     QString portalHost; // the member portal, never shown in the window
 };
 
@@ -42,14 +42,24 @@ bool OrnixAddressAllowed(const QUrl &url, const TOrnixHosts &hosts);
 // "(3)", ...). Empty when the code is empty (no file named ".qmf"). renamed tells whether a
 // prefix was needed.
 QString OrnixPartFilePath(const QString &folder, const QString &sinacd, const QDateTime &now,
-                          const std::function<bool(const QString &path)> &exists, bool *renamed = nullptr);
+    const std::function<bool(const QString &path)> &exists, bool *renamed = nullptr);
 
 // The states of the window: 0 idle, 1 designing (the service page was opened), 2 saved.
 class TOrnixFlow
 {
 public:
-    enum Status { Idle = 0, Designing = 1, Saved = 2 };
-    enum class Open { Opened, Designing, NoCode };
+    enum Status
+    {
+        Idle = 0,
+        Designing = 1,
+        Saved = 2
+    };
+    enum class Open
+    {
+        Opened,
+        Designing,
+        NoCode
+    };
 
     Status status() const { return m_status; }
     // Opening the service page for a code: refused while designing and for an empty code.

@@ -1,12 +1,12 @@
 #include "UnitOrnixWeb.h"
 
 #include "MemIniFile.h"
-#include "Quarn_FileMan.h"
-#include "Quarn_Setting.h"
-#include "Quarn_WebMan.h"
 #include "QuarnError.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWebView.h"
+#include "Quarn_FileMan.h"
+#include "Quarn_Setting.h"
+#include "Quarn_WebMan.h"
 #include "UnitCommDataM.h"
 #include "WaitCursor.h"
 
@@ -44,7 +44,7 @@ TOrnixHosts hostsFromSettings()
     if (!CommDataM)
         return OrnixHosts(false, {});
     return OrnixHosts(CommDataM->DebugMode(),
-                      CommDataM->BrowserIniCtrl.readString(QStringLiteral("URLS"), QStringLiteral("ORNIX_HOST")));
+        CommDataM->BrowserIniCtrl.readString(QStringLiteral("URLS"), QStringLiteral("ORNIX_HOST")));
 }
 
 QString errorText(const std::exception &e)
@@ -56,7 +56,9 @@ QString errorText(const std::exception &e)
 
 } // namespace
 
-TfrmOrnixWeb::TfrmOrnixWeb(QWidget *owner) : QWidget(owner, Qt::Window), FHosts(hostsFromSettings())
+TfrmOrnixWeb::TfrmOrnixWeb(QWidget *owner)
+    : QWidget(owner, Qt::Window)
+    , FHosts(hostsFromSettings())
 {
     setObjectName(QStringLiteral("frmOrnixWeb"));
     setWindowTitle(QStringLiteral("Ornix"));
@@ -80,10 +82,9 @@ TfrmOrnixWeb::TfrmOrnixWeb(QWidget *owner) : QWidget(owner, Qt::Window), FHosts(
     edtURL->setReadOnly(true);
     btnClose = new QPushButton(QStringLiteral("閉じる"), plButton);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QWidget *w : {static_cast<QWidget *>(goBack), static_cast<QWidget *>(goForward),
-                       static_cast<QWidget *>(tbtnCancel), static_cast<QWidget *>(tbtnReload),
-                       static_cast<QWidget *>(tbZoomUP), static_cast<QWidget *>(tbZoomDN),
-                       static_cast<QWidget *>(tbZoom1)})
+    for (QWidget *w : { static_cast<QWidget *>(goBack), static_cast<QWidget *>(goForward),
+             static_cast<QWidget *>(tbtnCancel), static_cast<QWidget *>(tbtnReload), static_cast<QWidget *>(tbZoomUP),
+             static_cast<QWidget *>(tbZoomDN), static_cast<QWidget *>(tbZoom1) })
         tools->addWidget(w);
     tools->addWidget(edtURL, 1);
     tools->addWidget(btnClose);
@@ -107,7 +108,7 @@ TfrmOrnixWeb::TfrmOrnixWeb(QWidget *owner) : QWidget(owner, Qt::Window), FHosts(
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TfrmOrnixWeb::Timer1Timer);
 
-    for (QToolButton *b : {goBack, goForward, tbtnCancel, tbtnReload})
+    for (QToolButton *b : { goBack, goForward, tbtnCancel, tbtnReload })
         b->setEnabled(false);
     connect(goBack, &QToolButton::clicked, edgeOrnix, &QuarnWebView::back);
     connect(goForward, &QToolButton::clicked, edgeOrnix, &QuarnWebView::forward);
@@ -115,7 +116,8 @@ TfrmOrnixWeb::TfrmOrnixWeb(QWidget *owner) : QWidget(owner, Qt::Window), FHosts(
     connect(tbtnReload, &QToolButton::clicked, edgeOrnix, &QuarnWebView::reload);
     connect(tbZoom1, &QToolButton::clicked, this, [this] { edgeOrnix->setZoom(1.0); });
     connect(tbZoomUP, &QToolButton::clicked, this, [this] { edgeOrnix->setZoom(edgeOrnix->zoom() + 0.025); });
-    connect(tbZoomDN, &QToolButton::clicked, this, [this] { edgeOrnix->setZoom(qMax(0.25, edgeOrnix->zoom() - 0.025)); });
+    connect(
+        tbZoomDN, &QToolButton::clicked, this, [this] { edgeOrnix->setZoom(qMax(0.25, edgeOrnix->zoom() - 0.025)); });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
 
     connect(edgeOrnix, &QuarnWebView::navigationStarting, this, &TfrmOrnixWeb::NavigationStarting);
@@ -133,8 +135,8 @@ TfrmOrnixWeb::TfrmOrnixWeb(QWidget *owner) : QWidget(owner, Qt::Window), FHosts(
     });
 
     double zoom = 1.0;
-    const TFormPlacement placement =
-        CommDataM ? OrnixReadPlacement(CommDataM->EdgeW9IniCtrl, &zoom) : TFormPlacement{0, 0, 940, 666, false};
+    const TFormPlacement placement
+        = CommDataM ? OrnixReadPlacement(CommDataM->EdgeW9IniCtrl, &zoom) : TFormPlacement { 0, 0, 940, 666, false };
     ApplyFormPlacement(this, placement);
     edgeOrnix->setZoom(zoom);
 }
@@ -157,10 +159,7 @@ void TfrmOrnixWeb::setOrnixURL(const QString &url)
     edtURL->setText(url);
 }
 
-QString TfrmOrnixWeb::NowURL() const
-{
-    return edtURL->text();
-}
+QString TfrmOrnixWeb::NowURL() const { return edtURL->text(); }
 
 void TfrmOrnixWeb::AddLog(const QString &text)
 {
@@ -189,10 +188,7 @@ int TfrmOrnixWeb::OpenOrnix()
     return 1;
 }
 
-void TfrmOrnixWeb::GoURL()
-{
-    edgeOrnix->navigate(QUrl(edtURL->text()));
-}
+void TfrmOrnixWeb::GoURL() { edgeOrnix->navigate(QUrl(edtURL->text())); }
 
 void TfrmOrnixWeb::RefuseAddress(const QString &text)
 {
@@ -250,8 +246,9 @@ void TfrmOrnixWeb::DocumentTitleChanged(const QString &title)
 
 void TfrmOrnixWeb::SavedPartReported()
 {
-    ShowInfoMsg(this, QStringLiteral("追加工Ornixの部品保存が完了しました。") + QStringLiteral("\r\n")
-                          + QStringLiteral("これから保存された部品データをダウンロードします。"));
+    ShowInfoMsg(this,
+        QStringLiteral("追加工Ornixの部品保存が完了しました。") + QStringLiteral("\r\n")
+            + QStringLiteral("これから保存された部品データをダウンロードします。"));
     memLog->show();
     AddLog(QStringLiteral("ダウンロード中です。しばらくお待ち下さい..."));
     QString path;
@@ -263,17 +260,17 @@ void TfrmOrnixWeb::SavedPartReported()
     if (ok) {
         FSavedPath = path;
         const QString text = QStringLiteral("追加工Ornixデータを保存しました:") + QStringLiteral("\r\n") + path
-                             + QStringLiteral("\r\n") + QStringLiteral("*** ご注意 ***") + QStringLiteral("\r\n")
-                             + QStringLiteral("「部品設計」画面から追加工Ornixを呼び出している場合") + QStringLiteral("\r\n")
-                             + QStringLiteral("追加工Ornixの図面は、「設計変更・追加工Ornix」の画面で確認してください")
-                             + QStringLiteral("\r\n") + QStringLiteral("「部品設計」画面では、追加工Ornixの図面は表示できません");
+            + QStringLiteral("\r\n") + QStringLiteral("*** ご注意 ***") + QStringLiteral("\r\n")
+            + QStringLiteral("「部品設計」画面から追加工Ornixを呼び出している場合") + QStringLiteral("\r\n")
+            + QStringLiteral("追加工Ornixの図面は、「設計変更・追加工Ornix」の画面で確認してください")
+            + QStringLiteral("\r\n") + QStringLiteral("「部品設計」画面では、追加工Ornixの図面は表示できません");
         AddLog(text);
         ShowInfoMsg(this, text);
         memLog->hide();
     } else {
         const QString text = QStringLiteral("追加工Ornixデータの取得に失敗しました。") + QStringLiteral("\r\n")
-                             + QStringLiteral("Webサイトで保存された部品データは、Webサイトに残っています。") + QStringLiteral("\r\n")
-                             + QStringLiteral("メーカー部品サイトの「登録部品」メニューからご確認ください。");
+            + QStringLiteral("Webサイトで保存された部品データは、Webサイトに残っています。") + QStringLiteral("\r\n")
+            + QStringLiteral("メーカー部品サイトの「登録部品」メニューからご確認ください。");
         AddLog(text);
         ShowInfoMsg(this, text);
     }
@@ -287,7 +284,7 @@ bool TfrmOrnixWeb::DownloadParts(QString &path)
     try {
         TVaskFILE file;
         file.Prop.PrtCount = 1;
-        file.PartsRec = {TVaskParts{}};
+        file.PartsRec = { TVaskParts {} };
         QString message;
         TZoxDBMan man;
         if (man.GetOrnixParts(FSinacd, FSinacd_Org, &file, message) != 1) {
@@ -313,8 +310,9 @@ bool TfrmOrnixWeb::DownloadParts(QString &path)
             AddLog(QStringLiteral("デフォルトの保存先が無いので作成しました：") + folder);
         }
         bool renamed = false;
-        path = OrnixPartFilePath(folder, file.PartsRec.value(0).SinaCD.toString(), QDateTime::currentDateTime(),
-                                 [](const QString &p) { return QFileInfo::exists(p); }, &renamed);
+        path = OrnixPartFilePath(
+            folder, file.PartsRec.value(0).SinaCD.toString(), QDateTime::currentDateTime(),
+            [](const QString &p) { return QFileInfo::exists(p); }, &renamed);
         if (path.isEmpty()) {
             const QString text = QStringLiteral("取得した部品データに型式がありません。");
             AddLog(text);
@@ -350,7 +348,8 @@ void TfrmOrnixWeb::closeEvent(QCloseEvent *event)
         return;
     }
     if (FFlow.closeAsks()
-        && AskMsg(this, QStringLiteral("設計中ですが、終了しますか？"), cmtWarning, cmbOK, {cmbOK, cmbCancel}) != cmrOK) {
+        && AskMsg(this, QStringLiteral("設計中ですが、終了しますか？"), cmtWarning, cmbOK, { cmbOK, cmbCancel })
+            != cmrOK) {
         event->ignore();
         return;
     }
@@ -371,8 +370,8 @@ bool TfrmOrnixWeb::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-TfrmOrnixWeb *ShowOrnixWeb(QWidget *owner, const QString &sinacd, const QString &sinacdOrg, QWidget *ownerForm,
-                           std::function<void()> refresh)
+TfrmOrnixWeb *ShowOrnixWeb(
+    QWidget *owner, const QString &sinacd, const QString &sinacdOrg, QWidget *ownerForm, std::function<void()> refresh)
 {
     if (!frmOrnixWeb) {
         new TfrmOrnixWeb(owner);

@@ -86,4 +86,4 @@ extern TfrmOrnixWeb *frmOrnixWeb;
 // window when missing (owned by owner); while it is designing only bring it to the front;
 // otherwise restore it, set the codes and the screen to refresh, show it and open the page.
 TfrmOrnixWeb *ShowOrnixWeb(QWidget *owner, const QString &sinacd, const QString &sinacdOrg,
-                           QWidget *ownerForm = nullptr, std::function<void()> refresh = {});
+    QWidget *ownerForm = nullptr, std::function<void()> refresh = {});

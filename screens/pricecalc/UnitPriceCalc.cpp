@@ -22,24 +22,19 @@
 namespace {
 
 const QString Section = QStringLiteral("frmPriceCalc");
-const TFormPlacement DefaultPlacement{10, 10, 850, 364, false};
+const TFormPlacement DefaultPlacement { 10, 10, 850, 364, false };
 
 std::function<double(const QElapsedTimer &)> g_elapsed;
 std::function<void(QPrinter &)> g_printerSetup;
 
 } // namespace
 
-void TfrmPriceCalc::setElapsed(std::function<double(const QElapsedTimer &)> elapsed)
-{
-    g_elapsed = std::move(elapsed);
-}
+void TfrmPriceCalc::setElapsed(std::function<double(const QElapsedTimer &)> elapsed) { g_elapsed = std::move(elapsed); }
 
-void TfrmPriceCalc::setPrinterSetup(std::function<void(QPrinter &)> setup)
-{
-    g_printerSetup = std::move(setup);
-}
+void TfrmPriceCalc::setPrinterSetup(std::function<void(QPrinter &)> setup) { g_printerSetup = std::move(setup); }
 
-TfrmPriceCalc::TfrmPriceCalc(QWidget *owner) : QDialog(owner)
+TfrmPriceCalc::TfrmPriceCalc(QWidget *owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmPriceCalc"));
     setWindowTitle(QStringLiteral("価格計算"));
@@ -143,10 +138,7 @@ void TfrmPriceCalc::Timer2Timer()
         FDot += QStringLiteral("・");
 }
 
-void TfrmPriceCalc::btnCopyClick()
-{
-    QGuiApplication::clipboard()->setText(memResult->toPlainText());
-}
+void TfrmPriceCalc::btnCopyClick() { QGuiApplication::clipboard()->setText(memResult->toPlainText()); }
 
 void TfrmPriceCalc::btnPrintClick()
 {
@@ -213,7 +205,7 @@ void TfrmPriceCalc::done(int result)
 }
 
 void ShowPriceCalc(QWidget *owner, const QString &sinacd, const QString &catalogcode,
-                   const std::optional<QStringList> &materials, bool calcNum1)
+    const std::optional<QStringList> &materials, bool calcNum1)
 {
     TfrmPriceCalc dialog(owner);
     dialog.setSinacd(sinacd);

@@ -68,7 +68,7 @@ private:
 
 // Shows the window modally for a code (the part-design window's price menus).
 void ShowPriceCalc(QWidget *owner, const QString &sinacd, const QString &catalogcode,
-                   const std::optional<QStringList> &materials, bool calcNum1);
+    const std::optional<QStringList> &materials, bool calcNum1);
 
 // The part-design window's price menus: the code alone (no materials), or the code in every
 // material of its type (the list, and single prices or full texts).

@@ -29,7 +29,7 @@ bool shapeAvailable(const QString &type, const QString &programFolder)
     if (!isShapeName(type))
         return false;
     const QString relative = QStringLiteral("select-parts/") + type.left(1) + u'/' + type + QStringLiteral("/parts_")
-                             + type + QStringLiteral(".xml");
+        + type + QStringLiteral(".xml");
     const QString path = QuarnPaths::findCaseInsensitive(CatalogFiles::programFolder(programFolder), relative);
     return QFileInfo(path).isFile();
 }
@@ -40,13 +40,13 @@ QString RakuCatalogCode(const QString &code)
 {
     const QString trimmed = code.trimmed();
     bool design = false;
-    for (const char *head : {"KELD-", "ORNIX-", "J8-", "W9-"})
+    for (const char *head : { "KELD-", "ORNIX-", "J8-", "W9-" })
         design = design || trimmed.startsWith(QLatin1String(head));
     if (!design)
         return trimmed;
     SqlClearSQL();
     SqlAppendSQL(QStringLiteral("Select scatalog from ornixdraw where delflg = '0' and mukou = '0' and sinacd = ")
-                 + SqlQuote(trimmed) + QStringLiteral(" Order by Kousintime Desc"));
+        + SqlQuote(trimmed) + QStringLiteral(" Order by Kousintime Desc"));
     SqlExecute();
     SqlCheckError();
     if (SqlGetRecordCount(0) <= 0)
@@ -68,20 +68,22 @@ QString RakuPreCheck(const QString &code, const QString &programFolder, const QS
     const QStringList parts = code.split(u'-');
     const QString material = parts.mid(0, 2).join(u'-');
     if (rules.readString(QStringLiteral("HAISHI_MATE"), material) == QLatin1String("1"))
-        return QStringLiteral("ご指定の商品 ") + material + QStringLiteral(" の指定材質は廃止となっております。詳しくは")
-               + supportName + ask;
+        return QStringLiteral("ご指定の商品 ") + material
+            + QStringLiteral(" の指定材質は廃止となっております。詳しくは") + supportName + ask;
 
     const QString changed = rules.readString(QStringLiteral("CHG_TYPE"), type);
     if (!changed.isEmpty())
-        return QStringLiteral("型式 ") + type + QStringLiteral(" は、型式 ") + changed + QStringLiteral(" に変更されました。");
+        return QStringLiteral("型式 ") + type + QStringLiteral(" は、型式 ") + changed
+            + QStringLiteral(" に変更されました。");
 
     const QString option = rules.readString(QStringLiteral("HAISHI_OPT"), type);
     if (!option.isEmpty() && code.contains(u'-' + option))
         return QStringLiteral("ご指定の ") + option + QStringLiteral(" オプションは規格廃止となっております。詳しくは")
-               + supportName + ask;
+            + supportName + ask;
 
     if (rules.readString(QStringLiteral("HAISHI_TYPE"), type) == QLatin1String("1"))
-        return QStringLiteral("ご指定の型式 ") + type + QStringLiteral(" は廃止となっております。詳しくは") + supportName + ask;
+        return QStringLiteral("ご指定の型式 ") + type + QStringLiteral(" は廃止となっております。詳しくは")
+            + supportName + ask;
     return {};
 }
 
@@ -130,8 +132,8 @@ TRakuCodes RakuReadClipboard(const QString &text)
 
 QStringList RakuResultCaptions()
 {
-    return {QStringLiteral("No"), QStringLiteral("結果"), QStringLiteral("型式"), QStringLiteral("商品名"),
-            QStringLiteral("ページ"), QStringLiteral("ﾁｪｯｸ結果内容")};
+    return { QStringLiteral("No"), QStringLiteral("結果"), QStringLiteral("型式"), QStringLiteral("商品名"),
+        QStringLiteral("ページ"), QStringLiteral("ﾁｪｯｸ結果内容") };
 }
 
 QByteArray RakuResultsCsv(const QList<QStringList> &rows)

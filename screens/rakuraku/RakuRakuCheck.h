@@ -22,8 +22,8 @@ QString RakuCatalogCode(const QString &code);
 // The rule checks of a code, in order; the message of the first that fails, empty when all
 // pass. The shape file is looked up below programFolder (empty: the running program's);
 // the rule table is read once per call.
-QString RakuPreCheck(const QString &code, const QString &programFolder = {},
-                     const QString &supportName = RakuSupportName);
+QString RakuPreCheck(
+    const QString &code, const QString &programFolder = {}, const QString &supportName = RakuSupportName);
 
 // Codes read for a batch: at most RakuMaxCodes; truncated when more were offered.
 struct TRakuCodes

@@ -46,18 +46,20 @@
 
 TfrmRakuRaku *frmRakuRaku = nullptr;
 
-std::function<QString(QWidget *, const QString &)> TfrmRakuRaku::ChooseReadFile = [](QWidget *owner, const QString &folder) {
-    return QFileDialog::getOpenFileName(owner, QStringLiteral("規格チェック対象のファイルを選択"), folder,
-                                        QStringLiteral("CSV(ｶﾝﾏ区切)ﾌｧｲﾙ (*.csv);;TXT(ﾀﾌﾞ区切)ﾌｧｲﾙ (*.txt);;TSV(ﾀﾌﾞ区切)ﾌｧｲﾙ (*.tsv)"));
-};
+std::function<QString(QWidget *, const QString &)> TfrmRakuRaku::ChooseReadFile
+    = [](QWidget *owner, const QString &folder) {
+          return QFileDialog::getOpenFileName(owner, QStringLiteral("規格チェック対象のファイルを選択"), folder,
+              QStringLiteral("CSV(ｶﾝﾏ区切)ﾌｧｲﾙ (*.csv);;TXT(ﾀﾌﾞ区切)ﾌｧｲﾙ (*.txt);;TSV(ﾀﾌﾞ区切)ﾌｧｲﾙ (*.tsv)"));
+      };
 
-std::function<QString(QWidget *, const QString &)> TfrmRakuRaku::ChooseSaveFile = [](QWidget *owner, const QString &proposed) {
-    QString path = QFileDialog::getSaveFileName(owner, QString(), proposed,
-                                                QStringLiteral("(カンマ区切)CSVファイル (*.CSV *.csv);;すべてのファイル (*)"));
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".CSV");
-    return path;
-};
+std::function<QString(QWidget *, const QString &)> TfrmRakuRaku::ChooseSaveFile
+    = [](QWidget *owner, const QString &proposed) {
+          QString path = QFileDialog::getSaveFileName(owner, QString(), proposed,
+              QStringLiteral("(カンマ区切)CSVファイル (*.CSV *.csv);;すべてのファイル (*)"));
+          if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+              path += QStringLiteral(".CSV");
+          return path;
+      };
 
 namespace {
 
@@ -65,14 +67,11 @@ const QString Section = QStringLiteral("frmRakuRaku");
 const QString LimitText = QStringLiteral("一度に処理できる件数は、999件までです");
 const QString OfflineText = QStringLiteral(
     "インターネットに接続できませんでした。\r\nこの機能をご利用になるには、インターネットに接続する必要があります。");
-const QString CheckHint = QStringLiteral(
-    "型式欄にチェックしたいコードを入力して、【規格チェック】ボタンをクリックしてください。\r\n"
-    "チェックする型式が複数ある場合は、画面下の一括チェックが便利です。");
+const QString CheckHint
+    = QStringLiteral("型式欄にチェックしたいコードを入力して、【規格チェック】ボタンをクリックしてください。\r\n"
+                     "チェックする型式が複数ある場合は、画面下の一括チェックが便利です。");
 
-bool isOnline()
-{
-    return WorkStatus && WorkStatus->isOnline();
-}
+bool isOnline() { return WorkStatus && WorkStatus->isOnline(); }
 
 QString errorText(const std::exception &e)
 {
@@ -114,7 +113,8 @@ void openDocument(const QString &what)
 
 } // namespace
 
-TfrmRakuRaku::TfrmRakuRaku(QWidget *parent) : TQuarnCustomForm(parent)
+TfrmRakuRaku::TfrmRakuRaku(QWidget *parent)
+    : TQuarnCustomForm(parent)
 {
     setObjectName(QStringLiteral("frmRakuRaku"));
     setWindowTitle(QStringLiteral("設計済部品規格チェック・出力"));
@@ -170,16 +170,16 @@ void TfrmRakuRaku::buildSinglePanel(QWidget *panel)
 {
     auto *grid = new QGridLayout(panel);
     grid->addWidget(MakeLabel(panel, QStringLiteral("lbSingleTitle"),
-                              QStringLiteral("■設計済部品規格チェック ... 型式を直接入力して規格チェック")),
-                    0, 0, 1, 6);
+                        QStringLiteral("■設計済部品規格チェック ... 型式を直接入力して規格チェック")),
+        0, 0, 1, 6);
     grid->addWidget(MakeLabel(panel, QStringLiteral("lbSteps"),
-                              QStringLiteral("型式を直接入力する場合\r\n右記のステップに従って\r\nご利用下さい。")),
-                    1, 0, 2, 1);
+                        QStringLiteral("型式を直接入力する場合\r\n右記のステップに従って\r\nご利用下さい。")),
+        1, 0, 2, 1);
     edtSinacd = MakeEdit(panel, QStringLiteral("edtSinacd"));
     btnCheck = MakeButton(panel, QStringLiteral("btnCheck"), QStringLiteral("　規格\r\nチェック"));
     btnClear = MakeButton(panel, QStringLiteral("btnClear"), QStringLiteral("クリア"));
     lbStartHint = MakeLabel(panel, QStringLiteral("lbStartHint"),
-                            QStringLiteral("＊型式を入力して 【規格チェック】 ボタンをクリックしてください"));
+        QStringLiteral("＊型式を入力して 【規格チェック】 ボタンをクリックしてください"));
     lbSinaname = MakeLabel(panel, QStringLiteral("lbSinaname"), QString());
     lbCheckRes = MakeLabel(panel, QStringLiteral("lbCheckRes"), QString());
     lbStep2 = MakeLabel(panel, QStringLiteral("lbStep2"), QStringLiteral("OK→Step3\r\n\r\nNG→再設計"));
@@ -198,7 +198,7 @@ void TfrmRakuRaku::buildSinglePanel(QWidget *panel)
     grid->addWidget(lbStep2, 1, 4, 2, 1);
     grid->addWidget(btnNG, 3, 4);
     auto *tools = new QHBoxLayout;
-    for (QPushButton *b : {btnKakaku, btnZumen, btnDXF, btnDetail})
+    for (QPushButton *b : { btnKakaku, btnZumen, btnDXF, btnDetail })
         tools->addWidget(b);
     grid->addLayout(tools, 1, 5, 2, 1);
     lbCheckRes->setWordWrap(true);
@@ -222,7 +222,7 @@ void TfrmRakuRaku::buildBatchPage(QWidget *page)
 {
     auto *box = new QVBoxLayout(page);
     box->addWidget(MakeLabel(page, QStringLiteral("lbBatchTitle"),
-                             QStringLiteral("■設計済部品規格一括チェック ... ファイルやクリップボードから型式を取り込み一括チェック")));
+        QStringLiteral("■設計済部品規格一括チェック ... ファイルやクリップボードから型式を取り込み一括チェック")));
     auto *line = new QHBoxLayout;
     btnFileRead = MakeButton(page, QStringLiteral("btnFileRead"), QStringLiteral("ﾌｧｲﾙから取込"));
     btnClip = MakeButton(page, QStringLiteral("btnClip"), QStringLiteral("ｸﾘｯﾌﾟボードから貼付"));
@@ -269,7 +269,7 @@ void TfrmRakuRaku::buildBatchPage(QWidget *page)
     btnDetail2 = MakeButton(plRowTools, QStringLiteral("btnDetail2"), QStringLiteral("仕様詳細"));
     btnDetail2->hide();
     btnSaveRes = MakeButton(plRowTools, QStringLiteral("btnSaveRes"), QStringLiteral("ﾁｪｯｸ結果を保存"));
-    for (QPushButton *b : {btnKaKaku2, btnZumen2, btnDXF2, btnNG2, btnDetail2})
+    for (QPushButton *b : { btnKaKaku2, btnZumen2, btnDXF2, btnNG2, btnDetail2 })
         tools->addWidget(b);
     tools->addStretch();
     tools->addWidget(btnSaveRes);
@@ -285,7 +285,8 @@ void TfrmRakuRaku::buildBatchPage(QWidget *page)
     lvPartsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvPartsList->setContextMenuPolicy(Qt::CustomContextMenu);
     lvPartsList->header()->setSectionsClickable(true);
-    for (const auto &[column, width] : {std::pair{colNo, 70}, {colResult, 50}, {colCode, 280}, {colName, 200}, {colPage, 80}})
+    for (const auto &[column, width] :
+        { std::pair { colNo, 70 }, { colResult, 50 }, { colCode, 280 }, { colName, 200 }, { colPage, 80 } })
         lvPartsList->setColumnWidth(column, width);
     box->addWidget(lvPartsList, 1);
 
@@ -296,7 +297,7 @@ void TfrmRakuRaku::buildBatchPage(QWidget *page)
     N2 = PopupMenu1->addAction(QStringLiteral("選択チェック解除"), this, [this] { SetSelectedChecked(false); });
     N2->setObjectName(QStringLiteral("N2"));
     connect(lvPartsList, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(lvPartsList->viewport()->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { PopupMenu1->popup(lvPartsList->viewport()->mapToGlobal(pos)); });
 
     connect(btnFileRead, &QPushButton::clicked, this, &TfrmRakuRaku::btnFileReadClick);
     connect(btnClip, &QPushButton::clicked, this, &TfrmRakuRaku::btnClipClick);
@@ -384,7 +385,7 @@ void TfrmRakuRaku::edtSinacdChange()
 
 void TfrmRakuRaku::EnableSingleTools(bool on)
 {
-    for (QPushButton *b : {btnKakaku, btnZumen, btnDXF})
+    for (QPushButton *b : { btnKakaku, btnZumen, btnDXF })
         b->setEnabled(on);
 }
 
@@ -455,10 +456,7 @@ void TfrmRakuRaku::btnCheckClick()
     edtSinacd->setEnabled(true);
 }
 
-void TfrmRakuRaku::btnNGClick()
-{
-    OpenRedesign(edtSinacd->text().trimmed());
-}
+void TfrmRakuRaku::btnNGClick() { OpenRedesign(edtSinacd->text().trimmed()); }
 
 void TfrmRakuRaku::btnKakakuClick()
 {
@@ -531,13 +529,12 @@ void TfrmRakuRaku::MakeDrawing(const QString &code, bool dxf)
 
 void TfrmRakuRaku::ResetListButtons()
 {
-    for (QWidget *w : {static_cast<QWidget *>(btnFileRead), static_cast<QWidget *>(btnClip),
-                       static_cast<QWidget *>(btnListClear), static_cast<QWidget *>(btnSelAll)})
+    for (QWidget *w : { static_cast<QWidget *>(btnFileRead), static_cast<QWidget *>(btnClip),
+             static_cast<QWidget *>(btnListClear), static_cast<QWidget *>(btnSelAll) })
         w->setEnabled(true);
-    for (QWidget *w : {static_cast<QWidget *>(btnStartCheck), static_cast<QWidget *>(btnStop),
-                       static_cast<QWidget *>(btnKaKaku2), static_cast<QWidget *>(btnZumen2),
-                       static_cast<QWidget *>(btnDXF2), static_cast<QWidget *>(btnNG2),
-                       static_cast<QWidget *>(btnSaveRes)})
+    for (QWidget *w : { static_cast<QWidget *>(btnStartCheck), static_cast<QWidget *>(btnStop),
+             static_cast<QWidget *>(btnKaKaku2), static_cast<QWidget *>(btnZumen2), static_cast<QWidget *>(btnDXF2),
+             static_cast<QWidget *>(btnNG2), static_cast<QWidget *>(btnSaveRes) })
         w->setEnabled(false);
     lbTotal->clear();
     lbCount->clear();
@@ -618,7 +615,7 @@ void TfrmRakuRaku::btnClipClick()
 void TfrmRakuRaku::btnListClearClick()
 {
     if (AskMsg(this, QStringLiteral("リスト内容は、すべてクリアされます。よろしいですか？"), cmtConfirmation, cmbNo,
-               {cmbYes, cmbNo})
+            { cmbYes, cmbNo })
         != cmrYes)
         return;
     lvPartsList->clear();
@@ -662,17 +659,16 @@ void TfrmRakuRaku::UpdateRowTools()
 {
     QTreeWidgetItem *row = SelectedRow();
     const bool ok = !FisChecking && row && row->text(colResult) == QStringLiteral("○");
-    for (QPushButton *b : {btnKaKaku2, btnZumen2, btnDXF2, btnNG2})
+    for (QPushButton *b : { btnKaKaku2, btnZumen2, btnDXF2, btnNG2 })
         b->setEnabled(ok);
 }
 
 void TfrmRakuRaku::SetBatchControlsEnabled(bool on)
 {
-    for (QWidget *w : {static_cast<QWidget *>(btnStartCheck), static_cast<QWidget *>(btnSelAll),
-                       static_cast<QWidget *>(btnListClear), static_cast<QWidget *>(btnFileRead),
-                       static_cast<QWidget *>(btnClip), static_cast<QWidget *>(plRowTools),
-                       static_cast<QWidget *>(plCheck), static_cast<QWidget *>(cbxTitle),
-                       static_cast<QWidget *>(sedtNo)})
+    for (QWidget *w : { static_cast<QWidget *>(btnStartCheck), static_cast<QWidget *>(btnSelAll),
+             static_cast<QWidget *>(btnListClear), static_cast<QWidget *>(btnFileRead), static_cast<QWidget *>(btnClip),
+             static_cast<QWidget *>(plRowTools), static_cast<QWidget *>(plCheck), static_cast<QWidget *>(cbxTitle),
+             static_cast<QWidget *>(sedtNo) })
         w->setEnabled(on);
     btnStop->setEnabled(!on);
     N1->setEnabled(on && lvPartsList->topLevelItemCount() > 0);
@@ -718,7 +714,9 @@ void TfrmRakuRaku::RunBatch()
     struct BusyCursor
     {
         QWidget *page, *stop;
-        BusyCursor(QWidget *p, QWidget *s) : page(p), stop(s)
+        BusyCursor(QWidget *p, QWidget *s)
+            : page(p)
+            , stop(s)
         {
             page->setCursor(Qt::WaitCursor);
             stop->setCursor(Qt::ArrowCursor);
@@ -791,7 +789,8 @@ void TfrmRakuRaku::btnSaveResClick()
         }
         QString error;
         if (!writeFileAtomically(path, RakuResultsCsv(rows), &error))
-            throw EQuarnError(QStringLiteral("ファイルを保存できませんでした：") + path + QStringLiteral("\r\n") + error);
+            throw EQuarnError(
+                QStringLiteral("ファイルを保存できませんでした：") + path + QStringLiteral("\r\n") + error);
         ShowInfoMsg(this, QString::number(rows.size()) + QStringLiteral("件を出力しました。"));
     } catch (const std::exception &e) {
         ShowErrMsg(errorText(e));
@@ -830,7 +829,7 @@ void TfrmRakuRaku::sbtnErrVaskClick()
     TErrorReport report;
     report.online = isOnline();
     report.formOrigin = QStringLiteral("https://")
-                        + (CommDataM && CommDataM->DebugMode() ? ServerSettings::DebugHost : ServerSettings::ProductionHost);
+        + (CommDataM && CommDataM->DebugMode() ? ServerSettings::DebugHost : ServerSettings::ProductionHost);
     report.page = QStringLiteral("3");
     report.programFolder = QuarnPaths::programFolder();
     OpenErrorReport(this, report, openDocument);
@@ -845,5 +844,5 @@ void TfrmRakuRaku::sbtnCloseClick()
 void RegisterRakuRakuTaskForm()
 {
     TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmRakuRaku"),
-                                    [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmRakuRaku(owner); });
+        [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmRakuRaku(owner); });
 }

@@ -25,7 +25,16 @@ class TfrmRakuRaku : public TQuarnCustomForm
     Q_OBJECT
 public:
     // The columns of the result list.
-    enum Column { colNo, colResult, colCode, colName, colPage, colMessage, ColumnCount };
+    enum Column
+    {
+        colNo,
+        colResult,
+        colCode,
+        colName,
+        colPage,
+        colMessage,
+        ColumnCount
+    };
 
     explicit TfrmRakuRaku(QWidget *parent = nullptr);
     ~TfrmRakuRaku() override;

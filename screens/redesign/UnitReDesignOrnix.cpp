@@ -7,9 +7,9 @@
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWork.h"
-#include "WorkWindowLink.h"
 #include "Quarn_Setting.h"
 #include "RuleTables.h"
+#include "WorkWindowLink.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -36,10 +36,7 @@ std::function<void()> g_memberRegistration;
 constexpr int StoredDrawingTag = 100;
 constexpr int MaxUInt16 = 65535;
 
-bool isAddMachiningCode(const QString &code)
-{
-    return code.startsWith(u"W9-") || code.startsWith(u"ORNIX-");
-}
+bool isAddMachiningCode(const QString &code) { return code.startsWith(u"W9-") || code.startsWith(u"ORNIX-"); }
 
 // Removes from text the group that starts with open and ends with the next close; false when
 // there is none.
@@ -63,16 +60,17 @@ int wholeNumber(const QString &text)
     return ok ? v : 0;
 }
 
-QString numberOrEmpty(quint16 v)
-{
-    return v == 0 ? QString() : QString::number(v);
-}
+QString numberOrEmpty(quint16 v) { return v == 0 ? QString() : QString::number(v); }
 
 // Enables a button for the length of an action.
 class DisabledWhile
 {
 public:
-    explicit DisabledWhile(QWidget *w) : m_w(w) { m_w->setEnabled(false); }
+    explicit DisabledWhile(QWidget *w)
+        : m_w(w)
+    {
+        m_w->setEnabled(false);
+    }
     ~DisabledWhile() { m_w->setEnabled(true); }
 
 private:
@@ -84,8 +82,7 @@ private:
 QString CleanOrnixCode(const QString &code)
 {
     QString s = code.trimmed();
-    while (removeGroup(s, u"-(", u')')) {
-    }
+    while (removeGroup(s, u"-(", u')')) { }
     removeGroup(s, u"-[", u']');
     removeGroup(s, u"-{", u'}');
     const qsizetype dulm = s.indexOf(u"DULM-");
@@ -96,17 +93,12 @@ QString CleanOrnixCode(const QString &code)
     return s;
 }
 
-void TfrmReDesignOrnix::setOrnixOpener(OrnixOpener opener)
-{
-    g_ornixOpener = std::move(opener);
-}
+void TfrmReDesignOrnix::setOrnixOpener(OrnixOpener opener) { g_ornixOpener = std::move(opener); }
 
-void TfrmReDesignOrnix::setMemberRegistration(std::function<void()> run)
-{
-    g_memberRegistration = std::move(run);
-}
+void TfrmReDesignOrnix::setMemberRegistration(std::function<void()> run) { g_memberRegistration = std::move(run); }
 
-TfrmReDesignOrnix::TfrmReDesignOrnix(QWidget *parent) : TfrmFileMenteComm(parent, 1)
+TfrmReDesignOrnix::TfrmReDesignOrnix(QWidget *parent)
+    : TfrmFileMenteComm(parent, 1)
 {
     setObjectName(QStringLiteral("frmReDesignOrnix"));
     setWindowTitle(QStringLiteral("設計変更・追加工Ornix"));
@@ -121,9 +113,9 @@ TfrmReDesignOrnix::TfrmReDesignOrnix(QWidget *parent) : TfrmFileMenteComm(parent
         N27 = list->addAction(QStringLiteral("図面表示"), this, &TfrmReDesignOrnix::sbtnPreviewClick);
         list->addSeparator();
         list->addAction(QStringLiteral("データ出力系画面へ"), this,
-                        [this] { WorkWindowLink::openScreen(this, 2, CurrentFolder(), {}); });
+            [this] { WorkWindowLink::openScreen(this, 2, CurrentFolder(), {}); });
         list->addAction(QStringLiteral("見積・発注系画面へ"), this,
-                        [this] { WorkWindowLink::openScreen(this, 3, CurrentFolder(), {}); });
+            [this] { WorkWindowLink::openScreen(this, 3, CurrentFolder(), {}); });
     } else {
         N25 = new QAction(this);
         N26 = new QAction(this);
@@ -222,11 +214,15 @@ void TfrmReDesignOrnix::buildPanel()
         const char *caption;
     };
     const TitleField fields[] = {
-        {&edtUserSinaname, "edtUserSinaname", 74, "部品名称："}, {&edtUserSinacd, "edtUserSinacd", 60, "図番："},
-        {&edtBuban, "edtBuban", 4, "部番："},                    {&edtSuryo, "edtSuryo", 5, "数量："},
-        {&edtKenzu, "edtKenzu", 20, "検図："},                   {&edtSekkei, "edtSekkei", 20, "設計："},
-        {&edtSeizu, "edtSeizu", 20, "製図："},                   {&edtShamei, "edtShamei", 30, "社名："},
-        {&edtWeight, "edtWeight", 20, "重量(g)："},
+        { &edtUserSinaname, "edtUserSinaname", 74, "部品名称：" },
+        { &edtUserSinacd, "edtUserSinacd", 60, "図番：" },
+        { &edtBuban, "edtBuban", 4, "部番：" },
+        { &edtSuryo, "edtSuryo", 5, "数量：" },
+        { &edtKenzu, "edtKenzu", 20, "検図：" },
+        { &edtSekkei, "edtSekkei", 20, "設計：" },
+        { &edtSeizu, "edtSeizu", 20, "製図：" },
+        { &edtShamei, "edtShamei", 30, "社名：" },
+        { &edtWeight, "edtWeight", 20, "重量(g)：" },
     };
     for (const TitleField &f : fields) {
         *f.edit = edit(f.name, f.length, false);
@@ -291,8 +287,8 @@ QString TfrmReDesignOrnix::CurrentFilePath() const
 
 QList<QWidget *> TfrmReDesignOrnix::titleBlock() const
 {
-    return {edtUserSinaname, edtUserSinacd, edtBuban, edtSuryo, edtKenzu,
-            edtSekkei,       edtSeizu,      edtShamei, edtWeight, memZuBikou};
+    return { edtUserSinaname, edtUserSinacd, edtBuban, edtSuryo, edtKenzu, edtSekkei, edtSeizu, edtShamei, edtWeight,
+        memZuBikou };
 }
 
 void TfrmReDesignOrnix::showEvent(QShowEvent *event)
@@ -307,9 +303,9 @@ void TfrmReDesignOrnix::showEvent(QShowEvent *event)
 void TfrmReDesignOrnix::ClearPanel()
 {
     m_filling = true;
-    for (QLineEdit *e : {edtSinacd, edtMirvtancd, edtMirvcd, edtSinaname, edtMate, edtFace, edtNetu})
+    for (QLineEdit *e : { edtSinacd, edtMirvtancd, edtMirvcd, edtSinaname, edtMate, edtFace, edtNetu })
         e->clear();
-    for (QLabel *l : {lbSinaKeta, lbMirvKeta, lbSaveday, lbKousinday, lbOrnix, lbFileName, lbDrawInfo})
+    for (QLabel *l : { lbSinaKeta, lbMirvKeta, lbSaveday, lbKousinday, lbOrnix, lbFileName, lbDrawInfo })
         l->clear();
     lbNetu->setText(QStringLiteral("熱処理："));
     lbFace->setText(QStringLiteral("表面処理："));
@@ -319,9 +315,9 @@ void TfrmReDesignOrnix::ClearPanel()
     }
     memZuBikou->clear();
     m_filling = false;
-    for (QWidget *b : {static_cast<QWidget *>(sbtnPreview), static_cast<QWidget *>(sbtnReDesign),
-                       static_cast<QWidget *>(sbtnOrnix), static_cast<QWidget *>(sbtnZuKousin),
-                       static_cast<QWidget *>(sbtnGetName)})
+    for (QWidget *b :
+        { static_cast<QWidget *>(sbtnPreview), static_cast<QWidget *>(sbtnReDesign), static_cast<QWidget *>(sbtnOrnix),
+            static_cast<QWidget *>(sbtnZuKousin), static_cast<QWidget *>(sbtnGetName) })
         b->setEnabled(false);
     FEdited = false;
 }
@@ -481,8 +477,7 @@ void TfrmReDesignOrnix::sbtnReDesignClick()
         frmQuarnWork->setNocheck(p.Kind == u'1' && !quarnCD.startsWith(u"DULM-"));
         // Opened from a saved part (no sender): the new window takes the file's path, and with it
         // its title block and its folder, and the check flag.
-        frmQuarnWork->OpenVASK(nullptr, code, p.InputParts.toString(), p.StackPanel.toString(),
-                               p.Position.toString());
+        frmQuarnWork->OpenVASK(nullptr, code, p.InputParts.toString(), p.StackPanel.toString(), p.Position.toString());
     } catch (const std::exception &e) {
         ShowErrMsg(QString::fromUtf8(e.what()));
     }
@@ -501,22 +496,21 @@ void TfrmReDesignOrnix::sbtnOrnixClick()
         }
         const TNowUserInfo &user = WorkStatus->NowUserInfo;
         if (user.MemberType == tNohaveID || user.MemberType == tFirstLogin) {
-            ShowErrMsg(QStringLiteral("追加工Ornixは、「ＥＣサービスメンバー」又は、「ＺＯＸ利用登録メンバー」のみご利用可能です。"));
+            ShowErrMsg(QStringLiteral(
+                "追加工Ornixは、「ＥＣサービスメンバー」又は、「ＺＯＸ利用登録メンバー」のみご利用可能です。"));
             return;
         }
         if (user.CUST_NO.trimmed().isEmpty()) {
-            std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-                this,
-                QStringLiteral("お客様の登録情報が不完全です。再度、「Quarn会員登録」を行ってください。") +
-                    QStringLiteral("\r\n") + QStringLiteral("登録画面を起動します。よろしいですか？"),
-                cmtError, cmbOK, {cmbOK, cmbCancel}));
+            std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this,
+                QStringLiteral("お客様の登録情報が不完全です。再度、「Quarn会員登録」を行ってください。")
+                    + QStringLiteral("\r\n") + QStringLiteral("登録画面を起動します。よろしいですか？"),
+                cmtError, cmbOK, { cmbOK, cmbCancel }));
             if (dlg->exec() == cmrOK && g_memberRegistration)
                 g_memberRegistration();
             return;
         }
-        const QString sizeWarning =
-            QStringLiteral("ご指定の寸法ではOrnixをご利用いただけません。") + QStringLiteral("\r\n") +
-            QStringLiteral("お問い合わせください。");
+        const QString sizeWarning = QStringLiteral("ご指定の寸法ではOrnixをご利用いただけません。")
+            + QStringLiteral("\r\n") + QStringLiteral("お問い合わせください。");
         TVaskParts &p = FMyVaskFILE.PartsRec.first();
         if (p.Kind == u'3') {
             ShowWarnMsg(sizeWarning);
@@ -661,7 +655,5 @@ void TfrmReDesignOrnix::setOpenQmfFile(const QString &path)
 void RegisterReDesignTaskForm()
 {
     TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmReDesignOrnix"),
-                                    [](TfrmQuarnWork *owner, const QStringList &) -> TQuarnCustomForm * {
-                                        return new TfrmReDesignOrnix(owner);
-                                    });
+        [](TfrmQuarnWork *owner, const QStringList &) -> TQuarnCustomForm * { return new TfrmReDesignOrnix(owner); });
 }

@@ -65,10 +65,10 @@ private:
 
     QWidget *shtRedesign;
     QLineEdit *edtSinacd, *edtMirvtancd, *edtMirvcd, *edtSinaname, *edtMate, *edtFace, *edtNetu;
-    QLabel *lbSinaKeta, *lbMirvKeta, *lbSaveday, *lbKousinday, *lbOrnix, *lbFileName, *lbFace, *lbNetu,
-        *lbDrawInfo, *lbChageDisp;
-    QLineEdit *edtUserSinaname, *edtUserSinacd, *edtBuban, *edtSuryo, *edtKenzu, *edtSekkei, *edtSeizu,
-        *edtShamei, *edtWeight;
+    QLabel *lbSinaKeta, *lbMirvKeta, *lbSaveday, *lbKousinday, *lbOrnix, *lbFileName, *lbFace, *lbNetu, *lbDrawInfo,
+        *lbChageDisp;
+    QLineEdit *edtUserSinaname, *edtUserSinacd, *edtBuban, *edtSuryo, *edtKenzu, *edtSekkei, *edtSeizu, *edtShamei,
+        *edtWeight;
     QPlainTextEdit *memZuBikou;
     QPushButton *sbtnGetName, *sbtnPreview, *sbtnReDesign, *sbtnOrnix, *sbtnZuKousin;
     QAction *N25, *N26, *N27;

@@ -72,7 +72,10 @@ QString readHistory(const QString &path)
 
 } // namespace
 
-TfrmSetting::TfrmSetting(QWidget *owner, TCommDataM &dm, TWorkStatus &ws) : QDialog(owner), m_dm(dm), m_ws(ws)
+TfrmSetting::TfrmSetting(QWidget *owner, TCommDataM &dm, TWorkStatus &ws)
+    : QDialog(owner)
+    , m_dm(dm)
+    , m_ws(ws)
 {
     setObjectName(QStringLiteral("frmSetting"));
     setWindowTitle(QStringLiteral("環境設定"));
@@ -92,7 +95,8 @@ TfrmSetting::TfrmSetting(QWidget *owner, TCommDataM &dm, TWorkStatus &ws) : QDia
     row->addWidget(btnClose);
     outer->addWidget(bottom);
     btnReset->setVisible(false);
-    connect(PageCtl, &QTabWidget::currentChanged, this, [this](int index) { btnReset->setVisible(index == KidouPage); });
+    connect(
+        PageCtl, &QTabWidget::currentChanged, this, [this](int index) { btnReset->setVisible(index == KidouPage); });
     connect(btnReset, &QPushButton::clicked, this, &TfrmSetting::btnResetClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmSetting::btnCloseClick);
     noDefaultButtons(this);
@@ -112,8 +116,11 @@ QWidget *TfrmSetting::buildProfile()
     lbSetumei = named(new QLabel(page), "lbSetumei");
     lbSetumei->setWordWrap(true);
     col->addWidget(lbSetumei);
-    lbLink = named(new QLabel(QStringLiteral("<a href=\"#\">登録内容に誤りがある場合は、ＺＯＸにログイン後こちらから変更してください</a>"), page),
-                   "lbLink");
+    lbLink = named(
+        new QLabel(QStringLiteral(
+                       "<a href=\"#\">登録内容に誤りがある場合は、ＺＯＸにログイン後こちらから変更してください</a>"),
+            page),
+        "lbLink");
     lbLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(lbLink, &QLabel::linkActivated, this, [] { openDocument(CustomerPageUrl); });
     col->addWidget(lbLink);
@@ -141,7 +148,8 @@ QWidget *TfrmSetting::buildProfile()
     enter->watch(edtLoginID);
     enter->watch(edtPW);
 
-    auto *box = named(new QGroupBox(QStringLiteral("登録内容（表示されている項目は編集できません）"), page), "gboxProfile");
+    auto *box
+        = named(new QGroupBox(QStringLiteral("登録内容（表示されている項目は編集できません）"), page), "gboxProfile");
     auto *form = new QFormLayout(box);
     auto *codeRow = new QHBoxLayout;
     edtTokucd = MakeEdit(box, "edtTokucd", 6);
@@ -169,12 +177,13 @@ QWidget *TfrmSetting::buildProfile()
     sbtnApply = named(new QPushButton(QStringLiteral("適用"), box), "sbtnApply");
     form->addRow(QString(), sbtnApply);
     col->addWidget(box);
-    cbxQ12 = named(new QCheckBox(QStringLiteral("「Quarnクラブ」の各種情報（ご案内、更新等）をメールで受信する"), page), "cbxQ12");
+    cbxQ12 = named(
+        new QCheckBox(QStringLiteral("「Quarnクラブ」の各種情報（ご案内、更新等）をメールで受信する"), page), "cbxQ12");
     cbxQ12->setChecked(true);
     col->addWidget(cbxQ12);
     col->addStretch();
 
-    for (QLineEdit *e : {edtTokucd, edtTokuName, edtTel, edtFax, edtKoujo, edtBusho, edtTantou, edtEMail})
+    for (QLineEdit *e : { edtTokucd, edtTokuName, edtTel, edtFax, edtKoujo, edtBusho, edtTantou, edtEMail })
         connect(e, &QLineEdit::textChanged, sbtnApply, [this] { sbtnApply->setEnabled(true); });
     connect(sbtnCheck, &QPushButton::clicked, this, &TfrmSetting::sbtnCheckClick);
     connect(btnTouroku, &QPushButton::clicked, this, &TfrmSetting::btnTourokuClick);
@@ -229,11 +238,15 @@ QWidget *TfrmSetting::buildKidou()
 
     auto *etc = new QGroupBox(QStringLiteral("その他の動作設定"), page);
     auto *etcCol = new QVBoxLayout(etc);
-    cbxAutoCloseOld = named(new QCheckBox(QStringLiteral("同時オープン上限数に超える場合、一番古い画面を強制的に閉じる"), etc), "cbxAutoCloseOld");
+    cbxAutoCloseOld
+        = named(new QCheckBox(QStringLiteral("同時オープン上限数に超える場合、一番古い画面を強制的に閉じる"), etc),
+            "cbxAutoCloseOld");
     cbxVerCheck = named(new QCheckBox(QStringLiteral("起動時にﾊﾞｰｼﾞｮﾝﾁｪｯｸする"), etc), "cbxVerCheck");
-    cbxOnlineCheck = named(new QCheckBox(QStringLiteral("ｲﾝﾀｰﾈｯﾄの接続確認を都度行なう　（常時接続の方はﾁｪｯｸOFF可）"), etc), "cbxOnlineCheck");
+    cbxOnlineCheck
+        = named(new QCheckBox(QStringLiteral("ｲﾝﾀｰﾈｯﾄの接続確認を都度行なう　（常時接続の方はﾁｪｯｸOFF可）"), etc),
+            "cbxOnlineCheck");
     cbxOFFLine = named(new QCheckBox(QStringLiteral("オフライン仕様に設定する（ネット非接続）"), etc), "cbxOFFLine");
-    for (QCheckBox *b : {cbxAutoCloseOld, cbxVerCheck, cbxOnlineCheck, cbxOFFLine})
+    for (QCheckBox *b : { cbxAutoCloseOld, cbxVerCheck, cbxOnlineCheck, cbxOFFLine })
         etcCol->addWidget(b);
     sbtnEtcSet = named(new QPushButton(QStringLiteral("適用"), etc), "sbtnEtcSet");
     etcCol->addWidget(sbtnEtcSet, 0, Qt::AlignRight);
@@ -241,11 +254,11 @@ QWidget *TfrmSetting::buildKidou()
     col->addStretch();
 
     connect(sedtKeta, &QSpinBox::valueChanged, sbtnKeta, [this] { sbtnKeta->setEnabled(true); });
-    for (QLineEdit *e : {edtCompany, edtKenzu, edtSekkei, edtSeizu})
+    for (QLineEdit *e : { edtCompany, edtKenzu, edtSekkei, edtSeizu })
         connect(e, &QLineEdit::textChanged, sbtnZumen, [this] { sbtnZumen->setEnabled(true); });
-    for (QSpinBox *s : {sedtOpenVask, sedtOpenDulm})
+    for (QSpinBox *s : { sedtOpenVask, sedtOpenDulm })
         connect(s, &QSpinBox::valueChanged, sbtnOpenSet, [this] { sbtnOpenSet->setEnabled(true); });
-    for (QCheckBox *b : {cbxAutoCloseOld, cbxVerCheck, cbxOnlineCheck, cbxOFFLine})
+    for (QCheckBox *b : { cbxAutoCloseOld, cbxVerCheck, cbxOnlineCheck, cbxOFFLine })
         connect(b, &QCheckBox::toggled, sbtnEtcSet, [this] { sbtnEtcSet->setEnabled(true); });
     connect(cbxOFFLine, &QCheckBox::toggled, this, [this](bool offline) {
         cbxVerCheck->setEnabled(!offline);
@@ -262,11 +275,15 @@ QWidget *TfrmSetting::buildEtc()
 {
     auto *page = named(new QWidget, "stEtcSet");
     auto *col = new QVBoxLayout(page);
-    cbxOpenPDFViewer = named(new QCheckBox(QStringLiteral("[ 図面表示 ]の際にPDF図面を関連付けされたビュワーで開く"), page), "cbxOpenPDFViewer");
+    cbxOpenPDFViewer
+        = named(new QCheckBox(QStringLiteral("[ 図面表示 ]の際にPDF図面を関連付けされたビュワーで開く"), page),
+            "cbxOpenPDFViewer");
     col->addWidget(cbxOpenPDFViewer);
     auto *proxy = new QGroupBox(QStringLiteral("プロキシサーバー"), page);
     auto *form = new QFormLayout(proxy);
-    cbxUseProxy = named(new QCheckBox(QStringLiteral("プロキシサーバーを手動設定する　（再起動後に設定は有効になります）"), proxy), "cbxUseProxy");
+    cbxUseProxy = named(
+        new QCheckBox(QStringLiteral("プロキシサーバーを手動設定する　（再起動後に設定は有効になります）"), proxy),
+        "cbxUseProxy");
     form->addRow(cbxUseProxy);
     edtAddress = MakeEdit(proxy, "edtAddress", 0);
     form->addRow(QStringLiteral("アドレス"), edtAddress);
@@ -289,7 +306,7 @@ QWidget *TfrmSetting::buildEtc()
     connect(cbxOpenPDFViewer, &QCheckBox::toggled, this, [this](bool on) { m_dm.setOpenPDFViewer(on); });
     connect(cbxUseProxy, &QCheckBox::toggled, this, [this](bool on) { setProxyEditable(on); });
     connect(cbxUseProxy, &QCheckBox::toggled, sbtnProxy, [this] { sbtnProxy->setEnabled(true); });
-    for (QLineEdit *e : {edtAddress, edtPort, edtUserName, edtPassWord})
+    for (QLineEdit *e : { edtAddress, edtPort, edtUserName, edtPassWord })
         connect(e, &QLineEdit::textChanged, sbtnProxy, [this] { sbtnProxy->setEnabled(true); });
     connect(sbtnProxy, &QPushButton::clicked, this, &TfrmSetting::sbtnProxyClick);
     return page;
@@ -321,13 +338,13 @@ QWidget *TfrmSetting::buildVersion()
 
 void TfrmSetting::setProxyEditable(bool on)
 {
-    for (QLineEdit *e : {edtAddress, edtPort, edtUserName, edtPassWord})
+    for (QLineEdit *e : { edtAddress, edtPort, edtUserName, edtPassWord })
         e->setReadOnly(!on);
 }
 
 void TfrmSetting::setProfileReadOnly(bool readOnly)
 {
-    for (QLineEdit *e : {edtTokucd, edtTokuName, edtTel, edtFax, edtKoujo, edtBusho, edtTantou, edtEMail})
+    for (QLineEdit *e : { edtTokucd, edtTokuName, edtTel, edtFax, edtKoujo, edtBusho, edtTantou, edtEMail })
         e->setReadOnly(readOnly);
 }
 
@@ -368,7 +385,7 @@ void TfrmSetting::ShowSettings()
         edtAddress->setText(host);
         edtPort->setText(QString::number(port));
     }
-    for (QPushButton *b : {sbtnKeta, sbtnZumen, sbtnOpenSet, sbtnEtcSet, sbtnProxy})
+    for (QPushButton *b : { sbtnKeta, sbtnZumen, sbtnOpenSet, sbtnEtcSet, sbtnProxy })
         b->setEnabled(false);
 }
 
@@ -389,7 +406,7 @@ void TfrmSetting::FormShow()
     lbVersion->setText(VersionNumberToText(m_ws.REG_SysVer()));
     const QString exeVer = QCoreApplication::applicationVersion();
     lbExeVer->setText(exeVer.isEmpty() ? VersionNumberToText(m_ws.REG_ExeVer()) : exeVer);
-    for (QLineEdit *e : {edtTokucd, edtTokuName, edtTel, edtFax, edtKoujo, edtBusho, edtTantou, edtEMail})
+    for (QLineEdit *e : { edtTokucd, edtTokuName, edtTel, edtFax, edtKoujo, edtBusho, edtTantou, edtEMail })
         e->clear();
     setProfileReadOnly(true);
     ShowMemberStatus();
@@ -402,8 +419,9 @@ void TfrmSetting::ShowMemberStatus()
     const bool profileActive = PageCtl->currentIndex() == ProfilePage;
     if (u.MemberType == tZOXUser || u.MemberType == tECUser) {
         setProfileReadOnly(true);
-        setStatus(u.MemberType == tZOXUser ? QStringLiteral("ZOX会員で登録済みです。") : QStringLiteral("ECサービスメンバーで登録済みです。"),
-                  false);
+        setStatus(u.MemberType == tZOXUser ? QStringLiteral("ZOX会員で登録済みです。")
+                                           : QStringLiteral("ECサービスメンバーで登録済みです。"),
+            false);
         lbSetumei->setText(QStringLiteral("他の認証IDに変更する場合、ﾛｸﾞｲﾝID,ﾊﾟｽﾜｰﾄﾞを入力して[認証ﾁｪｯｸ]してください"));
         btnTouroku->setVisible(false);
         lbLink->setVisible(true);
@@ -455,8 +473,9 @@ void TfrmSetting::sbtnCheckClick()
             edtBusho->setText(u.BushoNM);
             edtEMail->setText(u.EMail);
             lbUserCode->setText(QStringLiteral("(") + u.CUST_NO + QStringLiteral(")"));
-            setStatus(u.MemberType == tZOXUser ? QStringLiteral("ZOX会員で登録済みです。") : QStringLiteral("ECサービスメンバーで登録済みです。"),
-                      false);
+            setStatus(u.MemberType == tZOXUser ? QStringLiteral("ZOX会員で登録済みです。")
+                                               : QStringLiteral("ECサービスメンバーで登録済みです。"),
+                false);
             sbtnApply->setEnabled(false);
             m_ws.setANS_Q12(cbxQ12->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
             if (m_ws.QuarnTouroku())
@@ -545,7 +564,7 @@ void TfrmSetting::sbtnEtcSetClick()
     m_dm.setOFFLine(cbxOFFLine->isChecked());
     if (QWidget *main = mainWindow())
         main->setWindowTitle(QStringLiteral("アプリ版Quarn V") + VersionNumberToText(m_ws.REG_SysVer())
-                             + (m_dm.OFFLine() ? QStringLiteral(" (ネット非接続モード）") : QString()));
+            + (m_dm.OFFLine() ? QStringLiteral(" (ネット非接続モード）") : QString()));
     sbtnEtcSet->setEnabled(false);
 }
 
@@ -595,17 +614,20 @@ void TfrmSetting::btnResetClick()
 void TfrmSetting::btnCloseClick()
 {
     // In this order: profile, part saving, drawing, open limits, other behaviour, proxy.
-    const struct {
+    const struct
+    {
         QPushButton *button;
         const char16_t *question;
         std::function<void()> apply;
     } groups[] = {
-        {sbtnApply, u"「プロフィール設定」の更新を保存しますか？", [this] { sbtnApplyClick(); }},
-        {sbtnKeta, u"「部品保存時の設定」の更新を保存しますか？", [this] { sbtnKetaClick(); }},
-        {sbtnZumen, u"「図面出力時の設定」の更新を保存しますか？", [this] { sbtnZumenClick(); }},
-        {sbtnOpenSet, u"「部品設計、Tolvanの同時オープン制限数の設定」の更新を保存しますか？", [this] { sbtnOpenSetClick(); }},
-        {sbtnEtcSet, u"「その他の動作設定」の設定の更新を保存しますか？", [this] { sbtnEtcSetClick(); }},
-        {sbtnProxy, u"「その他設定」タグの「プロキシサーバー」設定の更新を保存しますか？", [this] { sbtnProxyClick(); }},
+        { sbtnApply, u"「プロフィール設定」の更新を保存しますか？", [this] { sbtnApplyClick(); } },
+        { sbtnKeta, u"「部品保存時の設定」の更新を保存しますか？", [this] { sbtnKetaClick(); } },
+        { sbtnZumen, u"「図面出力時の設定」の更新を保存しますか？", [this] { sbtnZumenClick(); } },
+        { sbtnOpenSet, u"「部品設計、Tolvanの同時オープン制限数の設定」の更新を保存しますか？",
+            [this] { sbtnOpenSetClick(); } },
+        { sbtnEtcSet, u"「その他の動作設定」の設定の更新を保存しますか？", [this] { sbtnEtcSetClick(); } },
+        { sbtnProxy, u"「その他設定」タグの「プロキシサーバー」設定の更新を保存しますか？",
+            [this] { sbtnProxyClick(); } },
     };
     for (const auto &g : groups)
         if (g.button->isEnabled() && AskYesNo(this, QString::fromUtf16(g.question), cmtConfirmation) == cmrYes)

@@ -24,7 +24,13 @@ class TfrmSetting : public QDialog
 {
     Q_OBJECT
 public:
-    enum Page { ProfilePage = 0, KidouPage = 1, EtcPage = 2, VersionPage = 3 };
+    enum Page
+    {
+        ProfilePage = 0,
+        KidouPage = 1,
+        EtcPage = 2,
+        VersionPage = 3
+    };
 
     TfrmSetting(QWidget *owner, TCommDataM &dm, TWorkStatus &ws);
 

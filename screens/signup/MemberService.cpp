@@ -59,21 +59,18 @@ void noDefaultButtons(QWidget *dialog)
 
 void ShowInfo(QWidget *owner, const QString &text)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtInformation, cmbOK, {cmbOK}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtInformation, cmbOK, { cmbOK }));
     dlg->exec();
 }
 
 TQuarnModalResult AskYesNo(QWidget *owner, const QString &text, TQuarnMsgDlgType type)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, type, cmbYes, {cmbYes, cmbNo}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, type, cmbYes, { cmbYes, cmbNo }));
     dlg->exec();
     return dlg->QuarnModalResult();
 }
 
-void EnterAsTab::watch(QWidget *edit)
-{
-    edit->installEventFilter(this);
-}
+void EnterAsTab::watch(QWidget *edit) { edit->installEventFilter(this); }
 
 bool EnterAsTab::eventFilter(QObject *watched, QEvent *event)
 {

@@ -3,8 +3,8 @@
 // addresses and the help-desk line (settings of the installation), the ID check both run,
 // the small boxes they ask with, and Enter acting as Tab in their edits.
 
-#include "QuarnMessageDlg.h"
 #include "NamedControls.h"
+#include "QuarnMessageDlg.h"
 
 #include <QObject>
 #include <QString>
@@ -45,7 +45,10 @@ TQuarnModalResult AskYesNo(QWidget *owner, const QString &text, TQuarnMsgDlgType
 class EnterAsTab : public QObject
 {
 public:
-    explicit EnterAsTab(QObject *parent) : QObject(parent) {}
+    explicit EnterAsTab(QObject *parent)
+        : QObject(parent)
+    {
+    }
     void watch(QWidget *edit);
 
 protected:

@@ -21,7 +21,13 @@ class TfrmKaiinTouroku : public QDialog
 {
     Q_OBJECT
 public:
-    enum Page { FirstPage = 0, ProfilePage = 1, QuestionPage = 2, OfflinePage = 3 };
+    enum Page
+    {
+        FirstPage = 0,
+        ProfilePage = 1,
+        QuestionPage = 2,
+        OfflinePage = 3
+    };
 
     TfrmKaiinTouroku(QWidget *owner, TCommDataM &dm, TWorkStatus &ws);
 
@@ -43,8 +49,9 @@ private:
     // Opens a document of the folder "pdf" of the program folder named by Browser.ini [PDF].
     void openPdf(const QString &key, const QString &defaultName);
     QButtonGroup *question(QWidget *page, const QString &title, const QStringList &names, const QStringList &captions,
-                           class QVBoxLayout *column);
-    void insertRegistration(const QString &duties, const QString &pcUse, const QString &industry, const QString &seminar);
+        class QVBoxLayout *column);
+    void insertRegistration(
+        const QString &duties, const QString &pcUse, const QString &industry, const QString &seminar);
 
     TCommDataM &m_dm;
     TWorkStatus &m_ws;

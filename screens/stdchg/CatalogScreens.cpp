@@ -5,6 +5,6 @@
 
 void RegisterStdChgTaskForm()
 {
-    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmSTDChg"),
-                                    [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmSTDChg(owner); });
+    TfrmQuarnWork::RegisterTaskForm(
+        QStringLiteral("TfrmSTDChg"), [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmSTDChg(owner); });
 }

@@ -3,12 +3,12 @@
 #include "CodeInput.h"
 #include "Cp932.h"
 #include "MruList.h"
+#include "NamedControls.h"
 #include "QuarnConvert.h"
 #include "QuarnMain.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWork.h"
 #include "UnitSerchMirvCode.h"
-#include "NamedControls.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,9 +30,8 @@
 
 TfrmSTDChg *frmSTDChg = nullptr;
 
-std::function<QString(QWidget *)> TfrmSTDChg::ChooseCsvFile = [](QWidget *owner) {
-    return QFileDialog::getOpenFileName(owner, {}, {}, QStringLiteral("csvファイル (*.csv)"));
-};
+std::function<QString(QWidget *)> TfrmSTDChg::ChooseCsvFile
+    = [](QWidget *owner) { return QFileDialog::getOpenFileName(owner, {}, {}, QStringLiteral("csvファイル (*.csv)")); };
 
 namespace {
 
@@ -48,14 +47,11 @@ using TStdConvertEx = WithStdCode<TQuarnConvertEx>;
 
 void ShowPlainMessage(QWidget *owner, const QString &text)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtInformation, cmbOK, {cmbOK}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtInformation, cmbOK, { cmbOK }));
     dlg->exec();
 }
 
-QString Quoted(const QString &text)
-{
-    return u'"' + text + u'"';
-}
+QString Quoted(const QString &text) { return u'"' + text + u'"'; }
 
 QLabel *WrappedLabel(QWidget *parent, const QString &text)
 {
@@ -66,7 +62,8 @@ QLabel *WrappedLabel(QWidget *parent, const QString &text)
 
 } // namespace
 
-TfrmSTDChg::TfrmSTDChg(QWidget *parent) : TQuarnCustomForm(parent)
+TfrmSTDChg::TfrmSTDChg(QWidget *parent)
+    : TQuarnCustomForm(parent)
 {
     setObjectName(QStringLiteral("frmSTDChg"));
     setWindowTitle(QStringLiteral("標準部品型式からQuarn類似商品を検索"));
@@ -74,9 +71,11 @@ TfrmSTDChg::TfrmSTDChg(QWidget *parent) : TQuarnCustomForm(parent)
 
     auto *column = new QVBoxLayout(this);
     column->addWidget(WrappedLabel(this, QStringLiteral("標準部品の発注型式をQuarnの発注型式へ置き換える")));
-    column->addWidget(WrappedLabel(this, QStringLiteral("●下記に発注型式を入力して「型式置換」をクリックしてください。→設計画面が開きます")));
+    column->addWidget(WrappedLabel(
+        this, QStringLiteral("●下記に発注型式を入力して「型式置換」をクリックしてください。→設計画面が開きます")));
     column->addWidget(WrappedLabel(this, QStringLiteral("取付板・ブラケット、板金/プレート加工品")));
-    column->addWidget(WrappedLabel(this, QStringLiteral("（対象：2009年度版カタログ掲載　板金/プレート加工品（QZ□□□/QJ□□□ のみ））")));
+    column->addWidget(WrappedLabel(
+        this, QStringLiteral("（対象：2009年度版カタログ掲載　板金/プレート加工品（QZ□□□/QJ□□□ のみ））")));
 
     auto *row = new QHBoxLayout;
     edtTypeCD = new QLineEdit(this);
@@ -101,15 +100,14 @@ TfrmSTDChg::TfrmSTDChg(QWidget *parent) : TQuarnCustomForm(parent)
     sbtnStop->setEnabled(false);
     lbCnt = new QLabel(QStringLiteral("0件"), this);
     lbCnt->setObjectName(QStringLiteral("lbCnt"));
-    for (QWidget *w : {static_cast<QWidget *>(Image4), static_cast<QWidget *>(sbtnIkkatu),
-                       static_cast<QWidget *>(sbtn10Std), static_cast<QWidget *>(sbtnIkkatuSTD),
-                       static_cast<QWidget *>(sbtnStop), static_cast<QWidget *>(lbCnt)})
+    for (QWidget *w :
+        { static_cast<QWidget *>(Image4), static_cast<QWidget *>(sbtnIkkatu), static_cast<QWidget *>(sbtn10Std),
+            static_cast<QWidget *>(sbtnIkkatuSTD), static_cast<QWidget *>(sbtnStop), static_cast<QWidget *>(lbCnt) })
         batch->addWidget(w);
     batch->addStretch(1);
     column->addLayout(batch);
-    for (QWidget *w : {static_cast<QWidget *>(sbtnIkkatu), static_cast<QWidget *>(sbtn10Std),
-                       static_cast<QWidget *>(sbtnIkkatuSTD), static_cast<QWidget *>(sbtnStop),
-                       static_cast<QWidget *>(lbCnt)})
+    for (QWidget *w : { static_cast<QWidget *>(sbtnIkkatu), static_cast<QWidget *>(sbtn10Std),
+             static_cast<QWidget *>(sbtnIkkatuSTD), static_cast<QWidget *>(sbtnStop), static_cast<QWidget *>(lbCnt) })
         w->setVisible(false);
 
     column->addWidget(WrappedLabel(this, QStringLiteral("丸もの、ホルダ、非金属部品等")));
@@ -169,9 +167,9 @@ bool TfrmSTDChg::eventFilter(QObject *watched, QEvent *event)
         const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & all) == all) {
             const bool show = !sbtnIkkatu->isVisible();
-            for (QWidget *w : {static_cast<QWidget *>(sbtnIkkatu), static_cast<QWidget *>(lbCnt),
-                               static_cast<QWidget *>(sbtnStop), static_cast<QWidget *>(sbtn10Std),
-                               static_cast<QWidget *>(sbtnIkkatuSTD)})
+            for (QWidget *w :
+                { static_cast<QWidget *>(sbtnIkkatu), static_cast<QWidget *>(lbCnt), static_cast<QWidget *>(sbtnStop),
+                    static_cast<QWidget *>(sbtn10Std), static_cast<QWidget *>(sbtnIkkatuSTD) })
                 w->setVisible(show);
             return true;
         }
@@ -223,15 +221,9 @@ void TfrmSTDChg::sbtn10StdClick()
         ShowPlainMessage(this, convert.ResultMes());
 }
 
-void TfrmSTDChg::sbtnIkkatuClick()
-{
-    RunBatch(false);
-}
+void TfrmSTDChg::sbtnIkkatuClick() { RunBatch(false); }
 
-void TfrmSTDChg::sbtnIkkatuSTDClick()
-{
-    RunBatch(true);
-}
+void TfrmSTDChg::sbtnIkkatuSTDClick() { RunBatch(true); }
 
 void TfrmSTDChg::RunBatch(bool tenStd)
 {
@@ -257,7 +249,7 @@ void TfrmSTDChg::ConvertFile(const QString &inputPath, bool tenStd)
     {
         QPushButton *button;
         ~StopOff() { button->setEnabled(false); }
-    } stopOff{sbtnStop};
+    } stopOff { sbtnStop };
     TQuarnWaitingGuard waiting(this);
 
     QFile input(inputPath);
@@ -288,8 +280,8 @@ void TfrmSTDChg::ConvertFile(const QString &inputPath, bool tenStd)
             entry.seq = QStringLiteral("1");
             convertEx.Add(entry);
             const QString result = convertEx.ExecuteEx()
-                                       ? convertEx.ResultCD()
-                                       : QString(convertEx.ResultMes()).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+                ? convertEx.ResultCD()
+                : QString(convertEx.ResultMes()).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             convertEx.ListClear();
             convertEx.init();
             out = Quoted(line) + u',' + Quoted(result);
@@ -301,8 +293,8 @@ void TfrmSTDChg::ConvertFile(const QString &inputPath, bool tenStd)
             code.remove(u'"');
             convert.setStdSinaCD(code);
             const QString result = convert.Execute()
-                                       ? convert.ResultCD()
-                                       : QString(convert.ResultMes()).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+                ? convert.ResultCD()
+                : QString(convert.ResultMes()).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
             convert.init();
             out = Quoted(first) + u',' + Quoted(code) + u',' + Quoted(result);
         }

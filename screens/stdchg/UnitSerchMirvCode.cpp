@@ -34,7 +34,8 @@ const QString kSection = QStringLiteral("frmSerchMirvCode");
 const QString kNoHit = QStringLiteral("ＴＹＰＥがないか、Quarnの類似商品がありません。\r\n"
                                       "※ＴＹＰＥの先頭２～３文字で検索するとヒットしやすくなります。");
 const QString kNoCategory = QStringLiteral("Quarnの類似コードがありませんでした");
-const QString kNoGuide = QStringLiteral("商品ナビゲーションガイドが開かれていないため、検索できません。\r\n商品ナビゲーションガイドを開いてから、もう一度クリックしてください。");
+const QString kNoGuide = QStringLiteral("商品ナビゲーションガイドが開かれていないため、検索できません。\r\n商品ナビゲー"
+                                        "ションガイドを開いてから、もう一度クリックしてください。");
 constexpr int kVisibleColumns = 4;
 constexpr int kHiddenRole = Qt::UserRole;
 
@@ -42,7 +43,10 @@ constexpr int kHiddenRole = Qt::UserRole;
 class ListAdapter : public TSerchListView
 {
 public:
-    explicit ListAdapter(QTreeWidget *list) : m_list(list) {}
+    explicit ListAdapter(QTreeWidget *list)
+        : m_list(list)
+    {
+    }
     void BeginUpdate() override { m_list->setUpdatesEnabled(false); }
     void EndUpdate() override { m_list->setUpdatesEnabled(true); }
     void Clear() override { m_list->clear(); }
@@ -63,17 +67,17 @@ private:
 class LabelAdapter : public TSerchCounterLabel
 {
 public:
-    explicit LabelAdapter(QLabel *label) : m_label(label) {}
+    explicit LabelAdapter(QLabel *label)
+        : m_label(label)
+    {
+    }
     void SetCaption(const QString &text) override { m_label->setText(text); }
 
 private:
     QLabel *m_label;
 };
 
-QWidget *Guide()
-{
-    return TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide"));
-}
+QWidget *Guide() { return TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide")); }
 
 QWidget *GuideChild(const char *name)
 {
@@ -103,7 +107,8 @@ void EnableGuideButton(bool on)
 
 } // namespace
 
-TfrmSerchMirvCode::TfrmSerchMirvCode(QWidget *mainWindow) : QWidget(mainWindow, Qt::Window)
+TfrmSerchMirvCode::TfrmSerchMirvCode(QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Window)
 {
     setObjectName(QStringLiteral("frmSerchMirvCode"));
     setWindowTitle(QStringLiteral("メカニカル標準部品型式のTYPEからQuarnの類似商品を探す"));
@@ -118,7 +123,7 @@ TfrmSerchMirvCode::TfrmSerchMirvCode(QWidget *mainWindow) : QWidget(mainWindow, 
     edtTypeCD->setMaxLength(74);
     cbxJoken = new QComboBox(this);
     cbxJoken->setObjectName(QStringLiteral("cbxJoken"));
-    cbxJoken->addItems({QStringLiteral("で始まる"), QStringLiteral("を含む"), QStringLiteral("と一致する")});
+    cbxJoken->addItems({ QStringLiteral("で始まる"), QStringLiteral("を含む"), QStringLiteral("と一致する") });
     cbxJoken->setCurrentIndex(0);
     sbtnKensaku = new QToolButton(this);
     sbtnKensaku->setObjectName(QStringLiteral("sbtnKensaku"));
@@ -153,13 +158,13 @@ TfrmSerchMirvCode::TfrmSerchMirvCode(QWidget *mainWindow) : QWidget(mainWindow, 
     // With a style for the items, the selected row needs its own colours or its text vanishes.
     lvList->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d0d0d0; }"
                                          "QTreeView::item:selected { background: #3875d7; color: white; }"));
-    lvList->setHeaderLabels({QStringLiteral("型式"), QStringLiteral("インデックス"), QStringLiteral("掲載頁"),
-                             QStringLiteral("商品名")});
+    lvList->setHeaderLabels(
+        { QStringLiteral("型式"), QStringLiteral("インデックス"), QStringLiteral("掲載頁"), QStringLiteral("商品名") });
     lvList->headerItem()->setTextAlignment(2, Qt::AlignCenter);
     lvList->header()->setSectionsClickable(true);
     lvList->header()->setSectionsMovable(true);
     lvList->header()->setStretchLastSection(false);
-    const int widths[kVisibleColumns] = {80, 150, 60, 200};
+    const int widths[kVisibleColumns] = { 80, 150, 60, 200 };
     for (int c = 0; c < kVisibleColumns; ++c)
         lvList->setColumnWidth(c, widths[c]);
     column->addWidget(lvList, 1);
@@ -201,7 +206,7 @@ TfrmSerchMirvCode::TfrmSerchMirvCode(QWidget *mainWindow) : QWidget(mainWindow, 
     StopGuideBlink(true);
     FListViewColOrder.resize(kVisibleColumns);
     MemIniFile &ini = TQuarnAppContext::instance()->quarnwIni();
-    ApplyFormPlacement(this, ReadFormPlacement(ini, kSection, {0, 0, 580, 280, false}, false));
+    ApplyFormPlacement(this, ReadFormPlacement(ini, kSection, { 0, 0, 580, 280, false }, false));
     ApplyColumnLayout(ini.readString(kSection, QStringLiteral("ListViewColInfo1"), QString()));
 }
 
@@ -274,7 +279,7 @@ int TfrmSerchMirvCode::RunSearch(const QString &text, int method)
     {
         TQuarnSerch *&field;
         ~Reset() { field = nullptr; }
-    } reset{FQuarnSerch};
+    } reset { FQuarnSerch };
     const int count = searcher.Execute();
     if (count == 0 && !searcher.ErrorMes().isEmpty())
         throw std::runtime_error(searcher.ErrorMes().toStdString());
@@ -320,8 +325,8 @@ void TfrmSerchMirvCode::SelectionChanged()
     const QList<QTreeWidgetItem *> selected = lvList->selectedItems();
     QTreeWidgetItem *item = selected.value(0);
     sbtnFind1->setEnabled(item != nullptr);
-    sbtnFind2->setEnabled(item && (!HiddenField(item, hfCategoryCode).isEmpty() ||
-                                   !HiddenField(item, hfLocalPage).isEmpty()));
+    sbtnFind2->setEnabled(
+        item && (!HiddenField(item, hfCategoryCode).isEmpty() || !HiddenField(item, hfLocalPage).isEmpty()));
 }
 
 void TfrmSerchMirvCode::SendDone()
@@ -372,7 +377,7 @@ void TfrmSerchMirvCode::sbtnFind2Click()
         }
         if (!page.isEmpty())
             QMetaObject::invokeMethod(guide, "OnlineNavigate",
-                                      Q_ARG(QString, QuarnPaths::programFolder() + QStringLiteral("doc/products/") + page));
+                Q_ARG(QString, QuarnPaths::programFolder() + QStringLiteral("doc/products/") + page));
     } else if (!page.isEmpty()) {
         if (guide) {
             if (auto *edit = guide->findChild<QLineEdit *>(QStringLiteral("edtPage")))

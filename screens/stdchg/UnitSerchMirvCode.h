@@ -49,7 +49,14 @@ public:
     void ApplyColumnLayout(const QString &text);
 
     // Hidden fields of a result row, after the visible columns.
-    enum THiddenField { hfProductCode, hfCategoryCode, hfLocalPage, hfSpare, hfCount };
+    enum THiddenField
+    {
+        hfProductCode,
+        hfCategoryCode,
+        hfLocalPage,
+        hfSpare,
+        hfCount
+    };
     static QString HiddenField(const QTreeWidgetItem *item, THiddenField field);
 
     bool FdoSerch = false;

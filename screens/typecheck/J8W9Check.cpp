@@ -5,6 +5,7 @@
 #include "CatalogFiles.h"
 #include "ErrorReport.h"
 #include "KeldInterface.h"
+#include "NamedControls.h"
 #include "OstrelInf.h"
 #include "QuarnAppContext.h"
 #include "QuarnError.h"
@@ -12,11 +13,10 @@
 #include "QuarnPaths.h"
 #include "QuarnWork.h"
 #include "Quarn_FileMan.h"
-#include "WebPriceSheet.h"
 #include "RuleTables.h"
 #include "UnitCommDataM.h"
 #include "WaitCursor.h"
-#include "NamedControls.h"
+#include "WebPriceSheet.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,10 +53,7 @@ auto &drawingRoutine() { return seam<TfrmJ8W9Check::DrawingRoutine>(); }
 auto &saveRoutine() { return seam<TfrmJ8W9Check::SaveRoutine>(); }
 auto &priceRoutine() { return seam<TfrmJ8W9Check::PriceRoutine>(); }
 
-bool isOnline()
-{
-    return WorkStatus && WorkStatus->isOnline();
-}
+bool isOnline() { return WorkStatus && WorkStatus->isOnline(); }
 
 bool isDesignCode(const QString &code)
 {
@@ -81,7 +78,11 @@ void showException(const std::exception &e)
 class FlagGuard
 {
 public:
-    explicit FlagGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    explicit FlagGuard(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~FlagGuard() { m_flag = false; }
     FlagGuard(const FlagGuard &) = delete;
     FlagGuard &operator=(const FlagGuard &) = delete;
@@ -105,7 +106,8 @@ void TfrmJ8W9Check::SetDrawingRoutine(DrawingRoutine routine) { drawingRoutine()
 void TfrmJ8W9Check::SetSaveRoutine(SaveRoutine routine) { saveRoutine() = std::move(routine); }
 void TfrmJ8W9Check::SetPriceRoutine(PriceRoutine routine) { priceRoutine() = std::move(routine); }
 
-TfrmJ8W9Check::TfrmJ8W9Check(QWidget *parent) : TQuarnCustomForm(parent)
+TfrmJ8W9Check::TfrmJ8W9Check(QWidget *parent)
+    : TQuarnCustomForm(parent)
 {
     setObjectName(QStringLiteral("frmJ8W9Check"));
     setWindowTitle(QStringLiteral("J8・W9型式内容確認"));
@@ -134,15 +136,15 @@ TfrmJ8W9Check::TfrmJ8W9Check(QWidget *parent) : TQuarnCustomForm(parent)
     sbtnClose = MakeButton(this, "sbtnClose", QStringLiteral("閉じる"));
     lbChageDisp = new QLabel(QStringLiteral("図面表示方法切替"), this);
     lbChageDisp->setObjectName(QStringLiteral("lbChageDisp"));
-    for (QWidget *w : {static_cast<QWidget *>(sbtnPaste), static_cast<QWidget *>(sbtnIkkatu),
-                       static_cast<QWidget *>(btnClear), static_cast<QWidget *>(lbChageDisp),
-                       static_cast<QWidget *>(sbtnErrVask), static_cast<QWidget *>(sbtnClose)})
+    for (QWidget *w : { static_cast<QWidget *>(sbtnPaste), static_cast<QWidget *>(sbtnIkkatu),
+             static_cast<QWidget *>(btnClear), static_cast<QWidget *>(lbChageDisp), static_cast<QWidget *>(sbtnErrVask),
+             static_cast<QWidget *>(sbtnClose) })
         tools->addWidget(w);
     root->addLayout(tools);
     lbChageDisp->installEventFilter(this);
 
-    static const QString marks[SlotCount] = {QStringLiteral("①"), QStringLiteral("②"), QStringLiteral("③"),
-                                              QStringLiteral("④"), QStringLiteral("⑤")};
+    static const QString marks[SlotCount]
+        = { QStringLiteral("①"), QStringLiteral("②"), QStringLiteral("③"), QStringLiteral("④"), QStringLiteral("⑤") };
     auto *grid = new QGridLayout;
     for (int n = 1; n <= SlotCount; ++n) {
         Slot &s = FSlots[n - 1];
@@ -185,7 +187,8 @@ TfrmJ8W9Check::TfrmJ8W9Check(QWidget *parent) : TQuarnCustomForm(parent)
     }
     root->addLayout(grid);
     auto *offline = new QLabel(
-        QStringLiteral("オフラインでご利用の場合は、お手数ですが下記までご連絡いただき、対象型式をお伝えください。"), this);
+        QStringLiteral("オフラインでご利用の場合は、お手数ですが下記までご連絡いただき、対象型式をお伝えください。"),
+        this);
     offline->setObjectName(QStringLiteral("lbOffline"));
     root->addWidget(offline);
     root->addStretch();
@@ -228,7 +231,7 @@ TfrmJ8W9Check::~TfrmJ8W9Check()
 void TfrmJ8W9Check::ZeroRecord(int slot)
 {
     TVaskFILE file;
-    file.PartsRec = {TVaskParts{}};
+    file.PartsRec = { TVaskParts {} };
     VaskFILERec[slot - 1] = file;
 }
 
@@ -268,7 +271,7 @@ bool TfrmJ8W9Check::eventFilter(QObject *watched, QEvent *event)
 void TfrmJ8W9Check::EnableActions(int slot, bool on)
 {
     Slot &s = FSlots[slot - 1];
-    for (QPushButton *b : {s.btnKakaku, s.btnZumen, s.btnDXF, s.btnSave})
+    for (QPushButton *b : { s.btnKakaku, s.btnZumen, s.btnDXF, s.btnSave })
         b->setEnabled(on);
 }
 
@@ -337,7 +340,8 @@ void TfrmJ8W9Check::btnCheckClick(int slot)
         code.remove(u'\r').remove(u'\n');
         if (!code.isEmpty()) {
             if (!isDesignCode(code))
-                SetResult(slot, QStringLiteral("【エラー】「J8-～」又は「W9-～」で始まる型式を指定してください。"), Qt::red);
+                SetResult(
+                    slot, QStringLiteral("【エラー】「J8-～」又は「W9-～」で始まる型式を指定してください。"), Qt::red);
             else
                 CheckSlot(slot, code);
         }
@@ -383,8 +387,8 @@ void TfrmJ8W9Check::CheckSlot(int slot, const QString &code)
     EnableActions(slot, res == 0);
     s.edtSinaName->setText(GetProductInfo(catalogCode).display());
     if (code.startsWith(QLatin1String("J8-")))
-        s.edtCatalogCode->setText(catalogCode + QStringLiteral("   (") + QString::number(catalogCode.size())
-                                  + QStringLiteral("桁)"));
+        s.edtCatalogCode->setText(
+            catalogCode + QStringLiteral("   (") + QString::number(catalogCode.size()) + QStringLiteral("桁)"));
     s.lbCatalogCode->setText(catalogCode);
     FNo.clear();
     Timer1->stop();
@@ -393,7 +397,8 @@ void TfrmJ8W9Check::CheckSlot(int slot, const QString &code)
 QString TfrmJ8W9Check::LookupDesign(int slot, const QString &code)
 {
     QString result = code.trimmed();
-    const QStringList heads{QStringLiteral("KELD-"), QStringLiteral("ORNIX-"), QStringLiteral("J8-"), QStringLiteral("W9-")};
+    const QStringList heads { QStringLiteral("KELD-"), QStringLiteral("ORNIX-"), QStringLiteral("J8-"),
+        QStringLiteral("W9-") };
     bool looked = false;
     for (const QString &h : heads)
         looked = looked || result.startsWith(h);
@@ -402,8 +407,9 @@ QString TfrmJ8W9Check::LookupDesign(int slot, const QString &code)
     const QString trimmed = result;
     try {
         SqlClearSQL();
-        SqlAppendSQL(QStringLiteral("Select * from ornixdraw where KBN = '942' and ERRKBN = '0' and mukou = '0' and sinacd = ")
-                     + SqlQuote(trimmed) + QStringLiteral(" Order by Kousintime Desc"));
+        SqlAppendSQL(
+            QStringLiteral("Select * from ornixdraw where KBN = '942' and ERRKBN = '0' and mukou = '0' and sinacd = ")
+            + SqlQuote(trimmed) + QStringLiteral(" Order by Kousintime Desc"));
         SqlExecute();
         SqlCheckError();
         if (SqlGetRecordCount(0) <= 0)
@@ -480,8 +486,9 @@ void TfrmJ8W9Check::sbtnPasteClick()
     for (const Slot &s : FSlots)
         filled = filled || !s.edtSinacd->text().isEmpty();
     if (filled) {
-        std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(
-            this, QStringLiteral("入力済みの型式はクリアされます。よろしいですか？"), cmtWarning, cmbCancel, {cmbYes, cmbCancel}));
+        std::unique_ptr<TQuarnMessageDlg> dlg(
+            CreateMessageDlg(this, QStringLiteral("入力済みの型式はクリアされます。よろしいですか？"), cmtWarning,
+                cmbCancel, { cmbYes, cmbCancel }));
         dlg->exec();
         if (dlg->QuarnModalResult() != cmrYes)
             return;
@@ -571,10 +578,10 @@ void TfrmJ8W9Check::btnSaveClick(int slot)
         WaitCursor wait;
         TVaskFILE file;
         file.Prop.PrtCount = 1;
-        file.PartsRec = {SlotParts(slot)};
+        file.PartsRec = { SlotParts(slot) };
         const TVaskParts &p = file.PartsRec[0];
-        const QString name = (p.MirvTanCode.isEmpty() ? p.SinaCD.toString() : p.MirvTanCode.toString())
-                             + QStringLiteral(".qmf");
+        const QString name
+            = (p.MirvTanCode.isEmpty() ? p.SinaCD.toString() : p.MirvTanCode.toString()) + QStringLiteral(".qmf");
         if (saveRoutine()) {
             saveRoutine()(file, name);
         } else {
@@ -588,10 +595,7 @@ void TfrmJ8W9Check::btnSaveClick(int slot)
     }
 }
 
-void TfrmJ8W9Check::sbtnErrVaskClick()
-{
-    OpenErrorReport(this, QStringLiteral("J8W9CHECK"));
-}
+void TfrmJ8W9Check::sbtnErrVaskClick() { OpenErrorReport(this, QStringLiteral("J8W9CHECK")); }
 
 void TfrmJ8W9Check::sbtnCloseClick()
 {
@@ -602,5 +606,5 @@ void TfrmJ8W9Check::sbtnCloseClick()
 void RegisterJ8W9CheckTaskForm()
 {
     TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmJ8W9Check"),
-                                    [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmJ8W9Check(owner); });
+        [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmJ8W9Check(owner); });
 }

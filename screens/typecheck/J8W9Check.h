@@ -82,7 +82,7 @@ private:
     void RequestWebPrice(const QString &code, const QString &catalogCode);
     void ZeroRecord(int slot);
 
-    std::array<Slot, SlotCount> FSlots{};
+    std::array<Slot, SlotCount> FSlots {};
     TVaskFILERec VaskFILERec;
     QPushButton *sbtnIkkatu, *sbtnPaste, *btnClear, *sbtnClose, *sbtnErrVask;
     QLabel *lbChageDisp;

@@ -6,13 +6,13 @@
 #include "KeldInterface.h"
 #include "MemIniFile.h"
 #include "MruList.h"
+#include "NamedControls.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWebView.h"
 #include "Quarn_FileMan.h"
 #include "UnitDispDraw.h"
 #include "UnitLogView.h"
 #include "WaitCursor.h"
-#include "NamedControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,11 +60,10 @@ private:
     TKeldInterMan m_keld;
 };
 
-const char *const kWebErrorNames[] = {
-    "CERTIFICATE_COMMON_NAME_IS_INCORRECT", "CERTIFICATE_EXPIRED", "CLIENT_CERTIFICATE_CONTAINS_ERRORS",
-    "CERTIFICATE_REVOKED", "CERTIFICATE_IS_INVALID", "SERVER_UNREACHABLE", "TIMEOUT",
-    "ERROR_HTTP_INVALID_SERVER_RESPONSE", "CONNECTION_ABORTED", "CONNECTION_RESET", "DISCONNECTED",
-    "CANNOT_CONNECT", "HOST_NAME_NOT_RESOLVED", "OPERATION_CANCELED", "REDIRECT_FAILED", "UNEXPECTED_ERROR"};
+const char *const kWebErrorNames[] = { "CERTIFICATE_COMMON_NAME_IS_INCORRECT", "CERTIFICATE_EXPIRED",
+    "CLIENT_CERTIFICATE_CONTAINS_ERRORS", "CERTIFICATE_REVOKED", "CERTIFICATE_IS_INVALID", "SERVER_UNREACHABLE",
+    "TIMEOUT", "ERROR_HTTP_INVALID_SERVER_RESPONSE", "CONNECTION_ABORTED", "CONNECTION_RESET", "DISCONNECTED",
+    "CANNOT_CONNECT", "HOST_NAME_NOT_RESOLVED", "OPERATION_CANCELED", "REDIRECT_FAILED", "UNEXPECTED_ERROR" };
 
 QToolButton *makeTool(QWidget *parent, const char *name, const QString &caption)
 {
@@ -100,9 +99,8 @@ void setPanelColour(QWidget *panel, const QColor &colour)
 // The path below root that relative names, or empty when it would leave root.
 QString pathBelow(const QString &root, const QString &relative)
 {
-    const QString base = QDir::cleanPath(QFileInfo(root).canonicalFilePath().isEmpty()
-                                             ? root
-                                             : QFileInfo(root).canonicalFilePath());
+    const QString base
+        = QDir::cleanPath(QFileInfo(root).canonicalFilePath().isEmpty() ? root : QFileInfo(root).canonicalFilePath());
     QString full = QDir::cleanPath(root + u'/' + relative);
     const QFileInfo info(full);
     if (info.exists())
@@ -118,10 +116,7 @@ TfrmVask::DrawingRunnerFactory g_runnerFactory;
 
 } // namespace
 
-void TfrmVask::setDrawingRunnerFactory(DrawingRunnerFactory factory)
-{
-    g_runnerFactory = std::move(factory);
-}
+void TfrmVask::setDrawingRunnerFactory(DrawingRunnerFactory factory) { g_runnerFactory = std::move(factory); }
 
 std::unique_ptr<TVaskDrawingRunner> TfrmVask::makeDrawingRunner(const TUserPrintData &job)
 {
@@ -141,19 +136,17 @@ int TfrmVask::askUser(QWidget *owner, const QString &text, int type, int active,
     return int(box->QuarnModalResult());
 }
 
-QColor TfrmVask::baseColour()
-{
-    return QColor(0xCA, 0xE7, 0xFF);
-}
+QColor TfrmVask::baseColour() { return QColor(0xCA, 0xE7, 0xFF); }
 
-QColor TfrmVask::blinkColour()
-{
-    return QColor(0xFF, 0xFF, 0x00);
-}
+QColor TfrmVask::blinkColour() { return QColor(0xFF, 0xFF, 0x00); }
 
-TfrmVask::TfrmVask(QWidget *owner, const QString &code, const QString &parts, const QString &panel,
-                   const QString &position)
-    : TQuarnCustomForm(owner), FCode(code), FParts(parts), FPanel(panel), FPos(position)
+TfrmVask::TfrmVask(
+    QWidget *owner, const QString &code, const QString &parts, const QString &panel, const QString &position)
+    : TQuarnCustomForm(owner)
+    , FCode(code)
+    , FParts(parts)
+    , FPanel(panel)
+    , FPos(position)
 {
     setObjectName(QStringLiteral("frmVask"));
     setWindowTitle(QStringLiteral("部品設計"));
@@ -163,14 +156,14 @@ TfrmVask::TfrmVask(QWidget *owner, const QString &code, const QString &parts, co
     FEdited = false;
     FNoCheck = false;
     FSaveDone = false;
-    FVaskParts_Org = TVaskParts{};
+    FVaskParts_Org = TVaskParts {};
 
     // FormCreate
     FSaveClick = false;
     FDebugFlg = false;
     sbtnLog->setVisible(VaskServices::debugMode());
-    FVaskFILE = TVaskFILE{};
-    FVaskFILE.PartsRec = {TVaskParts{}};
+    FVaskFILE = TVaskFILE {};
+    FVaskFILE.PartsRec = { TVaskParts {} };
     plInput->setFixedHeight(105);
     CalcBrowser->setGeometry(-20, 101, 24, 14);
     FQStack = new TQStack(this);
@@ -282,12 +275,23 @@ void TfrmVask::buildControls()
     grid->setSpacing(2);
     Label5 = MakeLabel(plInput, "Label5", QStringLiteral("図面情報："));
     grid->addWidget(Label5, 0, 0);
-    struct Field { QLineEdit **edit; const char *name; const char *caption; int max; int row, col; };
+    struct Field
+    {
+        QLineEdit **edit;
+        const char *name;
+        const char *caption;
+        int max;
+        int row, col;
+    };
     const Field fields[] = {
-        {&edtUSinanm, "edtUSinanm", "名称", 80, 0, 1}, {&edtUSinacd, "edtUSinacd", "図番", 74, 0, 3},
-        {&edtBuban, "edtBuban", "部番", 4, 0, 5},      {&edtSuryo, "edtSuryo", "数量", 5, 0, 7},
-        {&edtCompany, "edtCompany", "社名", 30, 1, 1}, {&edtKenzu, "edtKenzu", "検図", 10, 1, 3},
-        {&edtSekkei, "edtSekkei", "設計", 10, 1, 5},   {&edtSeizu, "edtSeizu", "製図", 10, 1, 7},
+        { &edtUSinanm, "edtUSinanm", "名称", 80, 0, 1 },
+        { &edtUSinacd, "edtUSinacd", "図番", 74, 0, 3 },
+        { &edtBuban, "edtBuban", "部番", 4, 0, 5 },
+        { &edtSuryo, "edtSuryo", "数量", 5, 0, 7 },
+        { &edtCompany, "edtCompany", "社名", 30, 1, 1 },
+        { &edtKenzu, "edtKenzu", "検図", 10, 1, 3 },
+        { &edtSekkei, "edtSekkei", "設計", 10, 1, 5 },
+        { &edtSeizu, "edtSeizu", "製図", 10, 1, 7 },
     };
     for (const Field &f : fields) {
         grid->addWidget(new QLabel(QString::fromUtf8(f.caption), plInput), f.row, f.col);
@@ -334,7 +338,7 @@ void TfrmVask::buildControls()
     btnClear = makeTool(plInput, "btnClear", QStringLiteral("クリア"));
     pmClear = new QMenu(btnClear);
     pmClear->setObjectName(QStringLiteral("pmClear"));
-    for (const char *which : {"全て", "名称", "図番", "部番", "数量", "社名", "検図", "設計", "製図", "備考"}) {
+    for (const char *which : { "全て", "名称", "図番", "部番", "数量", "社名", "検図", "設計", "製図", "備考" }) {
         const QString w = QString::fromUtf8(which);
         pmClear->addAction(w, this, [this, w] { clearTitleField(w); });
     }
@@ -350,10 +354,11 @@ void TfrmVask::buildControls()
     sbtnCalcPrice = makeTool(plInput, "sbtnCalcPrice", QStringLiteral("価格計算"));
     popCalcPrice = new QMenu(sbtnCalcPrice);
     popCalcPrice->setObjectName(QStringLiteral("popCalcPrice"));
-    QAction *n13 = popCalcPrice->addAction(QStringLiteral("価格計算（本体＋OPT＋FREE = 合計）"), this, &TfrmVask::N13Click);
+    QAction *n13
+        = popCalcPrice->addAction(QStringLiteral("価格計算（本体＋OPT＋FREE = 合計）"), this, &TfrmVask::N13Click);
     n13->setObjectName(QStringLiteral("N13"));
-    QAction *n14 = popCalcPrice->addAction(QStringLiteral("全材質で価格計算（本体＋OPT＋FREE = 合計）"), this,
-                                           [this] { N14Click(false); });
+    QAction *n14 = popCalcPrice->addAction(
+        QStringLiteral("全材質で価格計算（本体＋OPT＋FREE = 合計）"), this, [this] { N14Click(false); });
     n14->setObjectName(QStringLiteral("N14"));
     QAction *n15 = popCalcPrice->addAction(QStringLiteral("材質別１個単価"), this, [this] { N14Click(true); });
     n15->setObjectName(QStringLiteral("N15"));
@@ -362,20 +367,19 @@ void TfrmVask::buildControls()
     btnSVGReq = MakeButton(plInput, "btnSVGReq", QStringLiteral("SVG→Delphi Req"));
     btnDelphiReq = MakeButton(plInput, "btnDelphiReq", QStringLiteral("Delphi→SVG Req"));
     sbtnLog = MakeButton(plInput, "sbtnLog", QStringLiteral("Debug Log"));
-    for (QWidget *w : std::initializer_list<QWidget *>{btnPrint, plSave, btnCalcPrice, btnDXF, btnOrnix, imgYa2,
-                                                      plToku, btnOpenOrder, btnClear, sbtnSettei, lbChageDisp,
-                                                      tbZoomUP, tbZoomDN, tbZoom1, btnDebugInput, sbtnWeightCalc,
-                                                      sbtnCalcPrice, btnSVGReq, btnDelphiReq, sbtnLog, LMDButton1})
+    for (QWidget *w : std::initializer_list<QWidget *> { btnPrint, plSave, btnCalcPrice, btnDXF, btnOrnix, imgYa2,
+             plToku, btnOpenOrder, btnClear, sbtnSettei, lbChageDisp, tbZoomUP, tbZoomDN, tbZoom1, btnDebugInput,
+             sbtnWeightCalc, sbtnCalcPrice, btnSVGReq, btnDelphiReq, sbtnLog, LMDButton1 })
         buttons->addWidget(w);
     buttons->addStretch(1);
     grid->addLayout(buttons, 3, 0, 1, 9);
     root->addWidget(plInput);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{btnDebugInput, sbtnWeightCalc, sbtnCalcPrice, btnSVGReq,
-                                                      btnDelphiReq, btnOrnix, imgYa2})
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             btnDebugInput, sbtnWeightCalc, sbtnCalcPrice, btnSVGReq, btnDelphiReq, btnOrnix, imgYa2 })
         w->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{btnPrint, btnSaveNew, btnCalcPrice, btnDXF, btnOpenOrder,
-                                                      btnKikakugai, btnOrnix})
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             btnPrint, btnSaveNew, btnCalcPrice, btnDXF, btnOpenOrder, btnKikakugai, btnOrnix })
         w->setEnabled(false);
     setPanelColour(plSave, baseColour());
     setPanelColour(plToku, baseColour());
@@ -438,15 +442,9 @@ void TfrmVask::buildControls()
     });
 }
 
-void TfrmVask::log(const QString &line)
-{
-    Memo1->appendPlainText(line);
-}
+void TfrmVask::log(const QString &line) { Memo1->appendPlainText(line); }
 
-void TfrmVask::start(const QString &target)
-{
-    VaskServices::start(target);
-}
+void TfrmVask::start(const QString &target) { VaskServices::start(target); }
 
 void TfrmVask::setOpenFilePath(const QString &path)
 {
@@ -463,16 +461,14 @@ void TfrmVask::doShow()
     VaskBrowser->navigate(FUrl);
 }
 
-void TfrmVask::showEvent(QShowEvent *event)
-{
-    TQuarnCustomForm::showEvent(event);
-}
+void TfrmVask::showEvent(QShowEvent *event) { TQuarnCustomForm::showEvent(event); }
 
 void TfrmVask::FormShow()
 {
     VaskServices::prepareBrowser(VaskBrowser);
     VaskServices::prepareBrowser(CalcBrowser);
-    VaskBrowser->setZoom(VaskServices::quarnIni().readFloat(QStringLiteral("frmVASK"), QStringLiteral("ZoomFactor"), 1.0));
+    VaskBrowser->setZoom(
+        VaskServices::quarnIni().readFloat(QStringLiteral("frmVASK"), QStringLiteral("ZoomFactor"), 1.0));
 
     const QString path = lbFilePath->text();
     if (!path.isEmpty() && QFileInfo::exists(path)) {
@@ -505,13 +501,13 @@ bool TfrmVask::LoadPartFile(TVaskFILE &file, const QString &path)
 {
     if (QFileInfo(path).suffix().toLower() != QLatin1String("qmf"))
         return false;
-    file.PartsRec = {TVaskParts{}};
+    file.PartsRec = { TVaskParts {} };
     TQuarnQMF qmf;
     if (!qmf.SetFilePath(path))
         return false;
     qmf.GetFileData(file);
     if (file.PartsRec.isEmpty())
-        file.PartsRec = {TVaskParts{}};
+        file.PartsRec = { TVaskParts {} };
     return true;
 }
 
@@ -520,7 +516,8 @@ bool TfrmVask::LoadPartFile(TVaskFILE &file, const QString &path)
 void TfrmVask::navigationStarting(const QUrl &url, bool *cancel)
 {
     const QString raw = QString::fromUtf8(url.toEncoded());
-    const bool flash = raw.contains(QLatin1String("$FLASH")) || raw.contains(QLatin1String("%24FLASH"), Qt::CaseInsensitive);
+    const bool flash
+        = raw.contains(QLatin1String("$FLASH")) || raw.contains(QLatin1String("%24FLASH"), Qt::CaseInsensitive);
     if (!flash) {
         log(QStringLiteral("VaskBrowserNavigationStarting: bFlag=  False"));
         return;
@@ -625,7 +622,7 @@ void TfrmVask::applyRequest(TFlashData &data)
         bridge->FDrawingRunner = [job] { return makeDrawingRunner(job); };
         bridge->FAskDrawing = [this](const QString &message, bool warning) {
             // No and Yes with No focused; only No leaves the drawing out.
-            return askUser(this, message, warning ? cmtWarning : cmtConfirmation, cmbNo, {cmbYes, cmbNo}) != cmrNo;
+            return askUser(this, message, warning ? cmtWarning : cmtConfirmation, cmbNo, { cmbYes, cmbNo }) != cmrNo;
         };
         bridge->FClearDrawingViewer = [this] {
             if (FDispDraw)
@@ -647,12 +644,12 @@ void TfrmVask::applyRequest(TFlashData &data)
         if (res == 0) {
             SetTitleBlockEditable(true);
             btnKikakugai->setEnabled(false);
-            for (QPushButton *b : {btnSaveNew, btnCalcPrice, btnDXF, btnOpenOrder, btnOrnix})
+            for (QPushButton *b : { btnSaveNew, btnCalcPrice, btnDXF, btnOpenOrder, btnOrnix })
                 b->setEnabled(true);
             // The page's part is within the catalogue rules from here on.
             FVaskParts.Kind = u'1';
         } else {
-            for (QPushButton *b : {btnSaveNew, btnCalcPrice, btnDXF, btnOpenOrder, btnOrnix})
+            for (QPushButton *b : { btnSaveNew, btnCalcPrice, btnDXF, btnOpenOrder, btnOrnix })
                 b->setEnabled(false);
             btnKikakugai->setEnabled(!(res == -1 || res > 100));
         }
@@ -660,15 +657,17 @@ void TfrmVask::applyRequest(TFlashData &data)
             FVaskParts.SinaCD = bridge->FSinacd;
         Timer1->start();
         if (!FDispDraw && res == 0 && !FSaveClick)
-            showHint(btnSaveNew, QStringLiteral("この部品を保存する場合はここをクリックします\r\n保存する前に「名称」「図番」等を入力可能です"));
+            showHint(btnSaveNew,
+                QStringLiteral(
+                    "この部品を保存する場合はここをクリックします\r\n保存する前に「名称」「図番」等を入力可能です"));
     }
     if (fname.compare(QLatin1String("VASK_OwnerReset"), Qt::CaseInsensitive) == 0) {
         Timer1->stop();
         Timer1Timer();
         EnableOutputButtons(false);
         lbFilePath->clear();
-        FVaskParts = TVaskParts{};
-        FVaskParts_Org = TVaskParts{};
+        FVaskParts = TVaskParts {};
+        FVaskParts_Org = TVaskParts {};
         FCode.clear();
         btnOrnix->hide();
         plMirvtan->hide();
@@ -758,7 +757,7 @@ void TfrmVask::EnableOutputButtons(bool on)
     btnDXF->setEnabled(on);
     if (!on || good)
         btnOrnix->setEnabled(on);
-    for (QPushButton *b : {btnSaveNew, btnCalcPrice, btnOpenOrder})
+    for (QPushButton *b : { btnSaveNew, btnCalcPrice, btnOpenOrder })
         b->setEnabled(on && good);
 }
 
@@ -798,9 +797,7 @@ void TfrmVask::showHint(QWidget *at, const QString &text)
     shint->adjustSize();
     shint->move(at->mapToGlobal(QPoint(0, at->height())));
     shint->show();
-    QTimer::singleShot(5000, shint, [this] {
-        shint->hide();
-    });
+    QTimer::singleShot(5000, shint, [this] { shint->hide(); });
 }
 
 bool TfrmVask::FormCloseQuery()
@@ -822,7 +819,4 @@ void TfrmVask::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TfrmVask::sbtnCloseClick()
-{
-    VaskServices::closeMyTab(this);
-}
+void TfrmVask::sbtnCloseClick() { VaskServices::closeMyTab(this); }

@@ -4,10 +4,10 @@
 // applies the results to its buttons and fields, keeps the drawing title block and offers the
 // actions on the designed part (read, save, drawing, DXF, price, order, services).
 
-#include "QuarnCustomForm.h"
-#include "Quarn_FlashMan.h"
 #include "FlashChannel.h"
 #include "PartRecords.h"
+#include "QuarnCustomForm.h"
+#include "Quarn_FlashMan.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -37,10 +37,14 @@ class TfrmVask : public TQuarnCustomForm
     Q_PROPERTY(bool FNoCheck MEMBER FNoCheck)
     Q_PROPERTY(int FVASK_QueryMode READ queryMode WRITE setQueryMode)
 public:
-    enum QueryMode { tCatalogcd = 0, tSinacd = 1 };
+    enum QueryMode
+    {
+        tCatalogcd = 0,
+        tSinacd = 1
+    };
 
     TfrmVask(QWidget *owner, const QString &code, const QString &parts = {}, const QString &panel = {},
-             const QString &position = {});
+        const QString &position = {});
     ~TfrmVask() override;
 
     // The design state handed to the page by its start request.
@@ -200,8 +204,7 @@ public:
     QPlainTextEdit *memBikou;
     QLabel *lbSinaName, *Label5, *lbChageDisp;
     QWidget *plSave, *plToku;
-    QPushButton *btnPrint, *btnSaveNew, *btnCalcPrice, *btnDXF, *btnOrnix, *btnKikakugai, *btnOpenOrder,
-        *LMDButton1;
+    QPushButton *btnPrint, *btnSaveNew, *btnCalcPrice, *btnDXF, *btnOrnix, *btnKikakugai, *btnOpenOrder, *LMDButton1;
     QToolButton *btnClear;
     QMenu *pmClear;
     QLabel *imgYa2;

@@ -6,7 +6,7 @@
 namespace {
 
 inline TQuarnModalResult ask(QWidget *owner, const QString &text, TQuarnMsgDlgType type, TQuarnMsgDlgBtn active,
-                      const QList<TQuarnMsgDlgBtn> &buttons)
+    const QList<TQuarnMsgDlgBtn> &buttons)
 {
     QList<int> kinds;
     for (TQuarnMsgDlgBtn b : buttons)

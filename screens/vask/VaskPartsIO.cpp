@@ -22,22 +22,21 @@
 
 namespace {
 
-
-void inform(QWidget *owner, const QString &text)
-{
-    ask(owner, text, cmtInformation, cmbOK, {cmbOK});
-}
+void inform(QWidget *owner, const QString &text) { ask(owner, text, cmtInformation, cmbOK, { cmbOK }); }
 
 const QString kWarningA = QStringLiteral(
     "Korvel発注桁数上限の７４桁、または\r\nプロフィールで設定された自動短縮桁数を超えました。\r\n\r\n"
-    "Mirv短コード（短縮型式）の発行のためサーバーに接続しましたが、\r\n接続またはログインに失敗したか、キャンセル操作が行われました。\r\n"
+    "Mirv短コード（短縮型式）の発行のためサーバーに接続しましたが、\r\n接続またはログインに失敗したか、キャンセル操作が"
+    "行われました。\r\n"
     "接続環境をお確かめの上、再度保存操作をお願いいたします。\r\n\r\n＊ファイルの保存先の指定や発注などの操作は、\r\n"
     "　Mirv短コードの発行後に行う事が出来るようになります。");
 
 const QString kWarningB = QStringLiteral(
     "Korvel発注桁数上限の７４桁、または\r\nプロフィールで設定された自動短縮桁数を超えましたが、\r\n"
-    "Ｗｅｂ非接続のためMirv短コード（短縮型式）の発行が出来ませんでしたので\r\nこの部品はシステム内に仮保存されました。\r\n\r\n"
-    "メインメニューの「Mirv短コードＦＡＸ依頼」より依頼用紙を出力し\r\nＦＡＸにてKorvelソランデ窓口へご依頼ください。\r\n\r\n"
+    "Ｗｅｂ非接続のためMirv短コード（短縮型式）の発行が出来ませんでしたので\r\nこの部品はシステム内に仮保存されました。"
+    "\r\n\r\n"
+    "メインメニューの「Mirv短コードＦＡＸ依頼」より依頼用紙を出力し\r\nＦＡＸにてKorvelソランデ窓口へご依頼ください。\r"
+    "\n\r\n"
     "＊ファイルの保存先の指定や発注などの操作は、\r\n　Mirv短コードの発行後に行う事が出来るようになります。");
 
 } // namespace
@@ -64,13 +63,14 @@ void TfrmVask::sbtnReadPartsClick()
     TQuarnWaitingGuard busy(this);
     try {
         if (ask(this, QStringLiteral("設計途中のデータは破棄されます。部品を読込みますか？"), cmtConfirmation, cmbNo,
-                {cmbYes, cmbNo}) != cmrYes) {
+                { cmbYes, cmbNo })
+            != cmrYes) {
             FMRUFileName.clear();
             return;
         }
         TQuarnQMF qmf;
         TVaskFILE file;
-        file.PartsRec = {TVaskParts{}};
+        file.PartsRec = { TVaskParts {} };
         if (FMRUFileName.isEmpty()) {
             if (!qmf.OpenFile())
                 return;
@@ -92,7 +92,7 @@ void TfrmVask::sbtnReadPartsClick()
         }
         qmf.GetFileData(file);
         if (file.PartsRec.isEmpty())
-            file.PartsRec = {TVaskParts{}};
+            file.PartsRec = { TVaskParts {} };
         ShowTitleBlock(file);
         FSaveClick = true;
         WaitMsec(50);
@@ -108,8 +108,7 @@ void TfrmVask::sbtnReadPartsClick()
         std::unique_ptr<TVaskXML> bridge = makeBridge();
         QString message;
         const int res = bridge->VASK_CodeInput(sinacd, catalogcd, &FResPonseXML, message, part.Position.toString(),
-                                               part.StackPanel.toString(), part.InputParts.toString(),
-                                               part.Mode ? QString(QChar(part.Mode)) : QString());
+            part.StackPanel.toString(), part.InputParts.toString(), part.Mode ? QString(QChar(part.Mode)) : QString());
         if (res != 0) {
             FSaveDone = false;
             lbFilePath->clear();
@@ -151,8 +150,9 @@ void TfrmVask::btnSaveNewClick()
             throw 0;
         }
         if (record.Kind == u'2'
-            && ask(this, QStringLiteral("設計中の商品は、現在「規格外」となっています。このまま保存しますか？"), cmtWarning,
-                   cmbCancel, {cmbYes, cmbCancel}) != cmrYes)
+            && ask(this, QStringLiteral("設計中の商品は、現在「規格外」となっています。このまま保存しますか？"),
+                   cmtWarning, cmbCancel, { cmbYes, cmbCancel })
+                != cmrYes)
             throw 0;
         ReadTitleBlock(record);
         FVaskFILE.Ver = 200;
@@ -163,7 +163,9 @@ void TfrmVask::btnSaveNewClick()
         if (!record.MirvTanCode.isEmpty()) {
             if (!sameCodes) {
                 if (tooLong) {
-                    inform(this, QStringLiteral("Mirv短コード発行済みの部品ですが、違う商品コードに変更されました。\r\n新しいMirv短コードを発行します"));
+                    inform(this,
+                        QStringLiteral("Mirv短コード発行済みの部品ですが、違う商品コードに変更されました。\r\n新しいMir"
+                                       "v短コードを発行します"));
                     edtMirvTanCode->clear();
                     const QString code = RequestShortCode();
                     if (code.isEmpty()) {
@@ -204,10 +206,10 @@ void TfrmVask::btnSaveNewClick()
 
         TQuarnQMF qmf;
         FVaskFILE.Prop.PrtCount = 1;
-        FVaskFILE.PartsRec = {FVaskParts};
+        FVaskFILE.PartsRec = { FVaskParts };
         qmf.SetFileData(FVaskFILE);
-        const QString name =
-            (FVaskParts.MirvTanCode.isEmpty() ? FVaskParts.SinaCD.toString() : FVaskParts.MirvTanCode.toString())
+        const QString name
+            = (FVaskParts.MirvTanCode.isEmpty() ? FVaskParts.SinaCD.toString() : FVaskParts.MirvTanCode.toString())
             + QStringLiteral(".qmf");
         QString path;
         if (qmf.SaveFile(name, path, true)) {
@@ -250,7 +252,7 @@ QString TfrmVask::RequestShortCode()
     list[0].Prop.PrtCount = 1;
     TVaskParts part = FVaskParts;
     part.SaveDate = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-    list[0].PartsRec = {part};
+    list[0].PartsRec = { part };
     WaitCursor wait;
     TZoxDBMan man;
     FZoxDBMan = &man;

@@ -12,35 +12,17 @@
 
 namespace VaskServices {
 
-bool isOnline()
-{
-    return WorkStatus && WorkStatus->isOnline();
-}
+bool isOnline() { return WorkStatus && WorkStatus->isOnline(); }
 
-QString controlPageUrl()
-{
-    return WorkStatus ? WorkStatus->QuarnwIni.URLQuarnControl : QString();
-}
+QString controlPageUrl() { return WorkStatus ? WorkStatus->QuarnwIni.URLQuarnControl : QString(); }
 
-int regSysVer()
-{
-    return WorkStatus ? WorkStatus->REG_SysVer() : 0;
-}
+int regSysVer() { return WorkStatus ? WorkStatus->REG_SysVer() : 0; }
 
-bool debugMode()
-{
-    return CommDataM && CommDataM->DebugMode();
-}
+bool debugMode() { return CommDataM && CommDataM->DebugMode(); }
 
-bool openPdfViewer()
-{
-    return CommDataM && CommDataM->OpenPDFViewer();
-}
+bool openPdfViewer() { return CommDataM && CommDataM->OpenPDFViewer(); }
 
-int mirvTanKeta()
-{
-    return WorkStatus ? WorkStatus->QuarnSetInfo.MirvTanKeta : 74;
-}
+int mirvTanKeta() { return WorkStatus ? WorkStatus->QuarnSetInfo.MirvTanKeta : 74; }
 
 void userDefaults(QString &company, QString &kenzu, QString &sekkei, QString &seizu)
 {
@@ -53,25 +35,13 @@ void userDefaults(QString &company, QString &kenzu, QString &sekkei, QString &se
     seizu = s.Seizu;
 }
 
-QString userTokuCD()
-{
-    return WorkStatus ? WorkStatus->NowUserInfo.UserInfo.TokuCD.toString() : QString();
-}
+QString userTokuCD() { return WorkStatus ? WorkStatus->NowUserInfo.UserInfo.TokuCD.toString() : QString(); }
 
-bool userWithoutId()
-{
-    return !WorkStatus || WorkStatus->NowUserInfo.MemberType == tNohaveID;
-}
+bool userWithoutId() { return !WorkStatus || WorkStatus->NowUserInfo.MemberType == tNohaveID; }
 
-QString userCustNo()
-{
-    return WorkStatus ? WorkStatus->NowUserInfo.CUST_NO : QString();
-}
+QString userCustNo() { return WorkStatus ? WorkStatus->NowUserInfo.CUST_NO : QString(); }
 
-bool loginCheck()
-{
-    return WorkStatus && WorkStatus->ZOXLoginCheck();
-}
+bool loginCheck() { return WorkStatus && WorkStatus->ZOXLoginCheck(); }
 
 void setWorkBrowser(QObject *browser)
 {

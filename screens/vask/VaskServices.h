@@ -44,6 +44,4 @@ QString errorFormHost();
 // Prepares a web service object for the window.
 void setupZoxDBMan(TZoxDBMan &man, QObject *browser, bool withStarter);
 
-
-
 } // namespace VaskServices

@@ -28,7 +28,7 @@ const QString kSection = QStringLiteral("frmVASK");
 void TfrmVask::ShowTitleBlock(const TVaskFILE &file)
 {
     if (FVaskFILE.PartsRec.isEmpty())
-        FVaskFILE.PartsRec = {TVaskParts{}};
+        FVaskFILE.PartsRec = { TVaskParts {} };
     const TVaskParts p = file.PartsRec.value(0);
     FVaskFILE.PartsRec[0] = p;
     edtUSinanm->setText(p.UserSinaNm.toString());
@@ -81,7 +81,7 @@ void TfrmVask::SetTitleBlockEditable(bool on)
         p.setColor(QPalette::Base, colour);
         w->setPalette(p);
     };
-    for (QLineEdit *e : {edtUSinanm, edtUSinacd, edtBuban, edtSuryo, edtKenzu, edtSekkei, edtSeizu, edtCompany}) {
+    for (QLineEdit *e : { edtUSinanm, edtUSinacd, edtBuban, edtSuryo, edtKenzu, edtSekkei, edtSeizu, edtCompany }) {
         e->setReadOnly(!on);
         paint(e);
     }
@@ -92,9 +92,9 @@ void TfrmVask::SetTitleBlockEditable(bool on)
 void TfrmVask::clearTitleField(const QString &which)
 {
     const bool all = which == QStringLiteral("全て");
-    const std::pair<const char *, QLineEdit *> edits[] = {
-        {"名称", edtUSinanm}, {"図番", edtUSinacd}, {"部番", edtBuban}, {"数量", edtSuryo},
-        {"社名", edtCompany}, {"検図", edtKenzu},   {"設計", edtSekkei}, {"製図", edtSeizu}};
+    const std::pair<const char *, QLineEdit *> edits[]
+        = { { "名称", edtUSinanm }, { "図番", edtUSinacd }, { "部番", edtBuban }, { "数量", edtSuryo },
+              { "社名", edtCompany }, { "検図", edtKenzu }, { "設計", edtSekkei }, { "製図", edtSeizu } };
     for (const auto &[caption, edit] : edits)
         if (all || which == QString::fromUtf8(caption))
             edit->clear();
@@ -130,8 +130,8 @@ void TfrmVask::SaveSettings()
 
 QStringList TfrmVask::DebugCustomerCodes()
 {
-    const QString list = VaskServices::quarnIni().readString(kSection, QStringLiteral("DebugTokuCD"),
-                                                             QStringLiteral("318470,905261"));
+    const QString list
+        = VaskServices::quarnIni().readString(kSection, QStringLiteral("DebugTokuCD"), QStringLiteral("318470,905261"));
     QStringList codes;
     for (const QString &c : list.split(u',', Qt::SkipEmptyParts))
         codes << c.trimmed();
@@ -188,7 +188,7 @@ bool TfrmVask::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (watched == plInput && mouse->button() == Qt::LeftButton
             && (mouse->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier))
-                   == (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) {
+                == (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) {
             ToggleDebugPanel();
             return true;
         }

@@ -28,15 +28,9 @@ void start(const QString &target)
         ctx->open(target);
 }
 
-MemIniFile &quarnIni()
-{
-    return TQuarnAppContext::instance()->quarnwIni();
-}
+MemIniFile &quarnIni() { return TQuarnAppContext::instance()->quarnwIni(); }
 
-void saveQuarnIni()
-{
-    TQuarnAppContext::instance()->saveQuarnwIni();
-}
+void saveQuarnIni() { TQuarnAppContext::instance()->saveQuarnwIni(); }
 
 void closeMyTab(TQuarnCustomForm *form)
 {
@@ -60,10 +54,7 @@ void showWorkWindow()
     }
 }
 
-QWidget *workWindow()
-{
-    return frmQuarnWork;
-}
+QWidget *workWindow() { return frmQuarnWork; }
 
 bool showSettings(QWidget *owner)
 {
@@ -82,7 +73,6 @@ void runMemberRegistration()
 
 void RegisterVaskTaskForm()
 {
-    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmVask"), [](TfrmQuarnWork *owner, const QStringList &args) {
-        return CreateVaskForm(owner, args);
-    });
+    TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmVask"),
+        [](TfrmQuarnWork *owner, const QStringList &args) { return CreateVaskForm(owner, args); });
 }

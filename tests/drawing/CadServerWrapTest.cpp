@@ -1,5 +1,5 @@
-#include "Barcode.h"
 #include "CadServerWrap.h"
+#include "Barcode.h"
 #include "Cp932.h"
 #include "KeldException.h"
 #include "KeldTestRoot.h"
@@ -18,8 +18,8 @@ protected:
     // The script for a job, with 42 as every random number.
     QString script(const INIProperty &job)
     {
-        CadServerWrap cad(QStringLiteral("MFRAME-A3.DP1"), 420, 297, QStringLiteral("/r/"), tempPath(),
-                          [](int) { return 42; });
+        CadServerWrap cad(
+            QStringLiteral("MFRAME-A3.DP1"), 420, 297, QStringLiteral("/r/"), tempPath(), [](int) { return 42; });
         cad.DrawSheet(DrawPaper(420, 297, job));
         m_pdf = cad.SavePdf(QStringLiteral("PDF"));
         m_scriptPath = cad.scriptPath();
@@ -72,8 +72,11 @@ TEST_F(CadServerWrapTest, LongTextsChangeGroupOrAreLeftOut)
     job.VER = QStringLiteral("1.0");
     const QString text = script(job);
     const QStringList lines = text.split(QStringLiteral("\r\n"));
-    const QString groupF = lines.filter(QStringLiteral("SET_TEXT_DEFAULT\tLEFT_CENTER\t0\tMS_MINCHO\tOFF\tOFF\tOFF\t3")).value(0);
-    const QString groupG = lines.filter(QStringLiteral("SET_TEXT_DEFAULT\tCENTER_CENTER\t0\tMS_MINCHO\tOFF\tOFF\tOFF\t4\t4")).constLast();
+    const QString groupF
+        = lines.filter(QStringLiteral("SET_TEXT_DEFAULT\tLEFT_CENTER\t0\tMS_MINCHO\tOFF\tOFF\tOFF\t3")).value(0);
+    const QString groupG
+        = lines.filter(QStringLiteral("SET_TEXT_DEFAULT\tCENTER_CENTER\t0\tMS_MINCHO\tOFF\tOFF\tOFF\t4\t4"))
+              .constLast();
     EXPECT_TRUE(groupF.contains(put(job.SINACD, "82,33")));
     EXPECT_TRUE(groupF.contains(put(QString(158, QLatin1Char('T')), "82,27")));
     EXPECT_TRUE(groupF.contains(put(QString(42, QLatin1Char('T')), "82,23")));
@@ -121,7 +124,7 @@ TEST_F(CadServerWrapTest, BarcodeBitmapIsATurnedCode39Of24Bits)
     ASSERT_GE(b.size(), 54);
     const auto u32 = [&b](int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
     EXPECT_EQ(b.left(2), "BM");
-    EXPECT_EQ(u32(18), 32u);  // width: the bar length
+    EXPECT_EQ(u32(18), 32u); // width: the bar length
     EXPECT_GT(u32(22), 100u); // height: the code's length, 9 modules and more per character
     EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 28), 24);
     EXPECT_EQ(quint32(b.size()), u32(2));

@@ -6,7 +6,7 @@ using namespace KeldErrors;
 
 TEST(KeldErrors, EveryCodeSurvivesTheEightBitExitStatus)
 {
-    for (int code : {0, 1, 4, 5, 13, 22, 24, 25, 800, 997, 998, 999}) {
+    for (int code : { 0, 1, 4, 5, 13, 22, 24, 25, 800, 997, 998, 999 }) {
         const int status = exitStatusFor(code);
         EXPECT_LT(status, 256);
         EXPECT_EQ(codeFromExitStatus(status), code) << code;
@@ -24,17 +24,17 @@ TEST(KeldErrors, BridgeTexts)
         const char *pdfMsg;
         const char *text;
     } cases[] = {
-        {0, "", "規格内です(Code=0)"},
-        {13, "", "COPYはヌル(Code=13)"},
-        {18, "", "/S /P両方指定する(Code=18)"},
-        {4, "パラメータBがありません", "パラメータBがありません(Code=4)"},
-        {22, "", "(Code=22)"},
-        {998, "", "タイムアウトエラー(Code=998)"},
-        {30, "", "想定外エラーコード(30)"},
+        { 0, "", "規格内です(Code=0)" },
+        { 13, "", "COPYはヌル(Code=13)" },
+        { 18, "", "/S /P両方指定する(Code=18)" },
+        { 4, "パラメータBがありません", "パラメータBがありません(Code=4)" },
+        { 22, "", "(Code=22)" },
+        { 998, "", "タイムアウトエラー(Code=998)" },
+        { 30, "", "想定外エラーコード(30)" },
         // Codes only the programs know reach QuarnW's unexpected-code text.
-        {24, "", "想定外エラーコード(24)"},
-        {800, "", "想定外エラーコード(800)"},
-        {-1, "", "想定外エラーコード(-1)"},
+        { 24, "", "想定外エラーコード(24)" },
+        { 800, "", "想定外エラーコード(800)" },
+        { -1, "", "想定外エラーコード(-1)" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(bridgeText(c.code, QString::fromUtf8(c.pdfMsg)), QString::fromUtf8(c.text)) << c.code;

@@ -77,36 +77,20 @@ QString KeldTestRoot::writeJob(const QString &name, const QStringList &lines) co
 
 QStringList KeldTestRoot::jobLines(const QString &catalogCode) const
 {
-    return {QStringLiteral("[CONTROL]"),
-            QStringLiteral("SIZE=A4"),
-            QStringLiteral("COPY=1"),
-            QStringLiteral("TIMEOUT=60"),
-            QStringLiteral("FORMAT=1"),
-            QStringLiteral("TEMP_PATH=") + userTmp,
-            QStringLiteral("DXF=OFF"),
-            QStringLiteral("[DATA]"),
-            QStringLiteral("SINACD=") + catalogCode,
-            QStringLiteral("SINANAME=プレート"),
-            QStringLiteral("USER_SINANM=取付板"),
-            QStringLiteral("USER_SINACD=UP-001"),
-            QStringLiteral("TOKUNAME=株式会社Korvel"),
-            QStringLiteral("SURYO=3"),
-            QStringLiteral("ZAISITU=SS400"),
-            QStringLiteral("NETUSHORI=焼入れ"),
-            QStringLiteral("MENSHORI=黒染め"),
-            QStringLiteral("VER=Quarn Ver1.00"),
-            QStringLiteral("COMMENT=試作用, 急ぎ"),
-            QStringLiteral("CATALOGNO=") + catalogCode,
-            QStringLiteral("DIMFLG=ON"),
-            QStringLiteral("KIKAKUFLG=ON"),
-            QStringLiteral("KETAOVER=") + catalogCode,
-            QStringLiteral("WEIGHT=392")};
+    return { QStringLiteral("[CONTROL]"), QStringLiteral("SIZE=A4"), QStringLiteral("COPY=1"),
+        QStringLiteral("TIMEOUT=60"), QStringLiteral("FORMAT=1"), QStringLiteral("TEMP_PATH=") + userTmp,
+        QStringLiteral("DXF=OFF"), QStringLiteral("[DATA]"), QStringLiteral("SINACD=") + catalogCode,
+        QStringLiteral("SINANAME=プレート"), QStringLiteral("USER_SINANM=取付板"), QStringLiteral("USER_SINACD=UP-001"),
+        QStringLiteral("TOKUNAME=株式会社Korvel"), QStringLiteral("SURYO=3"), QStringLiteral("ZAISITU=SS400"),
+        QStringLiteral("NETUSHORI=焼入れ"), QStringLiteral("MENSHORI=黒染め"), QStringLiteral("VER=Quarn Ver1.00"),
+        QStringLiteral("COMMENT=試作用, 急ぎ"), QStringLiteral("CATALOGNO=") + catalogCode, QStringLiteral("DIMFLG=ON"),
+        QStringLiteral("KIKAKUFLG=ON"), QStringLiteral("KETAOVER=") + catalogCode, QStringLiteral("WEIGHT=392") };
 }
 
 QString pdfText(const QString &pdfPath)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdfPath, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), { pdfPath, QStringLiteral("-") });
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());

@@ -12,9 +12,9 @@ struct KeldTestRoot
     // Builds the installation in folder (made when missing).
     explicit KeldTestRoot(const QString &folder);
 
-    QString root;       // with a trailing "/"
+    QString root; // with a trailing "/"
     QString programDir; // root + "select-parts/"
-    QString userTmp;    // a result folder like QuarnW's, root + "user/tmp"
+    QString userTmp; // a result folder like QuarnW's, root + "user/tmp"
 
     // Replaces one drawing script by the given PHP text.
     void replaceScript(const QString &name, const QByteArray &php) const;

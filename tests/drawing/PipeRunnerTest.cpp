@@ -12,9 +12,8 @@ namespace {
 
 PipeRun sh(const QString &script, int timeoutSec = 20)
 {
-    return runWithPipe("sh", {"-c", script.toStdString()}, timeoutSec);
+    return runWithPipe("sh", { "-c", script.toStdString() }, timeoutSec);
 }
-
 
 } // namespace
 

@@ -1,6 +1,6 @@
+#include "PrintJob.h"
 #include "Cp932.h"
 #include "KeldException.h"
-#include "PrintJob.h"
 #include "TestHome.h"
 
 #include <QDir>
@@ -10,10 +10,7 @@
 
 namespace {
 
-QByteArray job(const QString &text)
-{
-    return Cp932::encode(text);
-}
+QByteArray job(const QString &text) { return Cp932::encode(text); }
 
 int errorOf(const QByteArray &bytes)
 {
@@ -31,12 +28,12 @@ int errorOf(const QByteArray &bytes)
 // line wins (USER_SINACD over SINACD, KETAOVER over VER); values keep commas and "=".
 TEST(PrintJob, ReadsTheJobQuarnWWrites)
 {
-    const INIProperty p = parsePrintJob(
-        job(QStringLiteral("[CONTROL]\r\nSIZE=A4\r\n\r\nCOPY= 2 \r\nTIMEOUT=60\r\nTEMP_PATH=/u/tmp\r\n"
-                           "[DATA]\r\nSINACD=PLA-SS400-T10\r\nUSER_SINACD=UP-001\r\nSINANAME=板\r\n"
-                           "VER=Quarn Ver1.00\r\nKETAOVER=※注文可能\r\nCOMMENT=a,b=c\r\nBIKOU=x=y,z\r\n"
-                           "SURYO=\r\nZAISITU=SS400\r\nZAISITU=S45C\n")),
-        PrintJobFields::Drawing);
+    const INIProperty p
+        = parsePrintJob(job(QStringLiteral("[CONTROL]\r\nSIZE=A4\r\n\r\nCOPY= 2 \r\nTIMEOUT=60\r\nTEMP_PATH=/u/tmp\r\n"
+                                           "[DATA]\r\nSINACD=PLA-SS400-T10\r\nUSER_SINACD=UP-001\r\nSINANAME=板\r\n"
+                                           "VER=Quarn Ver1.00\r\nKETAOVER=※注文可能\r\nCOMMENT=a,b=c\r\nBIKOU=x=y,z\r\n"
+                                           "SURYO=\r\nZAISITU=SS400\r\nZAISITU=S45C\n")),
+            PrintJobFields::Drawing);
     EXPECT_EQ(p.SIZE, QStringLiteral("A4"));
     EXPECT_EQ(p.COPY, 2);
     EXPECT_EQ(p.TIMEOUT, 60);
@@ -71,9 +68,13 @@ TEST(PrintJob, NumbersAndRequiredFields)
         const char *text;
         int code;
     } cases[] = {
-        {"COPY=1\n", 12},          {"SIZE=-\nCOPY=1\n", 12}, {"SIZE=A4\nCOPY=0\n", 13},
-        {"SIZE=A4\nCOPY=-\n", 13}, {"SIZE=A4\n", 13},        {"SIZE=A4\nCOPY=x\n", 9},
-        {"SIZE=A4\nCOPY=1\nSURYO=1.5\n", 9},
+        { "COPY=1\n", 12 },
+        { "SIZE=-\nCOPY=1\n", 12 },
+        { "SIZE=A4\nCOPY=0\n", 13 },
+        { "SIZE=A4\nCOPY=-\n", 13 },
+        { "SIZE=A4\n", 13 },
+        { "SIZE=A4\nCOPY=x\n", 9 },
+        { "SIZE=A4\nCOPY=1\nSURYO=1.5\n", 9 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorOf(QByteArray(c.text)), c.code) << c.text;

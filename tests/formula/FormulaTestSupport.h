@@ -37,15 +37,9 @@ struct FailureCase
 };
 
 // gtest prints a row by its name, not its bytes.
-inline void PrintTo(const ValueCase &c, std::ostream *os)
-{
-    *os << c.formula;
-}
+inline void PrintTo(const ValueCase &c, std::ostream *os) { *os << c.formula; }
 
-inline void PrintTo(const FailureCase &c, std::ostream *os)
-{
-    *os << c.formula.constData();
-}
+inline void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.formula.constData(); }
 
 // Tables of values and of failures; the tests are defined once in FormulaTestSupport.cpp and
 // each file instantiates its own rows.
@@ -58,8 +52,4 @@ class FormulaFailure : public ::testing::TestWithParam<FailureCase>
 };
 
 // Row names for the parameterised tables: the case's own name.
-template<typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case> &info)
-{
-    return info.param.name;
-}
+template <typename Case> std::string caseName(const ::testing::TestParamInfo<Case> &info) { return info.param.name; }

@@ -23,7 +23,7 @@ TEST_F(EncIniFileTest, ScrambledFixtureReadsAsItsPlainTwin)
         EXPECT_EQ(enc.readSection(s), plain.readSection(s)) << qPrintable(s);
         EXPECT_EQ(enc.readSectionValues(s), plain.readSectionValues(s)) << qPrintable(s);
     }
-    EXPECT_EQ(enc.readSection(QStringLiteral("w9_opt")), (QStringList{"TK", "NX", "BC"}));
+    EXPECT_EQ(enc.readSection(QStringLiteral("w9_opt")), (QStringList { "TK", "NX", "BC" }));
     EXPECT_EQ(enc.readString(QStringLiteral("DATA"), QStringLiteral("key")), QStringLiteral("Value 1"));
 }
 
@@ -35,11 +35,12 @@ TEST_F(EncIniFileTest, PlainLinesComeOutGarbledAndScrambledCommentsAreSkipped)
     const QString path = tempPath(QStringLiteral("t.ini"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    for (const char *line : {"[S]", ";k=comment", "v=0x1F"})
-        f.write(TEncMemIniFile::scrambleLine(QString::fromLatin1(line), TEncMemIniFile::ShippedKey).toLatin1() + "\r\n");
+    for (const char *line : { "[S]", ";k=comment", "v=0x1F" })
+        f.write(
+            TEncMemIniFile::scrambleLine(QString::fromLatin1(line), TEncMemIniFile::ShippedKey).toLatin1() + "\r\n");
     f.close();
     TEncMemIniFile enc(path);
-    EXPECT_EQ(enc.readSection(QStringLiteral("S")), QStringList{"v"});
+    EXPECT_EQ(enc.readSection(QStringLiteral("S")), QStringList { "v" });
     EXPECT_EQ(enc.readInteger(QStringLiteral("s"), QStringLiteral("V"), 0), 31);
 }
 
@@ -52,7 +53,7 @@ TEST_F(EncIniFileTest, UpdateFileWritesPlainTextThatNoLongerReadsScrambled)
         TEncMemIniFile enc(path);
         ASSERT_TRUE(enc.updateFile());
     }
-    EXPECT_EQ(MemIniFile(path).readSection(QStringLiteral("W9_OPT")), (QStringList{"TK", "NX", "BC"}));
+    EXPECT_EQ(MemIniFile(path).readSection(QStringLiteral("W9_OPT")), (QStringList { "TK", "NX", "BC" }));
     EXPECT_TRUE(TEncMemIniFile(path).readSections().isEmpty());
 }
 

@@ -40,7 +40,8 @@ TEST_F(MemIniFileTest, ReadsValuesIgnoringCaseAndTrimmingAroundEquals)
     EXPECT_EQ(ini.readString(QStringLiteral("setting"), QStringLiteral("USERNAME")), QStringLiteral("山田　太郎"));
     EXPECT_EQ(ini.readString(QStringLiteral("RANGE"), QStringLiteral("ac")), QStringLiteral("10～200"));
     EXPECT_EQ(ini.readString(QStringLiteral("RANGE"), QStringLiteral("Mark")), QStringLiteral("①∥￢－"));
-    EXPECT_EQ(ini.readString(QStringLiteral("RANGE"), QStringLiteral("missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    EXPECT_EQ(ini.readString(QStringLiteral("RANGE"), QStringLiteral("missing"), QStringLiteral("dflt")),
+        QStringLiteral("dflt"));
     EXPECT_EQ(ini.readString(QStringLiteral("nosuch"), QStringLiteral("ac"), QStringLiteral("d")), QStringLiteral("d"));
     EXPECT_TRUE(ini.valueExists(QStringLiteral("Setting2"), QStringLiteral("EmptyValue")));
     EXPECT_TRUE(ini.valueExists(QStringLiteral("Setting2"), QStringLiteral("NoEquals")));
@@ -52,9 +53,10 @@ TEST_F(MemIniFileTest, ReadsValuesIgnoringCaseAndTrimmingAroundEquals)
 TEST_F(MemIniFileTest, KeepsSectionsAndKeysInFileOrder)
 {
     MemIniFile ini(kFixture);
-    EXPECT_EQ(ini.readSections(), (QStringList{"SETTING", "RANGE", "setting2"}));
-    EXPECT_EQ(ini.readSection(QStringLiteral("setting")), (QStringList{"UserName", "Offline", "Ratio", "Mask"}));
-    EXPECT_EQ(ini.readSectionValues(QStringLiteral("RANGE")), (QStringList{"AC=10～200", "Mark=①∥￢－", "Flag=True"}));
+    EXPECT_EQ(ini.readSections(), (QStringList { "SETTING", "RANGE", "setting2" }));
+    EXPECT_EQ(ini.readSection(QStringLiteral("setting")), (QStringList { "UserName", "Offline", "Ratio", "Mask" }));
+    EXPECT_EQ(
+        ini.readSectionValues(QStringLiteral("RANGE")), (QStringList { "AC=10～200", "Mark=①∥￢－", "Flag=True" }));
 }
 
 TEST_F(MemIniFileTest, TypedReads)
@@ -67,7 +69,7 @@ TEST_F(MemIniFileTest, TypedReads)
     {
         const char *key;
         int expected;
-    } ints[] = {{"hex", 31}, {"dollar", 255}, {"neg", -12}, {"bad", 7}, {"missing", 7}};
+    } ints[] = { { "hex", 31 }, { "dollar", 255 }, { "neg", -12 }, { "bad", 7 }, { "missing", 7 } };
     for (const auto &r : ints)
         EXPECT_EQ(ini.readInteger(t, QString::fromLatin1(r.key), 7), r.expected) << r.key;
     struct BoolRow
@@ -75,8 +77,8 @@ TEST_F(MemIniFileTest, TypedReads)
         const char *key;
         bool def;
         bool expected;
-    } bools[] = {{"t", false, true}, {"f", true, false}, {"one", false, true}, {"zero", true, false},
-                 {"two", false, true}, {"bad", true, true}, {"missing", false, false}};
+    } bools[] = { { "t", false, true }, { "f", true, false }, { "one", false, true }, { "zero", true, false },
+        { "two", false, true }, { "bad", true, true }, { "missing", false, false } };
     for (const auto &r : bools)
         EXPECT_EQ(ini.readBool(t, QString::fromLatin1(r.key), r.def), r.expected) << r.key;
     EXPECT_DOUBLE_EQ(ini.readFloat(t, QStringLiteral("flt"), 0), 1.25);
@@ -131,9 +133,12 @@ TEST_F(MemIniFileTest, AFailedSaveLeavesTheOldFileWhole)
 
     MemIniFile ini(path);
     for (int i = 0; i < 50; ++i)
-        ini.writeString(QStringLiteral("SETTING"), QStringLiteral("Key%1").arg(i), QStringLiteral("長い値").repeated(20));
+        ini.writeString(
+            QStringLiteral("SETTING"), QStringLiteral("Key%1").arg(i), QStringLiteral("長い値").repeated(20));
 
-    struct rlimit old {};
+    struct rlimit old
+    {
+    };
     getrlimit(RLIMIT_FSIZE, &old);
     struct rlimit small = old;
     small.rlim_cur = 64;
@@ -146,9 +151,10 @@ TEST_F(MemIniFileTest, AFailedSaveLeavesTheOldFileWhole)
 
     EXPECT_FALSE(saved);
     // The system's reason, as for a full disk ("No space left on device"), never "Unknown error".
-    EXPECT_EQ(error.toStdString(), (path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG))).toStdString());
+    EXPECT_EQ(error.toStdString(),
+        (path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EFBIG))).toStdString());
     EXPECT_EQ(readAll(path), before);
-    EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files), QStringList{"QuarnW.ini"}); // no temporary left
+    EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files), QStringList { "QuarnW.ini" }); // no temporary left
 }
 
 TEST_F(MemIniFileTest, BomFilesKeepTheirEncoding)

@@ -7,24 +7,32 @@
 TEST(MemIniLookup, ScanAndIndexAgreeOnCaseBlanksAndDuplicates)
 {
     MemIniFile ini;
-    ini.setText(QStringLiteral("[Data]\r\n; Key=comment\r\n  Key  = first \r\nKEY=second\r\n部品名=ブラケット\r\nNoValue\r\n"));
-    struct Row { QString ident; QString value; bool exists; } rows[] = {
-        {QStringLiteral("key"), QStringLiteral("first"), true},
-        {QStringLiteral(" KEY "), QStringLiteral("first"), true},
-        {QStringLiteral("部品名"), QStringLiteral("ブラケット"), true},
-        {QStringLiteral("novalue"), QString(), true},
-        {QStringLiteral("; Key"), QString(), false},
-        {QStringLiteral("Ke"), QString(), false},
+    ini.setText(
+        QStringLiteral("[Data]\r\n; Key=comment\r\n  Key  = first \r\nKEY=second\r\n部品名=ブラケット\r\nNoValue\r\n"));
+    struct Row
+    {
+        QString ident;
+        QString value;
+        bool exists;
+    } rows[] = {
+        { QStringLiteral("key"), QStringLiteral("first"), true },
+        { QStringLiteral(" KEY "), QStringLiteral("first"), true },
+        { QStringLiteral("部品名"), QStringLiteral("ブラケット"), true },
+        { QStringLiteral("novalue"), QString(), true },
+        { QStringLiteral("; Key"), QString(), false },
+        { QStringLiteral("Ke"), QString(), false },
     };
     for (int round = 0; round < 4; ++round) { // scans first, the index from the fifth lookup
         for (const Row &r : rows) {
-            EXPECT_EQ(ini.readString(QStringLiteral("DATA"), r.ident, QString()), r.value) << round << qPrintable(r.ident);
+            EXPECT_EQ(ini.readString(QStringLiteral("DATA"), r.ident, QString()), r.value)
+                << round << qPrintable(r.ident);
             EXPECT_EQ(ini.valueExists(QStringLiteral("data"), r.ident), r.exists) << round << qPrintable(r.ident);
         }
         ini.writeString(QStringLiteral("data"), QStringLiteral("kEy"), QStringLiteral("first"));
     }
     EXPECT_EQ(ini.readSection(QStringLiteral("Data")),
-              (QStringList{QStringLiteral("Key"), QStringLiteral("KEY"), QStringLiteral("部品名"), QStringLiteral("NoValue")}));
+        (QStringList {
+            QStringLiteral("Key"), QStringLiteral("KEY"), QStringLiteral("部品名"), QStringLiteral("NoValue") }));
 
     ini.setCaseSensitive(true);
     EXPECT_EQ(ini.readString(QStringLiteral("Data"), QStringLiteral("KEY")), QStringLiteral("second"));
@@ -53,10 +61,12 @@ TEST(MemIniLookup, WritesKeepTheIndexCurrent)
     EXPECT_EQ(ini.readString(QStringLiteral("Queue"), QStringLiteral("code2")), QStringLiteral("b2"));
     for (int i = 3; i <= 300; ++i)
         EXPECT_EQ(ini.readString(QStringLiteral("queue"), QStringLiteral("CODE%1").arg(i), QStringLiteral("-")),
-                  i == 150 ? QStringLiteral("-") : QString::number(i)) << i;
+            i == 150 ? QStringLiteral("-") : QString::number(i))
+            << i;
     EXPECT_EQ(ini.readString(QStringLiteral("queue"), QStringLiteral("last")), QStringLiteral("z"));
 
-    QString expected = QStringLiteral("[Queue]\r\nCode1 = A \r\n; note\r\nCode2=b2\r\n"); // a rewritten key keeps its name
+    QString expected
+        = QStringLiteral("[Queue]\r\nCode1 = A \r\n; note\r\nCode2=b2\r\n"); // a rewritten key keeps its name
     for (int i = 3; i <= 300; ++i)
         if (i != 150)
             expected += QStringLiteral("Code%1=%1\r\n").arg(i);

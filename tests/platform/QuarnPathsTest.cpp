@@ -43,7 +43,7 @@ TEST(UserFolders, LiveBelowTheXdgHomesAndAreMadeWhenMissing)
     EXPECT_EQ(QFileInfo(config).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 
     EXPECT_EQ(QuarnPaths::dataSubfolder(QStringLiteral("部品")),
-              qEnvironmentVariable("HOME") + QStringLiteral("/Documents/Quarnデータ/部品/"));
+        qEnvironmentVariable("HOME") + QStringLiteral("/Documents/Quarnデータ/部品/"));
 }
 
 TEST_F(PathsTest, ProgramFolderIsTheExecutablesUnlessOverridden)
@@ -61,12 +61,20 @@ TEST_F(PathsTest, NamesInsideTheProgramFolderAreFoundWithoutCase)
     touch(tempPath(QStringLiteral("quarndb/TB_TYPE_INFO.ini")));
     QuarnPaths::setProgramFolder(tempPath());
     const QString root = tempPath() + u'/';
-    struct Row { const char *name; QString in; QString out; } rows[] = {
-        {"stored with backslashes and other case", QStringLiteral("doc\\PRICE\\a.pdf"), root + QStringLiteral("Doc/price/A.pdf")},
-        {"exact spelling", QStringLiteral("quarndb/TB_TYPE_INFO.ini"), root + QStringLiteral("quarndb/TB_TYPE_INFO.ini")},
-        {"folder with trailing separator", QStringLiteral("DOC\\"), root + QStringLiteral("Doc/")},
-        {"missing name keeps the rest as given", QStringLiteral("doc\\New\\x.TXT"), root + QStringLiteral("Doc/New/x.TXT")},
-        {"empty gives the folder", QString(), root},
+    struct Row
+    {
+        const char *name;
+        QString in;
+        QString out;
+    } rows[] = {
+        { "stored with backslashes and other case", QStringLiteral("doc\\PRICE\\a.pdf"),
+            root + QStringLiteral("Doc/price/A.pdf") },
+        { "exact spelling", QStringLiteral("quarndb/TB_TYPE_INFO.ini"),
+            root + QStringLiteral("quarndb/TB_TYPE_INFO.ini") },
+        { "folder with trailing separator", QStringLiteral("DOC\\"), root + QStringLiteral("Doc/") },
+        { "missing name keeps the rest as given", QStringLiteral("doc\\New\\x.TXT"),
+            root + QStringLiteral("Doc/New/x.TXT") },
+        { "empty gives the folder", QString(), root },
     };
     for (const Row &r : rows)
         EXPECT_EQ(QuarnPaths::programFile(r.in), r.out) << r.name;

@@ -23,13 +23,17 @@ protected:
 
 TEST_F(RegistryTest, TypedValuesSurviveTheFileAndReadByTypeOnly)
 {
-    struct Row { const char *name; QString value; } texts[] = {
-        {"japanese", QStringLiteral("株式会社Korvel 設計部")},
-        {"outside code page 932", QStringLiteral("a\U0001F600b")},
-        {"blanks at both ends", QStringLiteral("  pad  ")},
-        {"quotes backslashes and breaks", QStringLiteral("C:\\a \"b\"\r\nnext\tline\\")},
-        {"looks like a typed value", QStringLiteral("int:12")},
-        {"empty", QString()},
+    struct Row
+    {
+        const char *name;
+        QString value;
+    } texts[] = {
+        { "japanese", QStringLiteral("株式会社Korvel 設計部") },
+        { "outside code page 932", QStringLiteral("a\U0001F600b") },
+        { "blanks at both ends", QStringLiteral("  pad  ") },
+        { "quotes backslashes and breaks", QStringLiteral("C:\\a \"b\"\r\nnext\tline\\") },
+        { "looks like a typed value", QStringLiteral("int:12") },
+        { "empty", QString() },
     };
     {
         RegistryStore w(file(), false);
@@ -43,7 +47,8 @@ TEST_F(RegistryTest, TypedValuesSurviveTheFileAndReadByTypeOnly)
     const RegistryStore r(file(), true);
     for (const Row &row : texts)
         EXPECT_EQ(r.readString(kKey, QString::fromLatin1(row.name), QStringLiteral("?")), row.value) << row.name;
-    EXPECT_EQ(r.readInteger(QStringLiteral("\\software\\korvel corp\\QUARNW\\"), QStringLiteral("count"), 0), -5000000000LL);
+    EXPECT_EQ(
+        r.readInteger(QStringLiteral("\\software\\korvel corp\\QUARNW\\"), QStringLiteral("count"), 0), -5000000000LL);
     EXPECT_EQ(r.readBinary(kKey, QStringLiteral("Blob")), QByteArray("\x00\xff\x10", 3));
     EXPECT_EQ(r.readString(kKey, QString()), QStringLiteral("default"));
     EXPECT_EQ(r.readString(kKey, QStringLiteral("a=b;[c]@")), QStringLiteral("odd name"));
@@ -65,26 +70,31 @@ TEST_F(RegistryTest, UserFileIsOwnerOnlyAndSharedBetweenWriters)
     ASSERT_TRUE(a.writeString(kKey, QStringLiteral("ZOXID"), QStringLiteral("Z9")));
     // Neither writer lost the other's value.
     const RegistryStore c(file(), true);
-    EXPECT_EQ(c.valueNames(kKey), (QStringList{QStringLiteral("LoginID"), QStringLiteral("MC"), QStringLiteral("ZOXID")}));
-    struct stat st {};
+    EXPECT_EQ(
+        c.valueNames(kKey), (QStringList { QStringLiteral("LoginID"), QStringLiteral("MC"), QStringLiteral("ZOXID") }));
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     EXPECT_EQ(RegistryStore::userFileName(),
-              qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/KORVEL CORP/QuarnW/registry.ini"));
+        qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/KORVEL CORP/QuarnW/registry.ini"));
 }
 
 TEST_F(RegistryTest, KeysNestAndDeleteWithEverythingBelow)
 {
     RegistryStore s(file(), false);
     ASSERT_TRUE(s.createKey(kKey + QStringLiteral("\\Empty")));
-    ASSERT_TRUE(s.writeString(kKey + QStringLiteral("\\MRUList\\frmVask.MRUList"), QStringLiteral("0"), QStringLiteral("x")));
+    ASSERT_TRUE(
+        s.writeString(kKey + QStringLiteral("\\MRUList\\frmVask.MRUList"), QStringLiteral("0"), QStringLiteral("x")));
     ASSERT_TRUE(s.writeString(QStringLiteral("Software\\Other"), QStringLiteral("v"), QStringLiteral("keep")));
     EXPECT_TRUE(s.keyExists(QStringLiteral("software\\korvel corp")));
     EXPECT_TRUE(s.keyExists(kKey + QStringLiteral("\\empty")));
     EXPECT_FALSE(s.keyExists(kKey + QStringLiteral("\\Emp")));
-    EXPECT_EQ(s.subKeys(kKey), (QStringList{QStringLiteral("Empty"), QStringLiteral("MRUList")}));
-    EXPECT_EQ(s.subKeys(QStringLiteral("Software")), (QStringList{QStringLiteral("KORVEL CORP"), QStringLiteral("Other")}));
+    EXPECT_EQ(s.subKeys(kKey), (QStringList { QStringLiteral("Empty"), QStringLiteral("MRUList") }));
+    EXPECT_EQ(s.subKeys(QStringLiteral("Software")),
+        (QStringList { QStringLiteral("KORVEL CORP"), QStringLiteral("Other") }));
 
     ASSERT_TRUE(s.deleteKey(QStringLiteral("SOFTWARE\\korvel corp")));
     ASSERT_TRUE(s.deleteKey(QStringLiteral("Software\\Missing")));
@@ -100,7 +110,11 @@ TEST_F(RegistryTest, MachineStoreIsReadOnlyAndFoundInTheProgramFolder)
         RegistryStore installer(shipped, false);
         ASSERT_TRUE(installer.writeString(kKey, QStringLiteral("SYS_Version"), QStringLiteral("1.52")));
     }
-    const QByteArray before = [&] { QFile f(shipped); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(shipped);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     QuarnPaths::setProgramFolder(tempPath());
     RegistryStore machine = RegistryStore::localMachine();
     QuarnPaths::setProgramFolder({});
@@ -122,9 +136,9 @@ TEST_F(RegistryTest, MostRecentlyUsedListKeepsNewestFirstWithoutRepeats)
     EXPECT_EQ(s.readMruList(list).size(), RegistryStore::DefaultMruEntries);
     ASSERT_TRUE(s.addMruEntry(list, QStringLiteral("C5")));
     ASSERT_TRUE(s.addMruEntry(list, QString()));
-    EXPECT_EQ(s.readMruList(list), (QStringList{QStringLiteral("C5"), QStringLiteral("C9"), QStringLiteral("C8"),
-                                                QStringLiteral("C7"), QStringLiteral("C6"), QStringLiteral("C4"),
-                                                QStringLiteral("C3"), QStringLiteral("C2")}));
+    EXPECT_EQ(s.readMruList(list),
+        (QStringList { QStringLiteral("C5"), QStringLiteral("C9"), QStringLiteral("C8"), QStringLiteral("C7"),
+            QStringLiteral("C6"), QStringLiteral("C4"), QStringLiteral("C3"), QStringLiteral("C2") }));
     ASSERT_TRUE(s.addMruEntry(list, QStringLiteral("c5")));
     EXPECT_EQ(s.readMruList(list).first(), QStringLiteral("c5"));
     EXPECT_EQ(s.readMruList(list).size(), RegistryStore::DefaultMruEntries);
@@ -132,15 +146,17 @@ TEST_F(RegistryTest, MostRecentlyUsedListKeepsNewestFirstWithoutRepeats)
 
 TEST_F(RegistryTest, TwoProgramsWritingAtOnceLoseNothing)
 {
-    const QStringList done = runRacers({{QStringLiteral("registry"), file(), QStringLiteral("A"), QStringLiteral("300")},
-                                        {QStringLiteral("registry"), file(), QStringLiteral("B"), QStringLiteral("300")}},
-                                       tempPath(QStringLiteral("go")));
+    const QStringList done
+        = runRacers({ { QStringLiteral("registry"), file(), QStringLiteral("A"), QStringLiteral("300") },
+                        { QStringLiteral("registry"), file(), QStringLiteral("B"), QStringLiteral("300") } },
+            tempPath(QStringLiteral("go")));
     ASSERT_EQ(done.size(), 2);
     const RegistryStore r(file(), true);
     EXPECT_EQ(r.valueNames(kKey).size(), 600);
     int missing = 0;
-    for (const char *prefix : {"A", "B"})
+    for (const char *prefix : { "A", "B" })
         for (int i = 0; i < 300; ++i)
-            missing += r.readString(kKey, QLatin1String(prefix) + QString::number(i)) != QStringLiteral("value %1").arg(i);
+            missing
+                += r.readString(kKey, QLatin1String(prefix) + QString::number(i)) != QStringLiteral("value %1").arg(i);
     EXPECT_EQ(missing, 0);
 }

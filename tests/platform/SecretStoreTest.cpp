@@ -30,7 +30,9 @@ TEST(SecretStore, WithoutKeyringTheOwnerOnlyKeyFileProtects)
     EXPECT_FALSE(resave);
     EXPECT_EQ(unprotect(protect(QByteArray())), QByteArray());
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(keyFileName()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 32);
@@ -44,7 +46,7 @@ TEST(SecretStore, ProtectedValuesThatDoNotOpenAreNeverTakenAsClearText)
     const qsizetype mid = tampered.size() / 2 + 4;
     tampered[mid] = tampered[mid] == u'A' ? u'B' : u'A';
     const QString fromKeyring = QStringLiteral("QWP1:K:") + stored.mid(7);
-    for (const QString &s : {tampered, fromKeyring, QStringLiteral("QWP1:F:AAAA")}) {
+    for (const QString &s : { tampered, fromKeyring, QStringLiteral("QWP1:F:AAAA") }) {
         bool resave = true;
         EXPECT_FALSE(unprotect(s).has_value()) << qPrintable(s);
         EXPECT_EQ(unprotectPassword(s, LegacyForm::Clear, &resave), QString()) << qPrintable(s);
@@ -60,11 +62,19 @@ TEST(SecretStore, OlderStoredFormsAreReadAndAskForResave)
     ASSERT_EQ(old.size(), Cp932::encode(japanese).size());
     EXPECT_EQ(old[0].unicode(), quint8(Cp932::encode(japanese)[0]) ^ DefaultLegacyKey);
 
-    struct Row { const char *name; QString stored; LegacyForm form; QString password; bool resave; } rows[] = {
-        {"scrambled login password", old, LegacyForm::Scrambled, japanese, true},
-        {"clear proxy password", QStringLiteral("proxy pw"), LegacyForm::Clear, QStringLiteral("proxy pw"), true},
-        {"nothing stored", QString(), LegacyForm::Scrambled, QString(), false},
-        {"wide characters cannot be a scramble", QStringLiteral("設計"), LegacyForm::Scrambled, QStringLiteral("設計"), true},
+    struct Row
+    {
+        const char *name;
+        QString stored;
+        LegacyForm form;
+        QString password;
+        bool resave;
+    } rows[] = {
+        { "scrambled login password", old, LegacyForm::Scrambled, japanese, true },
+        { "clear proxy password", QStringLiteral("proxy pw"), LegacyForm::Clear, QStringLiteral("proxy pw"), true },
+        { "nothing stored", QString(), LegacyForm::Scrambled, QString(), false },
+        { "wide characters cannot be a scramble", QStringLiteral("設計"), LegacyForm::Scrambled, QStringLiteral("設計"),
+            true },
     };
     for (const Row &r : rows) {
         bool resave = !r.resave;
@@ -88,13 +98,15 @@ TEST(SecretStore, ProgramsMakingTheKeyAtOnceShareIt)
     for (int round = 0; round < 40; ++round) {
         QFile::remove(keyFileName());
         const QString a = QStringLiteral("round %1 a").arg(round), b = QStringLiteral("round %1 b").arg(round);
-        const QStringList stored = runRacers({{QStringLiteral("secret"), a}, {QStringLiteral("secret"), b}}, go);
+        const QStringList stored = runRacers({ { QStringLiteral("secret"), a }, { QStringLiteral("secret"), b } }, go);
         ASSERT_EQ(stored.size(), 2);
         unreadable += unprotect(stored[0]) != a.toUtf8();
         unreadable += unprotect(stored[1]) != b.toUtf8();
     }
     EXPECT_EQ(unreadable, 0);
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(keyFileName()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

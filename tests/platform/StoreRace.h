@@ -18,11 +18,10 @@ inline QStringList runRacers(const QList<QStringList> &argLists, const QString &
     std::vector<std::unique_ptr<QProcess>> racers;
     for (const QStringList &args : argLists) {
         racers.push_back(std::make_unique<QProcess>());
-        racers.back()->start(QStringLiteral(STORE_RACE_HELPER), args + QStringList{goFile});
+        racers.back()->start(QStringLiteral(STORE_RACE_HELPER), args + QStringList { goFile });
     }
     for (auto &p : racers) {
-        while (!p->canReadLine() && p->waitForReadyRead(10000)) {
-        }
+        while (!p->canReadLine() && p->waitForReadyRead(10000)) { }
         EXPECT_EQ(p->readLine(), QByteArray("ready\n")) << p->readAllStandardError().toStdString();
     }
     QFile go(goFile);

@@ -19,15 +19,14 @@ int main(int argc, char **argv)
     const QString goFile = QString::fromLocal8Bit(argv[argc - 1]);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
-    while (!QFileInfo::exists(goFile)) {
-    }
+    while (!QFileInfo::exists(goFile)) { }
     if (kind == QLatin1String("registry") && argc == 6) {
         RegistryStore store(QString::fromLocal8Bit(argv[2]), false);
         const QString prefix = QString::fromLocal8Bit(argv[3]);
         const int count = QString::fromLocal8Bit(argv[4]).toInt();
         for (int i = 0; i < count; ++i) {
             if (!store.writeString(QStringLiteral("Software\\KORVEL CORP\\QuarnW"), prefix + QString::number(i),
-                                   QStringLiteral("value %1").arg(i))) {
+                    QStringLiteral("value %1").arg(i))) {
                 std::fprintf(stderr, "%s\n", qPrintable(store.lastError()));
                 return 1;
             }

@@ -20,8 +20,8 @@
 
 #include <memory>
 
-inline void writePart(const QString &path, const QString &sinaCD, char16_t kind = u'1',
-                      const QString &shortCode = {}, const QString &erno = {})
+inline void writePart(const QString &path, const QString &sinaCD, char16_t kind = u'1', const QString &shortCode = {},
+    const QString &erno = {})
 {
     TVaskFILE f;
     f.Prop.PrtCount = 1;

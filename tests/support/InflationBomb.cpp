@@ -53,4 +53,3 @@ QByteArray inflationBomb(qint32 claim, const QString &code)
         out[out.size() - 4 + i] = char((sum >> (24 - 8 * i)) & 0xFF);
     return out;
 }
-

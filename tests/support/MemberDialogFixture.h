@@ -4,8 +4,8 @@
 // The reachability probe answers `online`; message boxes answer OK unless a test queues
 // answers; documents and addresses the dialogs open are recorded in `opened`.
 
-#include <RemoteDbTest.h>
 #include "TestHome.h"
+#include <RemoteDbTest.h>
 
 #include <MemIniFile.h>
 #include <OstrelInf.h>
@@ -33,7 +33,7 @@ protected:
         useHomeBelow(tempPath());
         program = tempPath("program");
         QDir().mkpath(program + "/pdf");
-        for (const char *name : {"Browser.ini", "TAMSEL.INI"})
+        for (const char *name : { "Browser.ini", "TAMSEL.INI" })
             QFile::copy(QStringLiteral(QUARN_SAMPLE_DIR "/") + name, program + "/" + name);
         QuarnPaths::setProgramFolder(program);
         RegistryStore machine(program + "/registry.ini", false);
@@ -80,19 +80,18 @@ protected:
     // A login of the order service without a customer code.
     void addUserWithoutCustomer()
     {
-        runBatch({"INSERT INTO MS_USER_MST VALUES ('KZJ', 'new-user', '10000009', '', '新規 六郎', '開発課', "
-                  "'045-000-0000', '045-000-0001', 'rokuro@example.com')",
-                  "INSERT INTO MS_ACCOUNT_MST VALUES ('10000009', ZOX_ENCRYPT('new-pass'), 'KZJ')"});
+        runBatch({ "INSERT INTO MS_USER_MST VALUES ('KZJ', 'new-user', '10000009', '', '新規 六郎', '開発課', "
+                   "'045-000-0000', '045-000-0001', 'rokuro@example.com')",
+            "INSERT INTO MS_ACCOUNT_MST VALUES ('10000009', ZOX_ENCRYPT('new-pass'), 'KZJ')" });
     }
 
     // The registration rows, one map of column to value per row.
     QList<QHash<QString, QString>> registrations()
     {
-        static const char *columns[] = {"CST_CD", "MEMBER_TYPE", "MC", "TOKUCD", "TOKUNAME", "BUSHONAME", "USERNAME",
-                                        "TEL", "FAX", "EMAIL", "ANS_KENGEN", "ANS_Q1", "ANS_Q2", "ANS_Q3", "ANS_Q4",
-                                        "ANS_Q5", "ANS_Q6", "ANS_Q7", "ANS_Q8", "ANS_Q9", "ANS_Q10", "ANS_Q11", "ANS_Q12",
-                                        "ANS_TOKUCD", "TOUROKUDAY", "REGVER"};
-        runBatch({"SELECT * FROM QUARN_USERREG_TBL ORDER BY rowid"});
+        static const char *columns[] = { "CST_CD", "MEMBER_TYPE", "MC", "TOKUCD", "TOKUNAME", "BUSHONAME", "USERNAME",
+            "TEL", "FAX", "EMAIL", "ANS_KENGEN", "ANS_Q1", "ANS_Q2", "ANS_Q3", "ANS_Q4", "ANS_Q5", "ANS_Q6", "ANS_Q7",
+            "ANS_Q8", "ANS_Q9", "ANS_Q10", "ANS_Q11", "ANS_Q12", "ANS_TOKUCD", "TOUROKUDAY", "REGVER" };
+        runBatch({ "SELECT * FROM QUARN_USERREG_TBL ORDER BY rowid" });
         QList<QHash<QString, QString>> rows;
         for (; !SqlIsEof(0); SqlMoveNext(0)) {
             QHash<QString, QString> row;

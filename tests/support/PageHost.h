@@ -3,9 +3,9 @@
 // wires it: navigations go through the channel, page requests to a bridge per request.
 
 #include "FlashChannel.h"
-#include "Quarn_FlashMan.h"
 #include "QuarnWebEngine.h"
 #include "QuarnWebView.h"
+#include "Quarn_FlashMan.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -96,11 +96,13 @@ struct PageHost
     // element value of name, or "<none>" when no answer came.
     QString pageRequest(const QString &fname, const QString &paramsJson, const QString &field)
     {
-        js(QStringLiteral("window.__a = undefined; VaskFlash.request(%1, %2, function (a) { window.__a = a || null; });")
-               .arg(QuarnWebEngine::jsString(fname), paramsJson));
+        js(QStringLiteral(
+            "window.__a = undefined; VaskFlash.request(%1, %2, function (a) { window.__a = a || null; });")
+                .arg(QuarnWebEngine::jsString(fname), paramsJson));
         if (!waitFor(QStringLiteral("window.__a !== undefined")))
             return QStringLiteral("<timeout>");
-        const QVariant v = js(QStringLiteral("window.__a === null ? '<none>' : String(window.__a[%1])").arg(QuarnWebEngine::jsString(field)));
+        const QVariant v = js(QStringLiteral("window.__a === null ? '<none>' : String(window.__a[%1])")
+                                  .arg(QuarnWebEngine::jsString(field)));
         return v.toString();
     }
 };

@@ -15,8 +15,11 @@ class FakeHost : public TWorkStatusHost
 {
 public:
     explicit FakeHost(const QString &dir)
-        : ini(dir + "/QuarnW.ini"), user(dir + "/registry.ini", false), machine(dir + "/machine.ini", true),
-          machineWriter(dir + "/machine.ini", false), program(dir + "/program")
+        : ini(dir + "/QuarnW.ini")
+        , user(dir + "/registry.ini", false)
+        , machine(dir + "/machine.ini", true)
+        , machineWriter(dir + "/machine.ini", false)
+        , program(dir + "/program")
     {
         QDir().mkpath(program);
     }
@@ -51,7 +54,8 @@ public:
 class TestWorkStatus
 {
 public:
-    explicit TestWorkStatus(const QString &dir) : host(dir)
+    explicit TestWorkStatus(const QString &dir)
+        : host(dir)
     {
         host.ini.writeString("USER_V2", "UPDATE", "20260101000000");
         host.ini.updateFile();

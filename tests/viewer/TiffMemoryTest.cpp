@@ -90,7 +90,11 @@ void writeZeroPage(const QString &path, quint32 w, quint32 h, bool oneTile = fal
 class PageLimit
 {
 public:
-    explicit PageLimit(qint64 bytes) : m_old(TiffFile::memoryLimit()) { TiffFile::setMemoryLimit(bytes); }
+    explicit PageLimit(qint64 bytes)
+        : m_old(TiffFile::memoryLimit())
+    {
+        TiffFile::setMemoryLimit(bytes);
+    }
     ~PageLimit() { TiffFile::setMemoryLimit(m_old); }
 
 private:
@@ -144,7 +148,8 @@ TEST_F(TiffMemory, BuffersBesideThePageCountAgainstTheLimit)
         tiled.readPage(0);
         ADD_FAILURE() << "no error";
     } catch (const EImageError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("ページ 1 の大きさ 2048 x 3072 は扱えません。"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ページ 1 の大きさ 2048 x 3072 は扱えません。")))
+            << e.message().toStdString();
     }
 }
 
@@ -153,7 +158,7 @@ TEST_F(TiffMemory, BuffersBesideThePageCountAgainstTheLimit)
 QString probe(const QString &file, const QString &settings)
 {
     QProcess p;
-    p.start(QStringLiteral(VIEWER_MEMORY_PROBE), {file, settings});
+    p.start(QStringLiteral(VIEWER_MEMORY_PROBE), { file, settings });
     if (!p.waitForFinished(120000))
         return QStringLiteral("no answer");
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
@@ -179,7 +184,8 @@ TEST_F(TiffMemory, AOneMegabyteDeflatePageOpensAndShowsWithinTheLimitAndALargerO
     ASSERT_LT(QFileInfo(larger).size(), 2 << 20);
     const QString answer = probe(larger, tempPath(QStringLiteral("Gravelle.ini")));
     EXPECT_TRUE(answer.startsWith(QStringLiteral("refused 画像ファイルを読み込めません。"))) << answer.toStdString();
-    EXPECT_TRUE(answer.contains(QStringLiteral("ページ 1 の大きさ 33000 x 33000 は扱えません。"))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QStringLiteral("ページ 1 の大きさ 33000 x 33000 は扱えません。")))
+        << answer.toStdString();
 }
 
 TEST_F(TiffMemory, AFifoOrAFolderNamedLikeADrawingIsRefusedAtOnce)
@@ -189,7 +195,7 @@ TEST_F(TiffMemory, AFifoOrAFolderNamedLikeADrawingIsRefusedAtOnce)
     ASSERT_TRUE(made.made());
     const QString folder = tempPath(QStringLiteral("folder.tif"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString &path : {fifo, folder}) {
+    for (const QString &path : { fifo, folder }) {
         SCOPED_TRACE(path.toStdString());
         QElapsedTimer clock;
         clock.start();
@@ -203,7 +209,8 @@ TEST_F(TiffMemory, AFifoOrAFolderNamedLikeADrawingIsRefusedAtOnce)
                 }
                 ADD_FAILURE() << "no error";
             } catch (const EImageError &e) {
-                EXPECT_EQ(e.message(), QStringLiteral("画像ファイルを開けません。\r\n%1\r\n通常のファイルではありません。").arg(path));
+                EXPECT_EQ(e.message(),
+                    QStringLiteral("画像ファイルを開けません。\r\n%1\r\n通常のファイルではありません。").arg(path));
             }
         }
         EXPECT_LT(clock.elapsed(), 1000);

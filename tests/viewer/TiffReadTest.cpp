@@ -23,10 +23,7 @@ struct ReadCase
     bool lossless; // compared with ImageMagick's decoding of page 1
 };
 
-void PrintTo(const ReadCase &c, std::ostream *os)
-{
-    *os << c.file;
-}
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.file; }
 
 class TiffReadTest : public ::testing::TestWithParam<ReadCase>
 {
@@ -48,29 +45,31 @@ TEST_P(TiffReadTest, OpensWithItsPageCountAndDecodesTheFirstPageAsImageMagickDoe
         EXPECT_EQ(firstDifference(page, reference), "");
     } else {
         // JPEG: decoders may differ by rounding; a wrong colour order or row would not.
-        const QImage a = page.convertToFormat(QImage::Format_RGB32), b = reference.convertToFormat(QImage::Format_RGB32);
+        const QImage a = page.convertToFormat(QImage::Format_RGB32),
+                     b = reference.convertToFormat(QImage::Format_RGB32);
         qint64 diff = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
-                diff += std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))) + std::abs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y)));
+                diff += std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y)))
+                    + std::abs(qBlue(a.pixel(x, y)) - qBlue(b.pixel(x, y)));
         EXPECT_LT(double(diff) / (a.width() * a.height() * 2), 4.0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TiffReadTest,
-                         ::testing::Values(ReadCase{"bw_g4.tif", 1, 640, 480, ColorFormat::BlackWhite, true},
-                                           ReadCase{"bw_g3.tif", 1, 640, 480, ColorFormat::BlackWhite, true},
-                                           ReadCase{"bw_tiled.tif", 1, 640, 480, ColorFormat::BlackWhite, true},
-                                           ReadCase{"rgb_lzw.tif", 1, 300, 200, ColorFormat::TrueColor, true},
-                                           ReadCase{"rgb_jpeg.tif", 1, 300, 200, ColorFormat::TrueColor, false},
-                                           ReadCase{"gray8.tif", 1, 256, 100, ColorFormat::Gray, true},
-                                           ReadCase{"palette8.tif", 1, 200, 100, ColorFormat::Palette, true},
-                                           ReadCase{"multi3_g3.tif", 3, 640, 480, ColorFormat::BlackWhite, true},
-                                           ReadCase{"multi2_rgb.tif", 2, 120, 80, ColorFormat::TrueColor, true},
-                                           ReadCase{"picture.png", 1, 64, 48, ColorFormat::TrueColor, true}),
-                         [](const auto &info) {
-                             return QString::fromLatin1(info.param.file).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
-                         });
+    ::testing::Values(ReadCase { "bw_g4.tif", 1, 640, 480, ColorFormat::BlackWhite, true },
+        ReadCase { "bw_g3.tif", 1, 640, 480, ColorFormat::BlackWhite, true },
+        ReadCase { "bw_tiled.tif", 1, 640, 480, ColorFormat::BlackWhite, true },
+        ReadCase { "rgb_lzw.tif", 1, 300, 200, ColorFormat::TrueColor, true },
+        ReadCase { "rgb_jpeg.tif", 1, 300, 200, ColorFormat::TrueColor, false },
+        ReadCase { "gray8.tif", 1, 256, 100, ColorFormat::Gray, true },
+        ReadCase { "palette8.tif", 1, 200, 100, ColorFormat::Palette, true },
+        ReadCase { "multi3_g3.tif", 3, 640, 480, ColorFormat::BlackWhite, true },
+        ReadCase { "multi2_rgb.tif", 2, 120, 80, ColorFormat::TrueColor, true },
+        ReadCase { "picture.png", 1, 64, 48, ColorFormat::TrueColor, true }),
+    [](const auto &info) {
+        return QString::fromLatin1(info.param.file).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
+    });
 
 TEST(TiffPages, EachPageDecodesOnItsOwnInAnyOrder)
 {
@@ -78,9 +77,10 @@ TEST(TiffPages, EachPageDecodesOnItsOwnInAnyOrder)
     ImagePages pages;
     pages.open(fixture(QStringLiteral("multi3_g4.tif")));
     ASSERT_EQ(pages.pageCount(), 3);
-    for (int index : {2, 0, 1}) {
+    for (int index : { 2, 0, 1 }) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(firstDifference(pages.page(index), QImage(fixture(QStringLiteral("ref_multi3_g4_%1.ppm").arg(index)))), "");
+        EXPECT_EQ(
+            firstDifference(pages.page(index), QImage(fixture(QStringLiteral("ref_multi3_g4_%1.ppm").arg(index)))), "");
     }
     EXPECT_FALSE(samePixels(pages.page(0), pages.page(1))); // the pages really differ
 }
@@ -88,7 +88,7 @@ TEST(TiffPages, EachPageDecodesOnItsOwnInAnyOrder)
 TEST(TiffPages, UnreadableFilesGiveAMessageNamingTheFile)
 {
     REQUIRE_FIXTURES();
-    for (const char *name : {"damaged.tif", "not_an_image.tif", "missing.tif"}) {
+    for (const char *name : { "damaged.tif", "not_an_image.tif", "missing.tif" }) {
         SCOPED_TRACE(name);
         const QString path = fixture(QString::fromLatin1(name));
         try {
@@ -134,11 +134,11 @@ TEST(TiffPages, APageAboveTheMemoryLimitIsRefusedWithItsSize)
 TEST(TiffPages, DamagedCopiesGiveAPageOrAMessage)
 {
     REQUIRE_FIXTURES();
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = std::random_device {}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
-    for (const char *name : {"bw_g4.tif", "bw_g3.tif", "bw_tiled.tif", "rgb_lzw.tif", "rgb_jpeg.tif", "gray8.tif",
-                             "palette8.tif", "multi3_g4.tif"}) {
+    for (const char *name : { "bw_g4.tif", "bw_g3.tif", "bw_tiled.tif", "rgb_lzw.tif", "rgb_jpeg.tif", "gray8.tif",
+             "palette8.tif", "multi3_g4.tif" }) {
         QFile f(fixture(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray original = f.readAll();

@@ -49,8 +49,8 @@ TEST_P(TiffSaveTest, WritesTheCompressionOfItsColourFormatReadableByOtherTools)
     const SaveCase c = GetParam();
     const QImage image = drawing(c.format);
     const QString path = tempPath(QStringLiteral("out.tif"));
-    GraphicFormats::save(path, {image});
-    EXPECT_EQ(tiffinfoCompressions(path), QStringList{QString::fromLatin1(c.compression)});
+    GraphicFormats::save(path, { image });
+    EXPECT_EQ(tiffinfoCompressions(path), QStringList { QString::fromLatin1(c.compression) });
     const QImage back = decodedByImageMagick(path, 0);
     ASSERT_EQ(back.size(), image.size());
     if (c.lossless) {
@@ -65,11 +65,11 @@ TEST_P(TiffSaveTest, WritesTheCompressionOfItsColourFormatReadableByOtherTools)
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourFormats, TiffSaveTest,
-                         ::testing::Values(SaveCase{"BlackWhite", QImage::Format_Mono, "CCITT Group 3", true},
-                                           SaveCase{"Grey", QImage::Format_Grayscale8, "PackBits", true},
-                                           SaveCase{"Palette", QImage::Format_Indexed8, "PackBits", true},
-                                           SaveCase{"TrueColour", QImage::Format_RGB32, "JPEG", false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(SaveCase { "BlackWhite", QImage::Format_Mono, "CCITT Group 3", true },
+        SaveCase { "Grey", QImage::Format_Grayscale8, "PackBits", true },
+        SaveCase { "Palette", QImage::Format_Indexed8, "PackBits", true },
+        SaveCase { "TrueColour", QImage::Format_RGB32, "JPEG", false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TempDirTest, BlackOnWhiteStaysBlackOnWhiteWhicheverValueMeansWhite)
 {
@@ -77,9 +77,9 @@ TEST_F(TempDirTest, BlackOnWhiteStaysBlackOnWhiteWhicheverValueMeansWhite)
     const QImage image1 = drawing(QImage::Format_Mono);
     QImage image2 = image1.copy();
     image2.invertPixels();
-    image2.setColorTable({image1.color(1), image1.color(0)});
+    image2.setColorTable({ image1.color(1), image1.color(0) });
     ASSERT_TRUE(samePixels(image1, image2));
-    for (const QImage &image : {image1, image2}) {
+    for (const QImage &image : { image1, image2 }) {
         TiffWriter writer;
         writer.appendPage(image, TiffWriter::Compression::CcittGroup4);
         writer.save(tempPath(QStringLiteral("g4.tif")));
@@ -90,8 +90,8 @@ TEST_F(TempDirTest, BlackOnWhiteStaysBlackOnWhiteWhicheverValueMeansWhite)
 
 TEST_F(TempDirTest, EveryPageOfAMultiPageSaveIsKeptInOrder)
 {
-    QList<QImage> pages{drawing(QImage::Format_Mono), drawing(QImage::Format_Mono).mirrored(true, false),
-                        drawing(QImage::Format_Grayscale8)};
+    QList<QImage> pages { drawing(QImage::Format_Mono), drawing(QImage::Format_Mono).mirrored(true, false),
+        drawing(QImage::Format_Grayscale8) };
     const QString path = tempPath(QStringLiteral("three.tif"));
     GraphicFormats::save(path, pages);
     TiffFile back(path);

@@ -18,16 +18,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-inline QString fixture(const QString &name)
-{
-    return QStringLiteral(VIEWER_FIXTURES "/") + name;
-}
+inline QString fixture(const QString &name) { return QStringLiteral(VIEWER_FIXTURES "/") + name; }
 
 // Skips the test when the outside tools were missing at build time.
-#define REQUIRE_FIXTURES()                                                                                        \
-    do {                                                                                                          \
-        if (!QFile::exists(fixture(QStringLiteral("stamp"))))                                                     \
-            GTEST_SKIP() << "ImageMagick, libtiff-tools or netpbm were not installed when the test images were made"; \
+#define REQUIRE_FIXTURES()                                                                                             \
+    do {                                                                                                               \
+        if (!QFile::exists(fixture(QStringLiteral("stamp"))))                                                          \
+            GTEST_SKIP() << "ImageMagick, libtiff-tools or netpbm were not installed when the test images were made";  \
     } while (false)
 
 // Where two images first differ, compared in 8-bit RGB; empty when they are the same.
@@ -42,23 +39,24 @@ inline std::string firstDifference(const QImage &a, const QImage &b)
         for (int x = 0; x < ra.width(); ++x)
             if (ra.pixel(x, y) != rb.pixel(x, y))
                 return QStringLiteral("at %1,%2: %3 against %4")
-                    .arg(x).arg(y).arg(ra.pixel(x, y), 0, 16).arg(rb.pixel(x, y), 0, 16).toStdString();
+                    .arg(x)
+                    .arg(y)
+                    .arg(ra.pixel(x, y), 0, 16)
+                    .arg(rb.pixel(x, y), 0, 16)
+                    .toStdString();
     }
     return {};
 }
 
-inline bool samePixels(const QImage &a, const QImage &b)
-{
-    return firstDifference(a, b).empty();
-}
+inline bool samePixels(const QImage &a, const QImage &b) { return firstDifference(a, b).empty(); }
 
 // A page as ImageMagick decodes it (index is the 0-based page).
 inline QImage decodedByImageMagick(const QString &path, int index)
 {
     QProcess p;
-    p.start(QStringLiteral("convert"), {QStringLiteral("%1[%2]").arg(path).arg(index), QStringLiteral("-depth"),
-                                        QStringLiteral("8"), QStringLiteral("-type"), QStringLiteral("TrueColor"),
-                                        QStringLiteral("ppm:-")});
+    p.start(QStringLiteral("convert"),
+        { QStringLiteral("%1[%2]").arg(path).arg(index), QStringLiteral("-depth"), QStringLiteral("8"),
+            QStringLiteral("-type"), QStringLiteral("TrueColor"), QStringLiteral("ppm:-") });
     p.waitForFinished(60000);
     QImage image;
     image.loadFromData(p.readAllStandardOutput(), "PPM");
@@ -69,7 +67,7 @@ inline QImage decodedByImageMagick(const QString &path, int index)
 inline QStringList tiffinfoCompressions(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("tiffinfo"), {path});
+    p.start(QStringLiteral("tiffinfo"), { path });
     p.waitForFinished(60000);
     QStringList out;
     for (const QString &line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n')))
@@ -83,7 +81,8 @@ inline QStringList tiffinfoCompressions(const QString &path)
 class TestFifo
 {
 public:
-    explicit TestFifo(const QString &path) : m_path(QFile::encodeName(path))
+    explicit TestFifo(const QString &path)
+        : m_path(QFile::encodeName(path))
     {
         m_made = ::mkfifo(m_path.constData(), 0600) == 0;
         m_thread = std::thread([this] {
@@ -108,6 +107,6 @@ public:
 private:
     QByteArray m_path;
     bool m_made = false;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop { false };
     std::thread m_thread;
 };

@@ -11,9 +11,9 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ protected:
 TEST_F(ViewerPrintTest, PageChoiceGivesOneJobPerPageOrOneForTheShownPage)
 {
     REQUIRE_FIXTURES();
-    TfrmMain &w = start({fixture(QStringLiteral("multi2_rgb.tif"))});
+    TfrmMain &w = start({ fixture(QStringLiteral("multi2_rgb.tif")) });
     QAction *print = w.findChild<QAction *>(QStringLiteral("PrintMenu"));
     QLineEdit *pageEdit = w.findChild<QLineEdit *>(QStringLiteral("PageEdit"));
     const struct
@@ -59,11 +59,11 @@ TEST_F(ViewerPrintTest, PageChoiceGivesOneJobPerPageOrOneForTheShownPage)
         int jobs;
         const char *pageAfter;
     } rows[] = {
-        {"all pages", 0, nullptr, QDialog::Accepted, 2, "2"},
-        {"current page", 1, nullptr, QDialog::Accepted, 1, "2"},
-        {"given page 1", 2, "1", QDialog::Accepted, 1, "1"},
-        {"given page 0 keeps the shown page", 2, "0", QDialog::Accepted, 1, "0"},
-        {"cancelled", 0, nullptr, QDialog::Rejected, 0, "0"},
+        { "all pages", 0, nullptr, QDialog::Accepted, 2, "2" },
+        { "current page", 1, nullptr, QDialog::Accepted, 1, "2" },
+        { "given page 1", 2, "1", QDialog::Accepted, 1, "1" },
+        { "given page 0 keeps the shown page", 2, "0", QDialog::Accepted, 1, "0" },
+        { "cancelled", 0, nullptr, QDialog::Rejected, 0, "0" },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -93,16 +93,17 @@ TEST_F(ViewerPrintTest, OptionsFormGivesTheModeOfTheChosenButtonAndEnablesItsSiz
     EXPECT_EQ(form.options().widthMm, 5);
     EXPECT_EQ(form.options().heightMm, 3);
     EXPECT_EQ(form.options().pageChoice, 0);
-    EXPECT_FALSE(form.findChild<QLineEdit *>(QStringLiteral("edPage"))->isEnabled() && !form.findChild<QLineEdit *>(QStringLiteral("edPage"))->isReadOnly());
+    EXPECT_FALSE(form.findChild<QLineEdit *>(QStringLiteral("edPage"))->isEnabled()
+        && !form.findChild<QLineEdit *>(QStringLiteral("edPage"))->isReadOnly());
     const struct
     {
         const char *button;
         int mode;
         bool widthOn;
         bool heightOn;
-    } rows[] = {{"OriginalSizeRB", 0, false, false}, {"StetchToPageRB", 5, false, false},
-                {"SpecificWidthRB", 2, true, false},  {"SpecificHeightRB", 3, false, true},
-                {"SpecificWidthAndHeightRB", 4, true, true}, {"FullPageRB", 1, false, false}};
+    } rows[] = { { "OriginalSizeRB", 0, false, false }, { "StetchToPageRB", 5, false, false },
+        { "SpecificWidthRB", 2, true, false }, { "SpecificHeightRB", 3, false, true },
+        { "SpecificWidthAndHeightRB", 4, true, true }, { "FullPageRB", 1, false, false } };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.button);
         form.findChild<QRadioButton *>(QString::fromLatin1(row.button))->setChecked(true);
@@ -130,12 +131,12 @@ TEST(DibGraphicPrinterPlacement, EachModePlacesTheImageAsItSays)
         int mode;
         QSizeF size;
     } rows[] = {
-        {DibGraphicPrinter::OriginalSize, {200, 100}}, // 2 x 1 inches
-        {DibGraphicPrinter::FullPage, {1000, 500}},
-        {DibGraphicPrinter::SpecificWidth, {50 * dpi / 25.4, 25 * dpi / 25.4}},
-        {DibGraphicPrinter::SpecificHeight, {60 * dpi / 25.4, 30 * dpi / 25.4}},
-        {DibGraphicPrinter::SpecificWidthAndHeight, {50 * dpi / 25.4, 30 * dpi / 25.4}},
-        {DibGraphicPrinter::StretchToPage, {1000, 1400}},
+        { DibGraphicPrinter::OriginalSize, { 200, 100 } }, // 2 x 1 inches
+        { DibGraphicPrinter::FullPage, { 1000, 500 } },
+        { DibGraphicPrinter::SpecificWidth, { 50 * dpi / 25.4, 25 * dpi / 25.4 } },
+        { DibGraphicPrinter::SpecificHeight, { 60 * dpi / 25.4, 30 * dpi / 25.4 } },
+        { DibGraphicPrinter::SpecificWidthAndHeight, { 50 * dpi / 25.4, 30 * dpi / 25.4 } },
+        { DibGraphicPrinter::StretchToPage, { 1000, 1400 } },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.mode);
@@ -152,16 +153,16 @@ TEST_F(ViewerPrintTest, BatchPrintsEveryListedFileAndLogsAnEmptyEntry)
     REQUIRE_FIXTURES();
     TfrmMain &w = start({});
     const QString f1 = fixture(QStringLiteral("bw_g4.tif")), f3 = fixture(QStringLiteral("multi3_g4.tif"));
-    TfrmPrint form(batchIni({f1, QString(), f3}), [&](const QString &path) {
+    TfrmPrint form(batchIni({ f1, QString(), f3 }), [&](const QString &path) {
         w.openFile(path);
         w.printImage(false);
     });
     form.runBatch();
-    EXPECT_EQ(form.log(), (QStringList{QStringLiteral("*** 印刷開始"), f1 + QStringLiteral("：印刷開始"),
-                                       f1 + QStringLiteral("：印刷終了"), QStringLiteral("*** 印刷開始"),
-                                       QStringLiteral("F2番目のデータは空です"), QStringLiteral("*** 印刷開始"),
-                                       f3 + QStringLiteral("：印刷開始"), f3 + QStringLiteral("：印刷終了"),
-                                       QStringLiteral("*** 印刷終了")}));
+    EXPECT_EQ(form.log(),
+        (QStringList { QStringLiteral("*** 印刷開始"), f1 + QStringLiteral("：印刷開始"),
+            f1 + QStringLiteral("：印刷終了"), QStringLiteral("*** 印刷開始"), QStringLiteral("F2番目のデータは空です"),
+            QStringLiteral("*** 印刷開始"), f3 + QStringLiteral("：印刷開始"), f3 + QStringLiteral("：印刷終了"),
+            QStringLiteral("*** 印刷終了") }));
     EXPECT_EQ(m_jobs->jobCount(), 1 + 3); // unattended: all pages, one job each
     EXPECT_EQ(form.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->text(), QStringLiteral("閉じる"));
 }
@@ -171,7 +172,7 @@ TEST_F(ViewerPrintTest, CancelWhileTheFirstFilePrintsStopsBeforeTheSecond)
     REQUIRE_FIXTURES();
     TfrmMain &w = start({});
     const QString f1 = fixture(QStringLiteral("bw_g4.tif")), f2 = fixture(QStringLiteral("gray8.tif"));
-    TfrmPrint form(batchIni({f1, f2}), [&](const QString &path) {
+    TfrmPrint form(batchIni({ f1, f2 }), [&](const QString &path) {
         w.openFile(path);
         w.printImage(false);
     });
@@ -192,13 +193,13 @@ TEST_F(ViewerPrintTest, BatchWithNoFilesOrAnUnreadableFileSaysSoAndCanBeClosed)
         w.openFile(path);
         w.printImage(false);
     };
-    for (const QString &ini : {tempPath(QStringLiteral("missing.ini")), QString()}) {
+    for (const QString &ini : { tempPath(QStringLiteral("missing.ini")), QString() }) {
         TfrmPrint empty(ini, printer);
         empty.runBatch();
         EXPECT_EQ(ViewerDialogs::takeMessages().value(0).text, QStringLiteral("ファイル登録数が０です"));
     }
     const QString damaged = fixture(QStringLiteral("damaged.tif"));
-    TfrmPrint form(batchIni({damaged, fixture(QStringLiteral("bw_g4.tif"))}), printer);
+    TfrmPrint form(batchIni({ damaged, fixture(QStringLiteral("bw_g4.tif")) }), printer);
     form.runBatch();
     const auto said = ViewerDialogs::takeMessages();
     ASSERT_EQ(said.size(), 1);
@@ -210,8 +211,8 @@ TEST_F(ViewerPrintTest, BatchWithNoFilesOrAnUnreadableFileSaysSoAndCanBeClosed)
 TEST_F(ViewerPrintTest, SlashPAsksUntilAnsweredYesAndRunsTheBatchOnce)
 {
     REQUIRE_FIXTURES();
-    const QString ini = batchIni({fixture(QStringLiteral("bw_g4.tif")), fixture(QStringLiteral("gray8.tif"))});
-    TfrmMain &w = start({QStringLiteral("/p"), ini}, false);
+    const QString ini = batchIni({ fixture(QStringLiteral("bw_g4.tif")), fixture(QStringLiteral("gray8.tif")) });
+    TfrmMain &w = start({ QStringLiteral("/p"), ini }, false);
     int forms = 0;
     ViewerDialogs::setFormHandler([&](QDialog *d) {
         ++forms;
@@ -237,13 +238,15 @@ TEST_F(ViewerPrintTest, SlashAllPrintsEachFileUnattendedThenEnds)
 {
     REQUIRE_FIXTURES();
     {
-        TfrmMain &w = start({QStringLiteral("/ALL")}, false);
+        TfrmMain &w = start({ QStringLiteral("/ALL") }, false);
         QSignalSpy ended(&w, &TfrmMain::endRequested);
         w.formActivate();
         EXPECT_EQ(ended.count(), 1);
         EXPECT_EQ(m_jobs->jobCount(), 0);
     }
-    TfrmMain &w = start({QStringLiteral("/all"), fixture(QStringLiteral("multi3_g3.tif")), fixture(QStringLiteral("rgb_jpeg.tif"))}, false);
+    TfrmMain &w = start(
+        { QStringLiteral("/all"), fixture(QStringLiteral("multi3_g3.tif")), fixture(QStringLiteral("rgb_jpeg.tif")) },
+        false);
     QSignalSpy ended(&w, &TfrmMain::endRequested);
     w.formActivate();
     EXPECT_EQ(m_jobs->jobCount(), 3 + 1);
@@ -259,19 +262,22 @@ TEST_F(ViewerPrintTest, ADrawingIsPrintedAtOneBitBlackOnWhite)
     REQUIRE_FIXTURES();
     if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
         GTEST_SKIP() << "poppler-utils is not installed";
-    TfrmMain &w = start({fixture(QStringLiteral("a0_g4.tif"))});
+    TfrmMain &w = start({ fixture(QStringLiteral("a0_g4.tif")) });
     w.printImage(false);
     ASSERT_EQ(m_jobs->jobCount(), 1);
     QProcess list;
-    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), m_jobs->jobFile(1)});
+    list.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), m_jobs->jobFile(1) });
     list.waitForFinished();
-    const QStringList rows = QString::fromLatin1(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList rows
+        = QString::fromLatin1(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 3); // two header lines and the one image
     const QStringList image = rows[2].simplified().split(QLatin1Char(' '));
-    EXPECT_EQ(image.mid(3, 6), (QStringList{QStringLiteral("13244"), QStringLiteral("18725"), QStringLiteral("gray"),
-                                            QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("image")}));
+    EXPECT_EQ(image.mid(3, 6),
+        (QStringList { QStringLiteral("13244"), QStringLiteral("18725"), QStringLiteral("gray"), QStringLiteral("1"),
+            QStringLiteral("1"), QStringLiteral("image") }));
     QProcess render;
-    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-gray"), m_jobs->jobFile(1)});
+    render.start(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-gray"), m_jobs->jobFile(1) });
     render.waitForFinished();
     QImage page;
     ASSERT_TRUE(page.loadFromData(render.readAllStandardOutput()));

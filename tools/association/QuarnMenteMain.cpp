@@ -23,7 +23,8 @@ bool TfrmQuarnMente::IsKnownCommand(const QString &command)
 }
 
 TfrmQuarnMente::TfrmQuarnMente(const QString &command, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), FCMD(command.toUpper())
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , FCMD(command.toUpper())
 {
     setObjectName(QStringLiteral("frmQuarnMente"));
     setWindowTitle(QStringLiteral("Quarn設定"));
@@ -44,14 +45,12 @@ TfrmQuarnMente::TfrmQuarnMente(const QString &command, QWidget *parent)
 
     programPath = QCoreApplication::applicationDirPath() + QStringLiteral("/QuarnW");
     waitMs = [](int ms) { WaitMsec(ms); };
-    lbStatus->setText(FCMD == QLatin1String("/SET_EXT") ? QStringLiteral("拡張子(.qmf)を「Quarn」に関連付けしています...")
-                                                         : QStringLiteral("拡張子(.qmf)の関連付けを解除しています..."));
+    lbStatus->setText(FCMD == QLatin1String("/SET_EXT")
+            ? QStringLiteral("拡張子(.qmf)を「Quarn」に関連付けしています...")
+            : QStringLiteral("拡張子(.qmf)の関連付けを解除しています..."));
 }
 
-QString TfrmQuarnMente::status() const
-{
-    return lbStatus->text();
-}
+QString TfrmQuarnMente::status() const { return lbStatus->text(); }
 
 void TfrmQuarnMente::showEvent(QShowEvent *event)
 {
@@ -76,7 +75,7 @@ void TfrmQuarnMente::FormActivate()
     {
         bool &flag;
         ~Clear() { flag = false; }
-    } clear{FWorking};
+    } clear { FWorking };
 
     if (FCMD == QLatin1String("/SET_EXT")) {
         if (QueryFileAssoc(kExt) == QLatin1String("Error")
@@ -96,7 +95,8 @@ void TfrmQuarnMente::FormActivate()
         // Ours when the command starts our program file.
         const QString ours = QFileInfo(programPath).fileName().toUpper();
         const QString cmd = command.toUpper();
-        if (cmd.contains(QLatin1Char('/') + ours + QLatin1Char('"')) || cmd.contains(QLatin1Char('/') + ours + QLatin1Char(' '))) {
+        if (cmd.contains(QLatin1Char('/') + ours + QLatin1Char('"'))
+            || cmd.contains(QLatin1Char('/') + ours + QLatin1Char(' '))) {
             if (!UnregisterFileAssoc(kExt, kProgId)) {
                 lbStatus->setText(QStringLiteral("例外エラーが発生しました"));
                 return;

@@ -16,10 +16,7 @@ struct ByteLine
     QByteArray bytes; // without the line end
 };
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 QByteArray trimmedBlanks(const QByteArray &b)
 {
@@ -54,10 +51,7 @@ bool keyValue(const QByteArray &line, QByteArray &key, QByteArray &value)
     return true;
 }
 
-bool sameName(const QByteArray &a, const char *b)
-{
-    return a.compare(QByteArray(b), Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QByteArray &a, const char *b) { return a.compare(QByteArray(b), Qt::CaseInsensitive) == 0; }
 
 // Index range [begin, end) of the lines of a section (header excluded); begin -1 when absent.
 void findSection(const QList<ByteLine> &lines, const char *name, qsizetype &begin, qsizetype &end)
@@ -77,7 +71,8 @@ void findSection(const QList<ByteLine> &lines, const char *name, qsizetype &begi
     }
 }
 
-constexpr const char *ProfileKeys[] = {"TOKUCD", "TokuName", "Koujou", "BukaName", "TantouName", "TEL", "FAX", "EMail"};
+constexpr const char *ProfileKeys[]
+    = { "TOKUCD", "TokuName", "Koujou", "BukaName", "TantouName", "TEL", "FAX", "EMail" };
 
 } // namespace
 
@@ -87,7 +82,7 @@ QByteArray convertUserSectionBytes(const QByteArray &file, const QDateTime &now)
     for (QByteArray l : file.split('\n')) {
         if (l.endsWith('\r'))
             l.chop(1);
-        lines.append({l});
+        lines.append({ l });
     }
     const bool endedWithBreak = file.isEmpty() || file.endsWith('\n');
     if (endedWithBreak)
@@ -112,16 +107,16 @@ QByteArray convertUserSectionBytes(const QByteArray &file, const QDateTime &now)
         if (qstrcmp(key, "TOKUCD") != 0)
             value = SecretStore::scrambleBytes(value, SecretStore::legacyKey());
         // Written back as text: a byte sequence that is no text of the code page shows as "?".
-        values.append({QByteArray(key), Cp932::encode(Cp932::decode(value))});
+        values.append({ QByteArray(key), Cp932::encode(Cp932::decode(value)) });
     }
-    values.append({QByteArrayLiteral("UPDATE"), now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()});
+    values.append({ QByteArrayLiteral("UPDATE"), now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() });
 
     // [USER_V2]: each key replaced where it stands, else added after the section's last entry.
     findSection(lines, "USER_V2", begin, end);
     if (begin < 0) {
         if (!lines.isEmpty() && !trimmedBlanks(lines.last().bytes).isEmpty())
-            lines.append({QByteArray()});
-        lines.append({QByteArrayLiteral("[USER_V2]")});
+            lines.append({ QByteArray() });
+        lines.append({ QByteArrayLiteral("[USER_V2]") });
         begin = end = lines.size();
     }
     for (const auto &[key, value] : values) {
@@ -140,7 +135,7 @@ QByteArray convertUserSectionBytes(const QByteArray &file, const QDateTime &now)
             }
         }
         if (!replaced) {
-            lines.insert(lastEntry + 1, {line});
+            lines.insert(lastEntry + 1, { line });
             ++end;
         }
     }

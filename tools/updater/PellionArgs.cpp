@@ -7,7 +7,6 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
-
 TPellionArgs ParsePellionArgs(const QStringList &args)
 {
     TPellionArgs a;

@@ -9,8 +9,8 @@
 struct TPellionArgs
 {
     bool goDownload = false; // at least one argument
-    QString updateFilePath;  // the URL, trimmed
-    QString appWindowName;   // the window class of the program to wait for
+    QString updateFilePath; // the URL, trimmed
+    QString appWindowName; // the window class of the program to wait for
     bool proxyFromCommandLine = false;
     QString proxyHost;
     int proxyPort = 0;

@@ -18,7 +18,8 @@
 #include <QVBoxLayout>
 
 TfrmMain::TfrmMain(const QStringList &arguments, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_args(ParsePellionArgs(arguments))
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_args(ParsePellionArgs(arguments))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pellion"));
@@ -41,7 +42,8 @@ TfrmMain::TfrmMain(const QStringList &arguments, QWidget *parent)
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->hide();
     auto *layout = new QVBoxLayout(this);
-    for (QWidget *w : std::initializer_list<QWidget *>{ibDLFileURL, memLog, plProgress, progressBar, btnStop, btnStart, btnClose})
+    for (QWidget *w :
+        std::initializer_list<QWidget *> { ibDLFileURL, memLog, plProgress, progressBar, btnStop, btnStart, btnClose })
         layout->addWidget(w);
     resize(420, 260);
 
@@ -90,17 +92,15 @@ void TfrmMain::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &TfrmMain::FormActivate);
 }
 
-void TfrmMain::log(const QString &line)
-{
-    memLog->appendPlainText(line);
-}
+void TfrmMain::log(const QString &line) { memLog->appendPlainText(line); }
 
 bool TfrmMain::CheckAppClosed()
 {
     waitMs(1000);
     if (!appRunning(m_args.appWindowName))
         return true;
-    if (ask(Box::Warning, QStringLiteral("更新するアプリケーションが起動中です。終了してください。"), true) == QMessageBox::Ok)
+    if (ask(Box::Warning, QStringLiteral("更新するアプリケーションが起動中です。終了してください。"), true)
+        == QMessageBox::Ok)
         return false;
     if (ask(Box::Question, QStringLiteral("更新は中止されます。よろしいですか？"), false) == QMessageBox::Yes) {
         FQuitFlg = true;
@@ -118,8 +118,7 @@ void TfrmMain::FormActivate()
     }
     try {
         if (!m_args.appWindowName.isEmpty())
-            while (!CheckAppClosed()) {
-            }
+            while (!CheckAppClosed()) { }
         if (!FQuitFlg) {
             const QString dir = PellionFolder(m_args.appWindowName);
             QDir().mkpath(dir);
@@ -179,13 +178,15 @@ bool TfrmMain::DownloadUpdate()
         log(QStringLiteral("HEAD %1 %2").arg(head.status).arg(head.error));
     }
     if (!head.ok) {
-        ask(Box::Warning, m_args.updateFilePath + QStringLiteral("\r\n指定したページまたはファイルが見つかりませんでした"), false);
+        ask(Box::Warning,
+            m_args.updateFilePath + QStringLiteral("\r\n指定したページまたはファイルが見つかりませんでした"), false);
         return false;
     }
     FSaveFileSize = head.contentLength > 0 ? head.contentLength : 0;
     progressBar->setMaximum(int(std::min<qint64>(FSaveFileSize, INT_MAX)));
 
-    QSaveFile file(FSaveFilePath.isEmpty() ? PellionFolder(m_args.appWindowName) + QStringLiteral("Update.exe") : FSaveFilePath);
+    QSaveFile file(
+        FSaveFilePath.isEmpty() ? PellionFolder(m_args.appWindowName) + QStringLiteral("Update.exe") : FSaveFilePath);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(file.errorString().toStdString());
     WaitCursor wait;

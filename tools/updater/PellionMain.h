@@ -22,7 +22,12 @@ public:
 
     // Seams for what a test cannot control. ask() returns the button pressed:
     // QMessageBox::Ok, Cancel, Yes or No.
-    enum class Box { Warning, Error, Question };
+    enum class Box
+    {
+        Warning,
+        Error,
+        Question
+    };
     std::function<int(Box box, const QString &text, bool okCancel)> ask;
     std::function<bool(const QString &windowClass)> appRunning = IsAppRunning;
     std::function<bool(const QString &file)> startInstaller;

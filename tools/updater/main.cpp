@@ -10,7 +10,9 @@ int main(int argc, char **argv)
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty()) {
         // Nothing to download: said on the console for someone who started it by hand.
-        fputs("Pellion: ダウンロードするファイルが指定されていません。Pellion は Quarn の更新時に Quarn から起動されます。\n", stderr);
+        fputs("Pellion: ダウンロードするファイルが指定されていません。Pellion は Quarn の更新時に Quarn "
+              "から起動されます。\n",
+            stderr);
         return 0;
     }
     TfrmMain w(args);

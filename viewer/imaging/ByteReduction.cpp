@@ -13,7 +13,8 @@ bool ByteReduction::handles(const QImage &source)
 }
 
 ByteReduction::ByteReduction(const QImage &source, QSize size, bool antiAlias, QImage spare)
-    : PageReduction(source, size, antiAlias, std::move(spare)), m_grey(source.format() == QImage::Format_Grayscale8)
+    : PageReduction(source, size, antiAlias, std::move(spare))
+    , m_grey(source.format() == QImage::Format_Grayscale8)
 {
     // Indices beyond a short colour table show black.
     const QList<QRgb> table = source.colorTable();
@@ -82,7 +83,7 @@ void ByteReduction::makeRow(int y)
             out[x] = 0xff000000u | (0x010101u * v);
         } else {
             out[x] = qRgb(int((m_sums[size_t(x) * 3] + half) / n), int((m_sums[size_t(x) * 3 + 1] + half) / n),
-                          int((m_sums[size_t(x) * 3 + 2] + half) / n));
+                int((m_sums[size_t(x) * 3 + 2] + half) / n));
         }
     }
 }

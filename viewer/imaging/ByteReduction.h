@@ -20,8 +20,8 @@ private:
     void makeRow(int y) override;
 
     bool m_grey;
-    std::array<QRgb, 256> m_colours{};
+    std::array<QRgb, 256> m_colours {};
     std::vector<int> m_colStart; // first source column of each target column, and the end
-    std::vector<int> m_nearest;  // source column of each target column (not anti-aliased)
+    std::vector<int> m_nearest; // source column of each target column (not anti-aliased)
     std::vector<quint64> m_sums; // per target column: grey, or red, green and blue
 };

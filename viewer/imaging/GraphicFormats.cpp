@@ -23,10 +23,7 @@ QStringList fromQt(const QList<QByteArray> &formats)
     return out;
 }
 
-QString extensionOf(const QString &path)
-{
-    return QFileInfo(path).suffix().toLower();
-}
+QString extensionOf(const QString &path) { return QFileInfo(path).suffix().toLower(); }
 
 } // namespace
 
@@ -57,7 +54,7 @@ QStringList readableExtensions()
 {
     // TIFF is ours (libtiff); BMP and ICO are registered by the viewer itself, the rest
     // are whatever image readers the installation offers (PNG through libpng).
-    QStringList out{QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("bmp"), QStringLiteral("ico")};
+    QStringList out { QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("bmp"), QStringLiteral("ico") };
     for (const QString &e : fromQt(QImageReader::supportedImageFormats()))
         if (!out.contains(e))
             out << e;
@@ -66,17 +63,14 @@ QStringList readableExtensions()
 
 QStringList writableExtensions()
 {
-    QStringList out{QStringLiteral("tif"), QStringLiteral("tiff")};
-    for (const char *e : {"png", "bmp", "jpg", "jpeg"})
+    QStringList out { QStringLiteral("tif"), QStringLiteral("tiff") };
+    for (const char *e : { "png", "bmp", "jpg", "jpeg" })
         if (QImageWriter::supportedImageFormats().contains(e))
             out << QString::fromLatin1(e);
     return out;
 }
 
-bool isReadable(const QString &path)
-{
-    return readableExtensions().contains(extensionOf(path));
-}
+bool isReadable(const QString &path) { return readableExtensions().contains(extensionOf(path)); }
 
 bool isTiff(const QString &path)
 {
@@ -99,15 +93,9 @@ QStringList filtersFor(const QStringList &extensions, bool withAll)
 }
 } // namespace
 
-QStringList openFilters()
-{
-    return filtersFor(readableExtensions(), true);
-}
+QStringList openFilters() { return filtersFor(readableExtensions(), true); }
 
-QStringList saveFilters()
-{
-    return filtersFor(writableExtensions(), false);
-}
+QStringList saveFilters() { return filtersFor(writableExtensions(), false); }
 
 void save(const QString &path, const QList<QImage> &pages)
 {

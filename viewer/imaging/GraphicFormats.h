@@ -10,7 +10,13 @@
 #include <QString>
 #include <QStringList>
 
-enum class ColorFormat { BlackWhite, Palette, Gray, TrueColor };
+enum class ColorFormat
+{
+    BlackWhite,
+    Palette,
+    Gray,
+    TrueColor
+};
 
 namespace GraphicFormats {
 

@@ -1,8 +1,8 @@
 #include "ImagePages.h"
 
 #include "ImageError.h"
-#include "PageRowSink.h"
 #include "ImageFileOpen.h"
+#include "PageRowSink.h"
 #include "TiffFile.h"
 
 #include <QFile>
@@ -37,7 +37,9 @@ void ImagePages::open(const QString &path)
         QImageReader reader(file.get());
         reader.setDecideFormatFromContent(true);
         if (!reader.canRead())
-            throw EImageError(QStringLiteral("画像ファイルを読み込めません。\r\n%1\r\n対応していない形式か、壊れています。").arg(path));
+            throw EImageError(
+                QStringLiteral("画像ファイルを読み込めません。\r\n%1\r\n対応していない形式か、壊れています。")
+                    .arg(path));
         m_pageCount = std::max(1, reader.imageCount());
     }
     m_path = path;
@@ -46,7 +48,9 @@ void ImagePages::open(const QString &path)
 QImage ImagePages::page(int index, PageRowSink *sink)
 {
     if (index < 0 || index >= m_pageCount)
-        throw EImageError(QStringLiteral("画像ファイルを読み込めません。\r\n%1\r\nページ %2 はありません。").arg(m_path).arg(index + 1));
+        throw EImageError(QStringLiteral("画像ファイルを読み込めません。\r\n%1\r\nページ %2 はありません。")
+                              .arg(m_path)
+                              .arg(index + 1));
     if (m_tiff)
         return m_tiff->readPage(index, sink);
     QFile file;
@@ -60,7 +64,8 @@ QImage ImagePages::page(int index, PageRowSink *sink)
     }
     QImage image = reader.read();
     if (image.isNull())
-        throw EImageError(QStringLiteral("画像ファイルを読み込めません。\r\n%1\r\n%2").arg(m_path, reader.errorString()));
+        throw EImageError(
+            QStringLiteral("画像ファイルを読み込めません。\r\n%1\r\n%2").arg(m_path, reader.errorString()));
     if (sink) {
         sink->pageStarted(image);
         sink->rowsDecoded(image.height());

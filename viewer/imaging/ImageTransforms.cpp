@@ -150,15 +150,9 @@ QImage rotateByAngle(const QImage &image, double degrees, const Progress &progre
     return out;
 }
 
-QImage flipHorizontal(const QImage &image)
-{
-    return image.mirrored(true, false);
-}
+QImage flipHorizontal(const QImage &image) { return image.mirrored(true, false); }
 
-QImage flipVertical(const QImage &image)
-{
-    return image.mirrored(false, true);
-}
+QImage flipVertical(const QImage &image) { return image.mirrored(false, true); }
 
 QImage negative(const QImage &image)
 {

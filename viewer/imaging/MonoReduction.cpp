@@ -11,7 +11,7 @@ namespace {
 const std::array<quint64, 256> &lanes()
 {
     static const auto table = [] {
-        std::array<quint64, 256> t{};
+        std::array<quint64, 256> t {};
         for (int v = 0; v < 256; ++v)
             for (int j = 0; j < 8; ++j)
                 if (v & (0x80 >> j))
@@ -22,10 +22,7 @@ const std::array<quint64, 256> &lanes()
 }
 
 // The sum of the eight counters of a word (at most 255 together).
-quint32 laneSum(quint64 x)
-{
-    return quint32((x * 0x0101010101010101ull) >> 56);
-}
+quint32 laneSum(quint64 x) { return quint32((x * 0x0101010101010101ull) >> 56); }
 
 } // namespace
 
@@ -53,7 +50,7 @@ struct MonoReduction::Tables
     std::vector<uchar> dirty; // words of counters that hold something
     // Bands are sh / dh rows high or one more: a table of fixed-point factors for each.
     std::vector<int> scales[2];
-    int scaleRows[2] = {0, 0};
+    int scaleRows[2] = { 0, 0 };
 
     const std::vector<int> &scaleFor(int rows)
     {
@@ -94,7 +91,8 @@ struct MonoReduction::Tables
 };
 
 MonoReduction::MonoReduction(const QImage &source, QSize size, bool antiAlias, QImage spare)
-    : PageReduction(source, size, antiAlias, std::move(spare)), m_tables(std::make_unique<Tables>())
+    : PageReduction(source, size, antiAlias, std::move(spare))
+    , m_tables(std::make_unique<Tables>())
 {
     Tables &t = *m_tables;
     const QList<QRgb> table = source.colorTable();
@@ -183,5 +181,6 @@ void MonoReduction::makeRow(int y)
     // within 32 bits.
     const std::vector<int> &scale = t.scaleFor(yEnd - yBegin);
     for (int x = 0; x < dw; ++x)
-        out[x] = 0xff000000u | (0x010101u * quint32(t.g0 + ((int(t.ones[size_t(x)]) * scale[size_t(x)] + 32768) >> 16)));
+        out[x]
+            = 0xff000000u | (0x010101u * quint32(t.g0 + ((int(t.ones[size_t(x)]) * scale[size_t(x)] + 32768) >> 16)));
 }

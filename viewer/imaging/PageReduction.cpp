@@ -15,10 +15,11 @@ std::unique_ptr<PageReduction> PageReduction::make(const QImage &source, QSize s
 }
 
 PageReduction::PageReduction(const QImage &source, QSize size, bool antiAlias, QImage spare)
-    : m_source(source),
-      m_target(spare.size() == size && spare.format() == QImage::Format_RGB32 ? std::move(spare)
-                                                                               : QImage(size, QImage::Format_RGB32)),
-      m_antiAlias(antiAlias), m_made(size_t(std::max(0, size.height())), false)
+    : m_source(source)
+    , m_target(spare.size() == size && spare.format() == QImage::Format_RGB32 ? std::move(spare)
+                                                                              : QImage(size, QImage::Format_RGB32))
+    , m_antiAlias(antiAlias)
+    , m_made(size_t(std::max(0, size.height())), false)
 {
 }
 

@@ -37,24 +37,13 @@ toff_t seekProc(thandle_t h, toff_t off, int whence)
     return dev->seek(pos) ? toff_t(dev->pos()) : toff_t(-1);
 }
 
-int closeProc(thandle_t)
-{
-    return 0;
-}
+int closeProc(thandle_t) { return 0; }
 
-toff_t sizeProc(thandle_t h)
-{
-    return toff_t(static_cast<QIODevice *>(h)->size());
-}
+toff_t sizeProc(thandle_t h) { return toff_t(static_cast<QIODevice *>(h)->size()); }
 
-int mapProc(thandle_t, void **, toff_t *)
-{
-    return 0;
-}
+int mapProc(thandle_t, void **, toff_t *) { return 0; }
 
-void unmapProc(thandle_t, void *, toff_t)
-{
-}
+void unmapProc(thandle_t, void *, toff_t) { }
 
 int onError(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
 {
@@ -87,7 +76,7 @@ TIFF *openTiffDevice(QIODevice *device, const QString &name, const char *mode, Q
     // "m": no memory mapping; everything goes through the procedures above.
     const QByteArray m = QByteArray(mode) + 'm';
     TIFF *tif = TIFFClientOpenExt(n.constData(), m.constData(), device, readProc, writeProc, seekProc, closeProc,
-                                  sizeProc, mapProc, unmapProc, opts);
+        sizeProc, mapProc, unmapProc, opts);
     TIFFOpenOptionsFree(opts);
     return tif;
 }

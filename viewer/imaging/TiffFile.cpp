@@ -1,8 +1,8 @@
 #include "TiffFile.h"
 
 #include "ImageError.h"
-#include "PageRowSink.h"
 #include "ImageFileOpen.h"
+#include "PageRowSink.h"
 #include "TiffDevice.h"
 
 #include <QFile>
@@ -49,7 +49,7 @@ public:
             return;
         }
         std::free(s.data);
-        s = {static_cast<uchar *>(data), size};
+        s = { static_cast<uchar *>(data), size };
     }
 
 private:
@@ -77,10 +77,7 @@ void releasePage(void *info)
     delete b;
 }
 
-qint64 bytesPerLine(quint32 w, int depth)
-{
-    return (qint64(w) * depth + 31) / 32 * 4;
-}
+qint64 bytesPerLine(quint32 w, int depth) { return (qint64(w) * depth + 31) / 32 * 4; }
 
 // A page image of the given size whose memory comes from PageBuffers.
 QImage newPageImage(quint32 w, quint32 h, QImage::Format format)
@@ -172,10 +169,10 @@ struct TiffFile::Impl
         else
             readStrips(bits, bpl, w, h, bitsPerPixel, invert, page, sink);
     }
-    void readStrips(uchar *bits, qsizetype bpl, quint32 w, quint32 h, int bitsPerPixel, bool invert, int page,
-                    PageRowSink *sink);
-    void readTiles(uchar *bits, qsizetype bpl, quint32 w, quint32 h, int bitsPerPixel, bool invert, int page,
-                   PageRowSink *sink);
+    void readStrips(
+        uchar *bits, qsizetype bpl, quint32 w, quint32 h, int bitsPerPixel, bool invert, int page, PageRowSink *sink);
+    void readTiles(
+        uchar *bits, qsizetype bpl, quint32 w, quint32 h, int bitsPerPixel, bool invert, int page, PageRowSink *sink);
     QImage readRgba(quint32 w, quint32 h, int page);
 };
 
@@ -187,7 +184,8 @@ bool TiffFile::hasSignature(const QByteArray &head)
         || head.startsWith(QByteArray("II+\0", 4)) || head.startsWith(QByteArray("MM\0+", 4));
 }
 
-TiffFile::TiffFile(const QString &path) : d(std::make_unique<Impl>())
+TiffFile::TiffFile(const QString &path)
+    : d(std::make_unique<Impl>())
 {
     d->name = path;
     d->ownFile = std::make_unique<QFile>();
@@ -196,7 +194,8 @@ TiffFile::TiffFile(const QString &path) : d(std::make_unique<Impl>())
     d->open();
 }
 
-TiffFile::TiffFile(QIODevice *device, const QString &name) : d(std::make_unique<Impl>())
+TiffFile::TiffFile(QIODevice *device, const QString &name)
+    : d(std::make_unique<Impl>())
 {
     d->name = name;
     d->device = device;
@@ -205,10 +204,7 @@ TiffFile::TiffFile(QIODevice *device, const QString &name) : d(std::make_unique<
 
 TiffFile::~TiffFile() = default;
 
-int TiffFile::pageCount() const
-{
-    return d->pages;
-}
+int TiffFile::pageCount() const { return d->pages; }
 
 int TiffFile::compression(int index)
 {
@@ -218,25 +214,13 @@ int TiffFile::compression(int index)
     return c;
 }
 
-QImage TiffFile::readPage(int index, PageRowSink *sink)
-{
-    return d->readPage(index, sink);
-}
+QImage TiffFile::readPage(int index, PageRowSink *sink) { return d->readPage(index, sink); }
 
-qint64 TiffFile::lastPageBytes() const
-{
-    return d->lastPageBytes;
-}
+qint64 TiffFile::lastPageBytes() const { return d->lastPageBytes; }
 
-void TiffFile::setMemoryLimit(qint64 bytes)
-{
-    g_memoryLimit = bytes;
-}
+void TiffFile::setMemoryLimit(qint64 bytes) { g_memoryLimit = bytes; }
 
-qint64 TiffFile::memoryLimit()
-{
-    return g_memoryLimit;
-}
+qint64 TiffFile::memoryLimit() { return g_memoryLimit; }
 
 QImage TiffFile::Impl::readPage(int index, PageRowSink *sink)
 {
@@ -259,8 +243,8 @@ QImage TiffFile::Impl::readPage(int index, PageRowSink *sink)
     float xres = 0, yres = 0;
     quint16 unit = RESUNIT_INCH;
     TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres)
-        && xres > 0 && yres > 0 && xres < 1e6 && yres < 1e6 && unit != RESUNIT_NONE) {
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres) && xres > 0
+        && yres > 0 && xres < 1e6 && yres < 1e6 && unit != RESUNIT_NONE) {
         const double perMetre = unit == RESUNIT_CENTIMETER ? 100.0 : 1000.0 / 25.4;
         dpmX = qRound(xres * perMetre);
         dpmY = qRound(yres * perMetre);
@@ -282,8 +266,8 @@ QImage TiffFile::Impl::readPage(int index, PageRowSink *sink)
         image = newPageImage(w, h, QImage::Format_Mono);
         // The bits are used as stored; the colour table says which value is white.
         const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
-        image.setColorTable(photometric == PHOTOMETRIC_MINISWHITE ? QList<QRgb>{white, black}
-                                                                    : QList<QRgb>{black, white});
+        image.setColorTable(
+            photometric == PHOTOMETRIC_MINISWHITE ? QList<QRgb> { white, black } : QList<QRgb> { black, white });
         setResolution(image);
         readSamples(image, w, h, 1, false, page, sink);
     } else if (single && bps == 8 && grey) {
@@ -337,8 +321,8 @@ qint64 TiffFile::Impl::buffersBeside(quint32 w, int bitsPerPixel) const
 
 // Decodes the rows one after another straight into the page's rows (padded to 32 bits, as
 // a strip's rows are not), so no strip buffer stands beside the page.
-void TiffFile::Impl::readStrips(uchar *bits, qsizetype bpl, quint32 w, quint32 h, int bitsPerPixel, bool invert,
-                                int page, PageRowSink *sink)
+void TiffFile::Impl::readStrips(
+    uchar *bits, qsizetype bpl, quint32 w, quint32 h, int bitsPerPixel, bool invert, int page, PageRowSink *sink)
 {
     const tmsize_t rowBytes = (tmsize_t(w) * bitsPerPixel + 7) / 8;
     if (TIFFScanlineSize(tif) != rowBytes)
@@ -357,8 +341,8 @@ void TiffFile::Impl::readStrips(uchar *bits, qsizetype bpl, quint32 w, quint32 h
 
 // Tiles are at least 16 pixels wide and a multiple of 16 (TIFF 6.0, section 15), so each
 // starts on a byte of the image's row.
-void TiffFile::Impl::readTiles(uchar *bits, qsizetype bpl, quint32 w, quint32 h, int bitsPerPixel, bool invert,
-                               int page, PageRowSink *sink)
+void TiffFile::Impl::readTiles(
+    uchar *bits, qsizetype bpl, quint32 w, quint32 h, int bitsPerPixel, bool invert, int page, PageRowSink *sink)
 {
     quint32 tw = 0, th = 0;
     TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
@@ -393,7 +377,9 @@ QImage TiffFile::Impl::readRgba(quint32 w, quint32 h, int page)
 {
     char why[1024] = {};
     if (!TIFFRGBAImageOK(tif, why))
-        fail(QStringLiteral("ページ %1 の画像形式には対応していません（%2）。").arg(page).arg(QString::fromLocal8Bit(why)));
+        fail(QStringLiteral("ページ %1 の画像形式には対応していません（%2）。")
+                 .arg(page)
+                 .arg(QString::fromLocal8Bit(why)));
     // Beside the raster, libtiff's reader decodes one strip or tile of every plane.
     quint16 spp = 1, planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);

@@ -11,17 +11,14 @@
 
 namespace {
 
-bool isWhite(QRgb c)
-{
-    return qGray(c) >= 128;
-}
+bool isWhite(QRgb c) { return qGray(c) >= 128; }
 
 } // namespace
 
 struct TiffWriter::Impl
 {
     QByteArray data;
-    QBuffer buffer{&data};
+    QBuffer buffer { &data };
     TIFF *tif = nullptr;
     QString lastError;
 
@@ -40,7 +37,8 @@ struct TiffWriter::Impl
     }
 };
 
-TiffWriter::TiffWriter() : d(std::make_unique<Impl>())
+TiffWriter::TiffWriter()
+    : d(std::make_unique<Impl>())
 {
     d->buffer.open(QIODevice::ReadWrite);
     d->tif = openTiffDevice(&d->buffer, QStringLiteral("memory"), "w", &d->lastError, 0);

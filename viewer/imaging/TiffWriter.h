@@ -12,7 +12,15 @@
 class TiffWriter
 {
 public:
-    enum class Compression { None, CcittGroup3, CcittGroup4, Jpeg, PackBits, Lzw };
+    enum class Compression
+    {
+        None,
+        CcittGroup3,
+        CcittGroup4,
+        Jpeg,
+        PackBits,
+        Lzw
+    };
 
     TiffWriter();
     ~TiffWriter();

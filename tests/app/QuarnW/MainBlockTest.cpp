@@ -40,7 +40,7 @@ TEST(QuarnApplication, HandlerExceptionsAreCaughtOncePerEvent)
     TQuarnMessageDlg::setDefaultAnswer(cmrOK);
     TQuarnMessageDlg::clearShownTexts();
     throwInTheLoop("second");
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{"second"});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { "second" });
 }
 
 TEST(SingleInstance, ActivationRestoresTheMinimisedMainWindow)

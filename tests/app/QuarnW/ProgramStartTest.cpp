@@ -20,16 +20,14 @@ protected:
     {
         TempDirTest::SetUp();
         env = QProcessEnvironment::systemEnvironment();
-        const char *vars[][2] = {{"HOME", ""},
-                                 {"XDG_DATA_HOME", "/.local/share"},
-                                 {"XDG_CONFIG_HOME", "/.config"},
-                                 {"XDG_CACHE_HOME", "/.cache"},
-                                 {"XDG_RUNTIME_DIR", "/runtime"}};
+        const char *vars[][2] = { { "HOME", "" }, { "XDG_DATA_HOME", "/.local/share" },
+            { "XDG_CONFIG_HOME", "/.config" }, { "XDG_CACHE_HOME", "/.cache" }, { "XDG_RUNTIME_DIR", "/runtime" } };
         for (const auto &v : vars) {
             QDir().mkpath(tempPath() + v[1]);
             env.insert(v[0], tempPath() + v[1]);
         }
-        QFile::setPermissions(tempPath() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            tempPath() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
     }
@@ -113,7 +111,7 @@ TEST_F(ProgramStart, FirstWindowIsShownBeforeAnyChildProcess)
     QDir().mkpath(bin);
     const QString marks = tempPath("marks");
     QDir().mkpath(marks);
-    for (const char *tool : {"xdg-mime", "update-mime-database", "update-desktop-database", "QtWebEngineProcess"}) {
+    for (const char *tool : { "xdg-mime", "update-mime-database", "update-desktop-database", "QtWebEngineProcess" }) {
         QFile script(bin + u'/' + QLatin1String(tool));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\ntouch \"" + marks.toUtf8() + "/" + tool + "\"\n");
@@ -133,5 +131,5 @@ TEST_F(ProgramStart, FirstWindowIsShownBeforeAnyChildProcess)
     auto p = start();
     ASSERT_TRUE(p->waitForFinished(30000)) << "the window was not shown";
     EXPECT_EQ(p->exitCode(), 0);
-    EXPECT_EQ(QDir(marks).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(marks).entryList(QDir::Files), QStringList {});
 }

@@ -38,7 +38,7 @@ protected:
     QString xdgMimeDefault()
     {
         QProcess p;
-        p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), Type});
+        p.start(QStringLiteral("xdg-mime"), { QStringLiteral("query"), QStringLiteral("default"), Type });
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
@@ -62,55 +62,60 @@ TEST_F(CommFileAssocTest, AnswersAsTheDesktopQueryTool)
     const QString apps = QStringLiteral("data/applications/");
     const QString bin = QStringLiteral("bin/");
     const AssocCase cases[] = {
-        {"nothing installed", {}, {}, {}},
-        {"default of the user's mimeapps.list",
-         {{"config/mimeapps.list", defaults("Default Applications", "a.desktop;")},
-          {apps + "a.desktop", entry("a")}, {apps + "b.desktop", entry("b")}, {bin + "a", "x"}, {bin + "b", "x"},
-          {apps + "mimeinfo.cache", "[MIME Cache]\n" + Type + "=b.desktop;\n"}},
-         {}, "a"},
-        {"a default whose program is missing gives way to the cache",
-         {{"config/mimeapps.list", defaults("Default Applications", "a.desktop;")},
-          {apps + "a.desktop", entry("a")}, {apps + "b.desktop", entry("b")}, {bin + "b", "x"},
-          {apps + "mimeinfo.cache", "[MIME Cache]\n" + Type + "=b.desktop;a.desktop;\n"}},
-         {}, "b"},
-        {"only the first listed default counts",
-         {{"config/mimeapps.list", defaults("Default Applications", "gone.desktop;a.desktop;")},
-          {apps + "a.desktop", entry("a")}, {apps + "b.desktop", entry("b", false, "InitialPreference=3\n")},
-          {bin + "a", "x"}, {bin + "b", "x"}},
-         {}, "b"},
-        {"a quoted program never counts as a default",
-         {{"config/mimeapps.list", defaults("Default Applications", "a.desktop")},
-          {apps + "a.desktop", entry("a", true)}, {bin + "a", "x"}},
-         {}, "a"}, // by the last resort: the only entry for the type
-        {"the desktop's own list comes first",
-         {{"config/test-mimeapps.list", defaults("Default Applications", "c.desktop")},
-          {"config/mimeapps.list", defaults("Default Applications", "a.desktop")},
-          {apps + "a.desktop", entry("a")}, {apps + "c.desktop", entry("c")}, {bin + "a", "x"}, {bin + "c", "x"}},
-         "X-Other:Test", "c"},
-        {"config folders before data folders",
-         {{"sysconfig/mimeapps.list", defaults("Default Applications", "c.desktop")},
-          {apps + "mimeapps.list", defaults("Default Applications", "a.desktop")},
-          {apps + "a.desktop", entry("a")}, {apps + "c.desktop", entry("c")}, {bin + "a", "x"}, {bin + "c", "x"}},
-         {}, "c"},
-        {"added associations are not defaults",
-         {{"config/mimeapps.list", defaults("Added Associations", "a.desktop")},
-          {apps + "a.desktop", entry("a")}, {"sysdata/applications/b.desktop", entry("b", false, "InitialPreference=9\n")},
-          {bin + "a", "x"}, {bin + "b", "x"}},
-         {}, "b"}, // by the last resort
-        {"highest initial preference, in subfolders too",
-         {{apps + "a.desktop", entry("a", false, "InitialPreference=2\n")},
-          {apps + "vendor/b.desktop", entry("b", false, "InitialPreference=5\n")}},
-         {}, ""},
-        {"defaults.list before the cache",
-         {{apps + "defaults.list", defaults("Default Applications", "b.desktop")},
-          {apps + "mimeinfo.cache", "[MIME Cache]\n" + Type + "=a.desktop;\n"},
-          {apps + "a.desktop", entry("a")}, {apps + "b.desktop", entry("b")}},
-         {}, "b"},
-        {"a cache naming a removed entry",
-         {{apps + "mimeinfo.cache", "[MIME Cache]\n" + Type + "=gone.desktop;\n"}, {apps + "a.desktop", entry("a")}},
-         {}, ""},
+        { "nothing installed", {}, {}, {} },
+        { "default of the user's mimeapps.list",
+            { { "config/mimeapps.list", defaults("Default Applications", "a.desktop;") },
+                { apps + "a.desktop", entry("a") }, { apps + "b.desktop", entry("b") }, { bin + "a", "x" },
+                { bin + "b", "x" }, { apps + "mimeinfo.cache", "[MIME Cache]\n" + Type + "=b.desktop;\n" } },
+            {}, "a" },
+        { "a default whose program is missing gives way to the cache",
+            { { "config/mimeapps.list", defaults("Default Applications", "a.desktop;") },
+                { apps + "a.desktop", entry("a") }, { apps + "b.desktop", entry("b") }, { bin + "b", "x" },
+                { apps + "mimeinfo.cache", "[MIME Cache]\n" + Type + "=b.desktop;a.desktop;\n" } },
+            {}, "b" },
+        { "only the first listed default counts",
+            { { "config/mimeapps.list", defaults("Default Applications", "gone.desktop;a.desktop;") },
+                { apps + "a.desktop", entry("a") }, { apps + "b.desktop", entry("b", false, "InitialPreference=3\n") },
+                { bin + "a", "x" }, { bin + "b", "x" } },
+            {}, "b" },
+        { "a quoted program never counts as a default",
+            { { "config/mimeapps.list", defaults("Default Applications", "a.desktop") },
+                { apps + "a.desktop", entry("a", true) }, { bin + "a", "x" } },
+            {}, "a" }, // by the last resort: the only entry for the type
+        { "the desktop's own list comes first",
+            { { "config/test-mimeapps.list", defaults("Default Applications", "c.desktop") },
+                { "config/mimeapps.list", defaults("Default Applications", "a.desktop") },
+                { apps + "a.desktop", entry("a") }, { apps + "c.desktop", entry("c") }, { bin + "a", "x" },
+                { bin + "c", "x" } },
+            "X-Other:Test", "c" },
+        { "config folders before data folders",
+            { { "sysconfig/mimeapps.list", defaults("Default Applications", "c.desktop") },
+                { apps + "mimeapps.list", defaults("Default Applications", "a.desktop") },
+                { apps + "a.desktop", entry("a") }, { apps + "c.desktop", entry("c") }, { bin + "a", "x" },
+                { bin + "c", "x" } },
+            {}, "c" },
+        { "added associations are not defaults",
+            { { "config/mimeapps.list", defaults("Added Associations", "a.desktop") },
+                { apps + "a.desktop", entry("a") },
+                { "sysdata/applications/b.desktop", entry("b", false, "InitialPreference=9\n") }, { bin + "a", "x" },
+                { bin + "b", "x" } },
+            {}, "b" }, // by the last resort
+        { "highest initial preference, in subfolders too",
+            { { apps + "a.desktop", entry("a", false, "InitialPreference=2\n") },
+                { apps + "vendor/b.desktop", entry("b", false, "InitialPreference=5\n") } },
+            {}, "" },
+        { "defaults.list before the cache",
+            { { apps + "defaults.list", defaults("Default Applications", "b.desktop") },
+                { apps + "mimeinfo.cache", "[MIME Cache]\n" + Type + "=a.desktop;\n" },
+                { apps + "a.desktop", entry("a") }, { apps + "b.desktop", entry("b") } },
+            {}, "b" },
+        { "a cache naming a removed entry",
+            { { apps + "mimeinfo.cache", "[MIME Cache]\n" + Type + "=gone.desktop;\n" },
+                { apps + "a.desktop", entry("a") } },
+            {}, "" },
     };
-    const char *vars[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"};
+    const char *vars[]
+        = { "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP" };
     std::vector<QByteArray> saved;
     for (const char *v : vars)
         saved.push_back(qgetenv(v));
@@ -137,7 +142,8 @@ TEST_F(CommFileAssocTest, AnswersAsTheDesktopQueryTool)
 
         // The tool names an entry; the query answers with its program when the entry is there.
         const QString tool = xdgMimeDefault();
-        const bool installed = QFile::exists(root + "/data/applications/" + tool) || QFile::exists(root + "/sysdata/applications/" + tool);
+        const bool installed = QFile::exists(root + "/data/applications/" + tool)
+            || QFile::exists(root + "/sysdata/applications/" + tool);
         const QString toolEntry = !tool.isEmpty() && installed ? tool : QString();
         EXPECT_EQ(named.isEmpty() ? QString() : named + QStringLiteral(".desktop"), toolEntry)
             << c.name << ": xdg-mime says " << qPrintable(tool);

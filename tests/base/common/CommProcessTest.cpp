@@ -23,7 +23,7 @@ TEST(CommWait, WaitsNestThreeDeepAndOuterWaitsOutlastInnerOnes)
     });
     WaitMsec(30);
     ended << QStringLiteral("first");
-    EXPECT_EQ(ended, (QStringList{QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")}));
+    EXPECT_EQ(ended, (QStringList { QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first") }));
     EXPECT_GE(innermostEnd, 75);
     EXPECT_GE(clock.elapsed(), innermostEnd);
 
@@ -46,18 +46,27 @@ TEST_F(ExecTest, ReportsWhetherTheProgramStillRunsAndServesEventsMeanwhile)
     ticker.start(20);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(ExecProgramWait(QStringLiteral("sleep"), {QStringLiteral("0.3")}, 40000, true, false));
+    EXPECT_FALSE(ExecProgramWait(QStringLiteral("sleep"), { QStringLiteral("0.3") }, 40000, true, false));
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_GT(ticks, 3);
 
     // Still running: ms = 0 must not divide by zero; a negative time gives true at once. The
     // program is not stopped when the wait gives up.
     const QString marker = tempPath(QStringLiteral("done"));
-    const QStringList writeLater = {QStringLiteral("-c"), QStringLiteral("sleep 1.5; echo x > \"$1\""), QStringLiteral("sh"), marker};
-    struct Row { const char *name; QString program; QStringList args; int ms; bool wait; bool stillRuns; } rows[] = {
-        {"ms 0 looks once", QStringLiteral("sh"), writeLater, 0, true, true},
-        {"negative ms", QStringLiteral("sleep"), {QStringLiteral("3")}, -1, true, true},
-        {"no wait", QStringLiteral("sleep"), {QStringLiteral("3")}, 100, false, false},
+    const QStringList writeLater
+        = { QStringLiteral("-c"), QStringLiteral("sleep 1.5; echo x > \"$1\""), QStringLiteral("sh"), marker };
+    struct Row
+    {
+        const char *name;
+        QString program;
+        QStringList args;
+        int ms;
+        bool wait;
+        bool stillRuns;
+    } rows[] = {
+        { "ms 0 looks once", QStringLiteral("sh"), writeLater, 0, true, true },
+        { "negative ms", QStringLiteral("sleep"), { QStringLiteral("3") }, -1, true, true },
+        { "no wait", QStringLiteral("sleep"), { QStringLiteral("3") }, 100, false, false },
     };
     for (const Row &r : rows) {
         clock.restart();
@@ -71,10 +80,14 @@ TEST_F(ExecTest, ReportsWhetherTheProgramStillRunsAndServesEventsMeanwhile)
 
 TEST_F(ExecTest, AProgramThatDoesNotStartRaisesThePrintError)
 {
-    struct Row { QString program; QString message; } rows[] = {
-        {tempPath(QStringLiteral("missing")), QStringLiteral("印刷実行エラー:2")},
-        {QStringLiteral("no-such-program-here"), QStringLiteral("印刷実行エラー:2")},
-        {tempPath(), QStringLiteral("印刷実行エラー:13")},
+    struct Row
+    {
+        QString program;
+        QString message;
+    } rows[] = {
+        { tempPath(QStringLiteral("missing")), QStringLiteral("印刷実行エラー:2") },
+        { QStringLiteral("no-such-program-here"), QStringLiteral("印刷実行エラー:2") },
+        { tempPath(), QStringLiteral("印刷実行エラー:13") },
     };
     for (const Row &r : rows) {
         try {

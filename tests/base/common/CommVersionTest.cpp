@@ -4,12 +4,23 @@
 
 TEST(VersionText, NumbersAndDisplay)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         int number;
     } cases[] = {
-        {"1.52", 1520}, {"1.520", 1520}, {"1.5", 1500}, {"1.50", 1500}, {"2.0", 2000}, {"1.525", 1525},
-        {"10.01", 10010}, {"", 0}, {"abc", 0}, {"152", 1520}, {"1520", 1520}, {"0.15", 150},
+        { "1.52", 1520 },
+        { "1.520", 1520 },
+        { "1.5", 1500 },
+        { "1.50", 1500 },
+        { "2.0", 2000 },
+        { "1.525", 1525 },
+        { "10.01", 10010 },
+        { "", 0 },
+        { "abc", 0 },
+        { "152", 1520 },
+        { "1520", 1520 },
+        { "0.15", 150 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(VersionTextToNumber(QString::fromLatin1(c.text)), c.number) << c.text;

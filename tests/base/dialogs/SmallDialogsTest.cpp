@@ -38,10 +38,7 @@ protected:
     }
 };
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QString::fromLatin1(name));
-}
+template <typename T> T *child(QWidget *w, const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
 
 // Answers the next modal date picker: picks the date (or cancels when it is invalid).
 void answerDatePicker(QDate date)
@@ -62,10 +59,16 @@ void answerDatePicker(QDate date)
 
 TEST_F(DialogTest, DatePickerRefusesPastDatesUnlessAnyDateIsAllowed)
 {
-    struct Row { const char *name; int kind; QDate date; bool accepted; } rows[] = {
-        {"yesterday refused", 1, kNow.date().addDays(-1), false},
-        {"today accepted", 1, kNow.date(), true},
-        {"any date for kind 0", 0, kNow.date().addYears(-3), true},
+    struct Row
+    {
+        const char *name;
+        int kind;
+        QDate date;
+        bool accepted;
+    } rows[] = {
+        { "yesterday refused", 1, kNow.date().addDays(-1), false },
+        { "today accepted", 1, kNow.date(), true },
+        { "any date for kind 0", 0, kNow.date().addYears(-3), true },
     };
     for (const Row &r : rows) {
         TQuarnMessageDlg::clearShownTexts();
@@ -78,18 +81,27 @@ TEST_F(DialogTest, DatePickerRefusesPastDatesUnlessAnyDateIsAllowed)
         EXPECT_EQ(d.result() == QDialog::Accepted, r.accepted) << r.name;
         EXPECT_EQ(d.isVisible(), !r.accepted) << r.name;
         EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
-                  r.accepted ? QStringList() : QStringList{QStringLiteral("過去の日付は指定できません")}) << r.name;
+            r.accepted ? QStringList() : QStringList { QStringLiteral("過去の日付は指定できません") })
+            << r.name;
     }
 }
 
 TEST_F(DialogTest, SelectDateToEditStartsFromTheEditAndWritesItsForm)
 {
-    struct Row { const char *name; const char *edit; QString text; QDate pick; QString result; } rows[] = {
-        {"fax time keeps its time of day", "edtFaxTime", QStringLiteral("2024/03/09 08:15"), QDate(2024, 4, 1),
-         QStringLiteral("2024/04/01 08:15")},
-        {"empty fax time starts now", "edtFaxTime", QString(), QDate(2025, 6, 20), QStringLiteral("2025/06/20 09:30")},
-        {"date edit", "edtKigen", QStringLiteral("2024/03/09"), QDate(2024, 3, 10), QStringLiteral("2024/03/10")},
-        {"cancel keeps the text", "edtKigen", QStringLiteral("2024/03/09"), QDate(), QStringLiteral("2024/03/09")},
+    struct Row
+    {
+        const char *name;
+        const char *edit;
+        QString text;
+        QDate pick;
+        QString result;
+    } rows[] = {
+        { "fax time keeps its time of day", "edtFaxTime", QStringLiteral("2024/03/09 08:15"), QDate(2024, 4, 1),
+            QStringLiteral("2024/04/01 08:15") },
+        { "empty fax time starts now", "edtFaxTime", QString(), QDate(2025, 6, 20),
+            QStringLiteral("2025/06/20 09:30") },
+        { "date edit", "edtKigen", QStringLiteral("2024/03/09"), QDate(2024, 3, 10), QStringLiteral("2024/03/10") },
+        { "cancel keeps the text", "edtKigen", QStringLiteral("2024/03/09"), QDate(), QStringLiteral("2024/03/09") },
     };
     for (const Row &r : rows) {
         QLineEdit edit;
@@ -104,7 +116,8 @@ TEST_F(DialogTest, SelectDateToEditStartsFromTheEditAndWritesItsForm)
     QLineEdit bad;
     bad.setText(QStringLiteral("2024/13/40"));
     SelectDateToEdit(&bad); // no picker: a picker would block here
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("'2024/13/40' は正しい日付ではありません")});
+    EXPECT_EQ(
+        TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("'2024/13/40' は正しい日付ではありません") });
     EXPECT_EQ(bad.text(), QStringLiteral("2024/13/40"));
 }
 
@@ -112,10 +125,15 @@ TEST_F(DialogTest, FolderPickerRefusesTheSystemFolders)
 {
     ASSERT_TRUE(QDir().mkpath(tempPath(QStringLiteral("parts"))));
     ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share"), tempPath(QStringLiteral("share-link"))));
-    struct Row { const char *name; QString path; bool accepted; } rows[] = {
-        {"own folder", tempPath(QStringLiteral("parts")), true},
-        {"below the system's folders", QStringLiteral("/usr/share"), false},
-        {"a link into them", tempPath(QStringLiteral("share-link")), false},
+    struct Row
+    {
+        const char *name;
+        QString path;
+        bool accepted;
+    } rows[] = {
+        { "own folder", tempPath(QStringLiteral("parts")), true },
+        { "below the system's folders", QStringLiteral("/usr/share"), false },
+        { "a link into them", tempPath(QStringLiteral("share-link")), false },
     };
     for (const Row &r : rows) {
         TQuarnMessageDlg::clearShownTexts();
@@ -139,7 +157,7 @@ TEST_F(DialogTest, FolderPickerRefusesTheSystemFolders)
 TEST_F(DialogTest, LogViewAndCatalogNoticeCopyToTheClipboard)
 {
     TfrmLogView log;
-    log.setMemLog({QStringLiteral("1行目"), QStringLiteral("2行目")});
+    log.setMemLog({ QStringLiteral("1行目"), QStringLiteral("2行目") });
     EXPECT_EQ(child<QPlainTextEdit>(&log, "memLogView")->toPlainText(), QStringLiteral("1行目\n2行目"));
     child<QPushButton>(&log, "btnCopy")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1行目\n2行目"));

@@ -21,10 +21,7 @@ void RemoteDbTest::TearDown()
     TempDirTest::TearDown();
 }
 
-QDateTime RemoteDbTest::fixedNow()
-{
-    return QDateTime(QDate(2026, 1, 20), QTime(10, 30, 0));
-}
+QDateTime RemoteDbTest::fixedNow() { return QDateTime(QDate(2026, 1, 20), QTime(10, 30, 0)); }
 
 void RemoteDbTest::runBatch(const QStringList &statements)
 {
@@ -36,7 +33,7 @@ void RemoteDbTest::runBatch(const QStringList &statements)
 
 QString RemoteDbTest::firstValue(const QString &statement, const QString &column)
 {
-    runBatch({statement});
+    runBatch({ statement });
     return SqlGetValueAsString(0, column);
 }
 

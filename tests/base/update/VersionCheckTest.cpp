@@ -11,7 +11,8 @@
 
 namespace {
 
-const char *kLines = "5032\r\n1100\r\nお知らせ\r\nNewLogin=ON\r\nHTTPS=OFF\r\n503x,https://up.example/U1\r\n9999,https://up.example/U2\r\n";
+const char *kLines = "5032\r\n1100\r\nお知らせ\r\nNewLogin=ON\r\nHTTPS=OFF\r\n503x,https://up.example/"
+                     "U1\r\n9999,https://up.example/U2\r\n";
 
 struct ChoiceRow
 {
@@ -23,19 +24,22 @@ struct ChoiceRow
 };
 
 const ChoiceRow kChoices[] = {
-    {"PatternWithOneX", 5031, kLines, 1, "https://up.example/U1"},
-    {"InstalledNewerThanServer", 5040, kLines, -1, ""},
-    {"SameVersion", 5032, kLines, 0, ""},
-    {"CatchAllOnly", 5031, "5032\n1100\nm\nNewLogin=ON\nHTTPS=ON\n9999,https://up.example/U2\n", 1, "https://up.example/U2"},
-    {"ExactBeforeWider", 5031, "5032\n1\nm\nx\ny\n50xx,https://up.example/A\n5031,https://up.example/B\n", 1, "https://up.example/B"},
-    {"LaterDuplicateReplaces", 5031, "5032\n1\nm\nx\ny\n503X,https://up.example/A\n503x,https://up.example/C\n", 1, "https://up.example/C"},
-    {"UrlWithCommas", 5031, "5032\n1\nm\nx\ny\n5xxx,https://up.example/a,b,c\n", 1, "https://up.example/a,b,c"},
-    {"NoPatternFits", 5031, "5032\n1\nm\nx\ny\n4xxx,https://up.example/A\n", 1, ""},
-    {"FewerThanFiveLines", 5031, "5032\n1100\nm\nNewLogin=ON\n", -1, ""},
-    {"NotANumberCountsAsZero", 5031, "abc\n1100\nm\nNewLogin=ON\nHTTPS=ON\n9999,https://up.example/U2\n", -1, ""},
-    {"InstalledUnknown", 0, kLines, -1, "https://up.example/U2"},
-    {"OtherHostIsNotUsed", 5031, "5032\n1\nm\nx\ny\n9999,https://evil.example/U\n", 1, ""},
-    {"PlainHttpIsNotUsed", 5031, "5032\n1\nm\nx\ny\n9999,http://up.example/U\n", 1, ""},
+    { "PatternWithOneX", 5031, kLines, 1, "https://up.example/U1" },
+    { "InstalledNewerThanServer", 5040, kLines, -1, "" },
+    { "SameVersion", 5032, kLines, 0, "" },
+    { "CatchAllOnly", 5031, "5032\n1100\nm\nNewLogin=ON\nHTTPS=ON\n9999,https://up.example/U2\n", 1,
+        "https://up.example/U2" },
+    { "ExactBeforeWider", 5031, "5032\n1\nm\nx\ny\n50xx,https://up.example/A\n5031,https://up.example/B\n", 1,
+        "https://up.example/B" },
+    { "LaterDuplicateReplaces", 5031, "5032\n1\nm\nx\ny\n503X,https://up.example/A\n503x,https://up.example/C\n", 1,
+        "https://up.example/C" },
+    { "UrlWithCommas", 5031, "5032\n1\nm\nx\ny\n5xxx,https://up.example/a,b,c\n", 1, "https://up.example/a,b,c" },
+    { "NoPatternFits", 5031, "5032\n1\nm\nx\ny\n4xxx,https://up.example/A\n", 1, "" },
+    { "FewerThanFiveLines", 5031, "5032\n1100\nm\nNewLogin=ON\n", -1, "" },
+    { "NotANumberCountsAsZero", 5031, "abc\n1100\nm\nNewLogin=ON\nHTTPS=ON\n9999,https://up.example/U2\n", -1, "" },
+    { "InstalledUnknown", 0, kLines, -1, "https://up.example/U2" },
+    { "OtherHostIsNotUsed", 5031, "5032\n1\nm\nx\ny\n9999,https://evil.example/U\n", 1, "" },
+    { "PlainHttpIsNotUsed", 5031, "5032\n1\nm\nx\ny\n9999,http://up.example/U\n", 1, "" },
 };
 
 class VersionChoice : public ::testing::TestWithParam<ChoiceRow>
@@ -46,15 +50,13 @@ TEST_P(VersionChoice, PicksTheUpdateFileForTheInstalledVersion)
 {
     const ChoiceRow &r = GetParam();
     const TVerCheck c = VerCheck(QStringLiteral("https://up.example/ver.txt"), {}, 0, r.installed,
-                                 [&](const QString &, const QString &, int, QString &text, QString &) {
-                                     text = QString::fromUtf8(r.text);
-                                 });
+        [&](const QString &, const QString &, int, QString &text, QString &) { text = QString::fromUtf8(r.text); });
     EXPECT_EQ(c.result, r.result);
     EXPECT_EQ(c.info.UpdateFilePath, QString::fromUtf8(r.updateFile));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VersionChoice, ::testing::ValuesIn(kChoices),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, VersionChoice, ::testing::ValuesIn(kChoices), [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VersionInfo, FlagsNeedTheirExactText)
 {
@@ -72,19 +74,20 @@ TEST(VersionInfo, FlagsNeedTheirExactText)
 TEST(UpdaterArguments, ProxyAndCredentialsRules)
 {
     const QString url = QStringLiteral("https://up.example/Update file.bin");
-    const TUpdaterStart configured = BuildUpdaterArguments(url, true, QStringLiteral("proxy.local"), 8080,
-                                                           QStringLiteral("user"), QStringLiteral("p w"));
-    EXPECT_EQ(configured.arguments, (QStringList{url, "TfrmQuarnwMain", "proxy.local", "8080"}));
+    const TUpdaterStart configured = BuildUpdaterArguments(
+        url, true, QStringLiteral("proxy.local"), 8080, QStringLiteral("user"), QStringLiteral("p w"));
+    EXPECT_EQ(configured.arguments, (QStringList { url, "TfrmQuarnwMain", "proxy.local", "8080" }));
     EXPECT_TRUE(configured.hasCredentials());
     for (const QString &a : configured.arguments)
         EXPECT_FALSE(a.contains(QStringLiteral("p w")) || a == QLatin1String("user")) << "a secret on the command line";
 
-    const TUpdaterStart none = BuildUpdaterArguments(url, false, QStringLiteral("proxy.local"), 8080,
-                                                     QStringLiteral("user"), QStringLiteral("pw"));
-    EXPECT_EQ(none.arguments, (QStringList{url, "TfrmQuarnwMain"}));
+    const TUpdaterStart none = BuildUpdaterArguments(
+        url, false, QStringLiteral("proxy.local"), 8080, QStringLiteral("user"), QStringLiteral("pw"));
+    EXPECT_EQ(none.arguments, (QStringList { url, "TfrmQuarnwMain" }));
     EXPECT_FALSE(none.hasCredentials());
 
-    const TUpdaterStart noHost = BuildUpdaterArguments(url, true, QString(), 0, QStringLiteral("user"), QStringLiteral("pw"));
+    const TUpdaterStart noHost
+        = BuildUpdaterArguments(url, true, QString(), 0, QStringLiteral("user"), QStringLiteral("pw"));
     EXPECT_EQ(noHost.arguments.size(), 2);
     EXPECT_FALSE(noHost.hasCredentials());
 }
@@ -98,7 +101,8 @@ protected:
         ASSERT_TRUE(server.start(&error)) << qPrintable(error);
         QFile f(server.root() + QStringLiteral("/ver.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("5032\r\n1100\r\n\x82\xa8\x92\x6d\x82\xe7\x82\xb9\r\nNewLogin=ON\r\nHTTPS=ON\r\n"); // お知らせ in code page 932
+        f.write("5032\r\n1100\r\n\x82\xa8\x92\x6d\x82\xe7\x82\xb9\r\nNewLogin=ON\r\nHTTPS=ON\r\n"); // お知らせ in code
+                                                                                                    // page 932
     }
     TestHttpsServer server;
 };

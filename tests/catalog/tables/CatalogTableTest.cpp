@@ -14,31 +14,30 @@ namespace {
 // header-looking key, repeated sections and keys, comments, loose lines, blanks.
 QByteArray trickyTable()
 {
-    const QString text = QStringLiteral(
-        "loose=before any section\r\n"
-        "[Data]\r\n"
-        "; comment=not a key\r\n"
-        "  Key1 =  value one  \r\n"
-        "key1=second wins never\r\n"
-        "ゾ=trail byte 5D\r\n"
-        "[ゼ]=looks like a header\r\n"
-        "名前　=全角の空白\r\n"
-        "NoEquals\r\n"
-        "eq=a=b\n"
-        "empty=\r\n"
-        "ＫＥＹ=full width\r\n"
-        "　; a comment after a full-width blank\r\n"
-        "\r\n"
-        "[ data ]\r\n"
-        "Key1=from the repeated section\r\n"
-        "Other=only in the repeated section\r\n"
-        "[ゾーン]\r\n"
-        "x=1\r\n"
-        "　[wide]\r\n"
-        "w=after a header led by a full-width blank\r\n"
-        "[last]\r\n"
-        "hex=0x1F\r\n"
-        "tail=no line break");
+    const QString text = QStringLiteral("loose=before any section\r\n"
+                                        "[Data]\r\n"
+                                        "; comment=not a key\r\n"
+                                        "  Key1 =  value one  \r\n"
+                                        "key1=second wins never\r\n"
+                                        "ゾ=trail byte 5D\r\n"
+                                        "[ゼ]=looks like a header\r\n"
+                                        "名前　=全角の空白\r\n"
+                                        "NoEquals\r\n"
+                                        "eq=a=b\n"
+                                        "empty=\r\n"
+                                        "ＫＥＹ=full width\r\n"
+                                        "　; a comment after a full-width blank\r\n"
+                                        "\r\n"
+                                        "[ data ]\r\n"
+                                        "Key1=from the repeated section\r\n"
+                                        "Other=only in the repeated section\r\n"
+                                        "[ゾーン]\r\n"
+                                        "x=1\r\n"
+                                        "　[wide]\r\n"
+                                        "w=after a header led by a full-width blank\r\n"
+                                        "[last]\r\n"
+                                        "hex=0x1F\r\n"
+                                        "tail=no line break");
     return Cp932::encode(text);
 }
 
@@ -49,17 +48,17 @@ TEST(CatalogTable, AnswersAsTheInMemoryIniReader)
     MemIniFile ini;
     ini.setBytes(bytes);
 
-    const QList<QPair<QString, QString>> lookups = {
-        {"data", "key1"}, {"DATA", "KEY1"}, {"Data", "ゾ"}, {"Data", "[ゼ]"}, {"Data", "名前"},
-        {"Data", "NoEquals"}, {"Data", "eq"}, {"Data", "empty"}, {"Data", "ｋｅｙ"}, {"Data", "Other"},
-        {"Data", "loose"}, {"ゾーン", "x"}, {"last", "tail"}, {"last", "hex"}, {"missing", "x"},
-        {"Data", "　; a comment after a full-width blank"}, {"ゾーン", "w"}, {"wide", "w"}};
+    const QList<QPair<QString, QString>> lookups
+        = { { "data", "key1" }, { "DATA", "KEY1" }, { "Data", "ゾ" }, { "Data", "[ゼ]" }, { "Data", "名前" },
+              { "Data", "NoEquals" }, { "Data", "eq" }, { "Data", "empty" }, { "Data", "ｋｅｙ" }, { "Data", "Other" },
+              { "Data", "loose" }, { "ゾーン", "x" }, { "last", "tail" }, { "last", "hex" }, { "missing", "x" },
+              { "Data", "　; a comment after a full-width blank" }, { "ゾーン", "w" }, { "wide", "w" } };
     for (const auto &[section, key] : lookups) {
         SCOPED_TRACE(qPrintable(section + "/" + key));
         EXPECT_EQ(table.readString(section, key, "<def>"), ini.readString(section, key, "<def>"));
         EXPECT_EQ(table.valueExists(section, key), ini.valueExists(section, key));
     }
-    for (const char *section : {"Data", "data", "ゾーン", "last", "ゼ", "missing", "wide"}) {
+    for (const char *section : { "Data", "data", "ゾーン", "last", "ゼ", "missing", "wide" }) {
         SCOPED_TRACE(section);
         EXPECT_EQ(table.sectionExists(section), ini.sectionExists(section));
         EXPECT_EQ(table.readSection(section), ini.readSection(section));
@@ -75,14 +74,15 @@ TEST(CatalogTable, MissingFileIsEmptyAndUtf8MarkIsHonoured)
     EXPECT_EQ(missing.readString("DATA", "x", "d"), QStringLiteral("d"));
     EXPECT_TRUE(missing.readSection("DATA").isEmpty());
 
-    const CatalogTable utf8 = CatalogTable::fromBytes(QByteArray("\xEF\xBB\xBF[DATA]\nPLA=") + QStringLiteral("平板").toUtf8());
+    const CatalogTable utf8
+        = CatalogTable::fromBytes(QByteArray("\xEF\xBB\xBF[DATA]\nPLA=") + QStringLiteral("平板").toUtf8());
     EXPECT_EQ(utf8.readString("DATA", "PLA"), QStringLiteral("平板"));
 }
 
 TEST(CatalogTable, EntriesKeepFileOrder)
 {
     const CatalogTable t = CatalogTable::fromBytes("[S]\r\nb=2\r\na=1\r\n;x=0\r\nc\r\n[T]\r\nz=9\r\n");
-    const QList<QPair<QString, QString>> expected = {{"b", "2"}, {"a", "1"}, {"c", ""}};
+    const QList<QPair<QString, QString>> expected = { { "b", "2" }, { "a", "1" }, { "c", "" } };
     EXPECT_EQ(t.readEntries("s"), expected);
 }
 
@@ -94,9 +94,10 @@ namespace {
 // matter to the scanner are inserted, replaced and removed at random places.
 TEST(CatalogTable, DamagedTablesAnswerAsTheInMemoryIniReader)
 {
-    const QByteArray alphabet("[]=;\r\n \t\x81\x40\x5B\x5D\x83\x9F\xE0\xFC" "aZ\"");
+    const QByteArray alphabet("[]=;\r\n \t\x81\x40\x5B\x5D\x83\x9F\xE0\xFC"
+                              "aZ\"");
     const QDir dir(QStringLiteral(QUARN_SAMPLE_DIR "/quarndb"));
-    for (const QString &name : dir.entryList({"*.ini"}, QDir::Files)) {
+    for (const QString &name : dir.entryList({ "*.ini" }, QDir::Files)) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray original = f.readAll();
@@ -107,9 +108,15 @@ TEST(CatalogTable, DamagedTablesAnswerAsTheInMemoryIniReader)
                 const qsizetype at = rng.bounded(int(bytes.size()));
                 const char c = alphabet[rng.bounded(int(alphabet.size()))];
                 switch (rng.bounded(3)) {
-                case 0: bytes.insert(at, c); break;
-                case 1: bytes[at] = c; break;
-                default: bytes.remove(at, 1); break;
+                case 0:
+                    bytes.insert(at, c);
+                    break;
+                case 1:
+                    bytes[at] = c;
+                    break;
+                default:
+                    bytes.remove(at, 1);
+                    break;
                 }
             }
             SCOPED_TRACE(qPrintable(QStringLiteral("%1 seed %2").arg(name).arg(seed)));
@@ -131,18 +138,19 @@ TEST(CatalogTable, DamagedTablesAnswerAsTheInMemoryIniReader)
 
 TEST(CatalogTable, EntriesHoldingACharacterAreFoundByTheirBytes)
 {
-    const QByteArray bytes = Cp932::encode(QStringLiteral(
-        "[M]\r\nA=平板,カラー\r\nB=ﾌﾞﾛｯｸ\r\nC=軸\r\n;D=カ\r\nE=\r\n[N]\r\nF=カ\r\n"));
+    const QByteArray bytes
+        = Cp932::encode(QStringLiteral("[M]\r\nA=平板,カラー\r\nB=ﾌﾞﾛｯｸ\r\nC=軸\r\n;D=カ\r\nE=\r\n[N]\r\nF=カ\r\n"));
     const CatalogTable t = CatalogTable::fromBytes(bytes);
     int read = 0;
     const auto hits = t.readEntriesHolding(QStringLiteral("m"), QStringLiteral("カﾌ"), &read);
     QStringList keys;
     for (const auto &[k, v] : hits)
         keys << k + u'=' + v;
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("A=平板,カラー"), QStringLiteral("B=ﾌﾞﾛｯｸ")}));
+    EXPECT_EQ(keys, (QStringList { QStringLiteral("A=平板,カラー"), QStringLiteral("B=ﾌﾞﾛｯｸ") }));
     EXPECT_EQ(read, 4); // the comment is no entry, the next section is not read
     // A character outside the code page is in no value; UTF-8 tables are searched as UTF-8.
     EXPECT_TRUE(t.readEntriesHolding(QStringLiteral("M"), QStringLiteral("🙂")).isEmpty());
-    const CatalogTable utf8 = CatalogTable::fromBytes(QByteArray("\xEF\xBB\xBF[M]\nX=") + QStringLiteral("軸受").toUtf8());
+    const CatalogTable utf8
+        = CatalogTable::fromBytes(QByteArray("\xEF\xBB\xBF[M]\nX=") + QStringLiteral("軸受").toUtf8());
     EXPECT_EQ(utf8.readEntriesHolding(QStringLiteral("M"), QStringLiteral("受")).size(), 1);
 }

@@ -1,5 +1,5 @@
-#include "CatalogFiles.h"
 #include "RuleTables.h"
+#include "CatalogFiles.h"
 #include "QuarnPaths.h"
 #include "TableFixture.h"
 #include "TestHome.h"
@@ -15,8 +15,8 @@ TEST(RuleTables, ProductNameOfACode)
 {
     const QString sample = sampleFolder();
     EXPECT_EQ(GetSinaName("PLA-SS400-T10-A100-B50", sample), QStringLiteral("平板プレート")); // quoted name
-    EXPECT_EQ(GetSinaName("SFS", sample), QStringLiteral("段付きシャフト"));                   // no "-", unquoted
-    EXPECT_EQ(GetSinaName("PLX-SS400", sample), QString());                                    // two fields only
+    EXPECT_EQ(GetSinaName("SFS", sample), QStringLiteral("段付きシャフト")); // no "-", unquoted
+    EXPECT_EQ(GetSinaName("PLX-SS400", sample), QString()); // two fields only
     EXPECT_EQ(GetSinaName("ZZZ-1", sample), QString());
     EXPECT_EQ(GetSinaName("", sample), QString());
     EXPECT_EQ(GetSinaName("PLA-SS400", "/nonexistent"), QString());
@@ -25,7 +25,7 @@ TEST(RuleTables, ProductNameOfACode)
 TEST(RuleTables, AdditionalOptionPosition)
 {
     const QStringList options = ReadAddOptionCodes(sampleFolder());
-    EXPECT_EQ(options, (QStringList{"TPA", "HLA", "MKA"}));
+    EXPECT_EQ(options, (QStringList { "TPA", "HLA", "MKA" }));
     EXPECT_EQ(AddOptionPosition("PLA-SS400-T10-A100-B50-HLA2-TPA1", options), 23);
     EXPECT_EQ(AddOptionPosition("PLA-SS400-T10-A100-B50", options), 0);
     EXPECT_EQ(AddOptionPosition("", options), 0);
@@ -40,9 +40,11 @@ TEST(RuleTables, CatalogPdfListSortedByKeyLastFlaggedWins)
             out.append(e.Title + "|" + e.Path);
         return out;
     };
-    EXPECT_EQ(titles("SFS"), (QStringList{"材質・表面処理一覧|Doc\\kikaku\\material.pdf",
-                                          "寸法公差表（シャフト用）|Doc\\kikaku\\tolerance_shaft.pdf"}));
-    EXPECT_EQ(titles("SPC"), QStringList{"材質・表面処理一覧|Doc\\kikaku\\material.pdf"}); // flag list shorter than CNT
+    EXPECT_EQ(titles("SFS"),
+        (QStringList { "材質・表面処理一覧|Doc\\kikaku\\material.pdf",
+            "寸法公差表（シャフト用）|Doc\\kikaku\\tolerance_shaft.pdf" }));
+    EXPECT_EQ(
+        titles("SPC"), QStringList { "材質・表面処理一覧|Doc\\kikaku\\material.pdf" }); // flag list shorter than CNT
     EXPECT_TRUE(titles("BRG").isEmpty());
     EXPECT_TRUE(titles("NONE").isEmpty());
     EXPECT_EQ(ReadCatalogPdfFolders(sample).PdfDir, QStringLiteral("Doc\\catalogpdf\\"));
@@ -56,7 +58,7 @@ TEST(RuleTables, TypeRulesAndProductCodeForm)
     EXPECT_EQ(ReadMirvCodeRule("PLA-A5052", sample), QString()); // a full-width blank only
     EXPECT_EQ(ReadFunctionNumber("VASK_CalcWeight", sample), 68);
     EXPECT_EQ(ReadFunctionNumber("vask_unknown", sample), -1);
-    EXPECT_EQ(ReadResultColumns("VASK_GetTypeInfo", sample), (QStringList{"title", "path"}));
+    EXPECT_EQ(ReadResultColumns("VASK_GetTypeInfo", sample), (QStringList { "title", "path" }));
 }
 
 TEST(RuleTables, MaterialRowsAreMarkedWhenTheirNoteHoldsAParenthesis)
@@ -66,10 +68,10 @@ TEST(RuleTables, MaterialRowsAreMarkedWhenTheirNoteHoldsAParenthesis)
     QStringList names;
     for (const QStringList &r : all)
         names.append(r[1] + "=" + r[9]);
-    EXPECT_EQ(names, (QStringList{"SS400=SS400", "SPCC=SPCC", "SUS304=SUS304", "A5052=A5052", "SS41=SS41(×)"}));
+    EXPECT_EQ(names, (QStringList { "SS400=SS400", "SPCC=SPCC", "SUS304=SUS304", "A5052=A5052", "SS41=SS41(×)" }));
     const QList<QStringList> one = ReadMaterialRows(" PLA ", "ss400", sample);
     ASSERT_EQ(one.size(), 1);
-    EXPECT_EQ(one[0].mid(0, 3), (QStringList{"PLA", "ss400", "一般構造用圧延鋼材"}));
+    EXPECT_EQ(one[0].mid(0, 3), (QStringList { "PLA", "ss400", "一般構造用圧延鋼材" }));
     EXPECT_TRUE(ReadMaterialRows("PLA", "NONE", sample).isEmpty());
 }
 
@@ -85,7 +87,7 @@ TEST_F(MaterialScan, EndsAtTheFirstMismatchAfterThePrefixChanged)
     QStringList names;
     for (const QStringList &r : ReadMaterialRows("A", "", folder()))
         names.append(r[1]);
-    EXPECT_EQ(names, (QStringList{"X1", "X2", "Y1"}));
+    EXPECT_EQ(names, (QStringList { "X1", "X2", "Y1" }));
 }
 
 TEST(RuleTables, MountingTables)
@@ -101,7 +103,8 @@ TEST(RuleTables, MountingTables)
     ASSERT_GE(sensor.size(), 10);
     EXPECT_EQ(sensor[9], QStringLiteral("S1"));
     EXPECT_EQ(sensor[6], QStringLiteral("丸形取付"));
-    EXPECT_EQ(FindMountMaster("TB_SENSOR_MST.ini", "2001", false, sample).value(9), QStringLiteral("S2")); // second maker
+    EXPECT_EQ(
+        FindMountMaster("TB_SENSOR_MST.ini", "2001", false, sample).value(9), QStringLiteral("S2")); // second maker
 
     const QStringList cyl = FindMountMaster("TB_CYLINDER_MST.ini", "4002", true, sample);
     ASSERT_EQ(cyl.size(), 16);
@@ -121,7 +124,8 @@ class MotorVersion : public TableFixture
 
 TEST_F(MotorVersion, DetailFieldsDependOnTheVersionAsText)
 {
-    for (const auto &[ver, fields] : QList<QPair<QString, int>>{{"2.50", 23}, {"3.00", 23}, {"2.4", 15}, {"", 15}}) {
+    for (const auto &[ver, fields] :
+        QList<QPair<QString, int>> { { "2.50", 23 }, { "3.00", 23 }, { "2.4", 15 }, { "", 15 } }) {
         writeTable("TB_MOTER_DTL.ini", ver.isEmpty() ? "[DATA]\n" : "[CONFIG]\nVER=" + ver + "\n");
         EXPECT_EQ(MotorDetailFieldCount(folder()), fields) << qPrintable(ver);
     }
@@ -146,9 +150,16 @@ TEST_F(AddOptionTest, SmallestPositionOfAnOptionKeyInTheProgramFoldersTable)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[DATA]\r\nW9=1,x,name\r\n[W9_OPT]\r\nTC=\r\nKC\r\n[OTHER]\r\nAB=\r\n");
     f.close();
-    struct Row { QString code; int pos; } rows[] = {
-        {QStringLiteral("W9-10-KC5-TC3"), 6}, {QStringLiteral("W9-10-TC3"), 6}, {QStringLiteral("W9-AB"), 0},
-        {QStringLiteral("TC5"), 0},           {QString(), 0},
+    struct Row
+    {
+        QString code;
+        int pos;
+    } rows[] = {
+        { QStringLiteral("W9-10-KC5-TC3"), 6 },
+        { QStringLiteral("W9-10-TC3"), 6 },
+        { QStringLiteral("W9-AB"), 0 },
+        { QStringLiteral("TC5"), 0 },
+        { QString(), 0 },
     };
     for (const Row &r : rows)
         EXPECT_EQ(GetAddOptionPos(r.code), r.pos) << qPrintable(r.code);

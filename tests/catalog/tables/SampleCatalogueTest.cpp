@@ -46,7 +46,7 @@ TEST(SampleCatalogue, EveryTableReadsByItsReader)
             EXPECT_FALSE(ReadMaterialRows(type, code.MirvCD.mid(type.size() + 1), sample).isEmpty())
                 << qPrintable(code.MirvCD);
             const QStringList row = *FindMirvCodeRow(code.MirvCD, sample);
-            for (const char *kind : {"CT:", "YN:"}) {
+            for (const char *kind : { "CT:", "YN:" }) {
                 const QString pdf = GetPdfPath(kind, code.MirvCD, sample + "Doc", sample);
                 if (!pdf.endsWith('/')) {
                     EXPECT_TRUE(QFileInfo::exists(pdf)) << qPrintable(pdf);
@@ -59,8 +59,8 @@ TEST(SampleCatalogue, EveryTableReadsByItsReader)
         }
     }
 
-    const QList<QPair<const char *, int>> patterns = {{MountPattern::Motor, 14}, {MountPattern::CenterCyl, 11},
-                                                      {MountPattern::TanmenCyl, 15}, {MountPattern::Sensor, 18}};
+    const QList<QPair<const char *, int>> patterns = { { MountPattern::Motor, 14 }, { MountPattern::CenterCyl, 11 },
+        { MountPattern::TanmenCyl, 15 }, { MountPattern::Sensor, 18 } };
     for (const auto &[table, count] : patterns) {
         const CatalogTable t(CatalogFiles::tablePath(table, sample));
         ASSERT_TRUE(t.exists()) << table;
@@ -70,18 +70,18 @@ TEST(SampleCatalogue, EveryTableReadsByItsReader)
     for (const TCatalogPdfEntry &e : ReadCatalogPdfList("SFS", sample))
         EXPECT_TRUE(QFileInfo::exists(sample + QString(e.Path).replace('\\', '/'))) << qPrintable(e.Path);
     EXPECT_EQ(ReadResultColumns("vask_gettargetinfo2", sample).size(), 10 + MotorDetailFieldCount(sample));
-    EXPECT_EQ(ReadResultColumns("vask_getmaterial_m", sample).size(), ReadMaterialRows("PLA", "SS400", sample)[0].size());
+    EXPECT_EQ(
+        ReadResultColumns("vask_getmaterial_m", sample).size(), ReadMaterialRows("PLA", "SS400", sample)[0].size());
 }
 
 TEST(SampleCatalogue, FunctionNumbersOfThePageFunctions)
 {
-    const QList<QPair<const char *, int>> functions = {
-        {"VASK_ValidCheck", 50}, {"VASK_TValCheck", 51}, {"VASK_CheckCode", 52}, {"VASK_MakeDrawing", 53},
-        {"VASK_OwnerReset", 54}, {"vask_gettargetinfo", 55}, {"VASK_GetTypeInfo", 60},
-        {"vask_getpattern_moter", 61}, {"vask_getpattern_center_cyl", 62}, {"vask_getpattern_tanmen_cyl", 63},
-        {"vask_getmaterial_m", 64}, {"vask_getpattern_sensor", 65}, {"VASK_CallDULM", 66},
-        {"VASK_GetInitParam", 67}, {"VASK_CalcWeight", 68}, {"VASK_GetHoleInfo", 69},
-        {"VASK_ConvDulmToStd", 70}, {"VASK_ConvStdToDulm", 71}, {"VASK_GetB64File", 72}};
+    const QList<QPair<const char *, int>> functions = { { "VASK_ValidCheck", 50 }, { "VASK_TValCheck", 51 },
+        { "VASK_CheckCode", 52 }, { "VASK_MakeDrawing", 53 }, { "VASK_OwnerReset", 54 }, { "vask_gettargetinfo", 55 },
+        { "VASK_GetTypeInfo", 60 }, { "vask_getpattern_moter", 61 }, { "vask_getpattern_center_cyl", 62 },
+        { "vask_getpattern_tanmen_cyl", 63 }, { "vask_getmaterial_m", 64 }, { "vask_getpattern_sensor", 65 },
+        { "VASK_CallDULM", 66 }, { "VASK_GetInitParam", 67 }, { "VASK_CalcWeight", 68 }, { "VASK_GetHoleInfo", 69 },
+        { "VASK_ConvDulmToStd", 70 }, { "VASK_ConvStdToDulm", 71 }, { "VASK_GetB64File", 72 } };
     for (const auto &[name, number] : functions)
         EXPECT_EQ(ReadFunctionNumber(name, sampleFolder()), number) << name;
 }

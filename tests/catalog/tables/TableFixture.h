@@ -7,10 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-inline QString sampleFolder()
-{
-    return QStringLiteral(QUARN_SAMPLE_DIR "/");
-}
+inline QString sampleFolder() { return QStringLiteral(QUARN_SAMPLE_DIR "/"); }
 
 class TableFixture : public TempDirTest
 {

@@ -2,20 +2,20 @@
 // Small task forms named like the program's own, a context over a temporary QuarnW.ini, and a
 // stand-in for the main window's switch controls.
 
+#include "MruList.h"
 #include "QuarnAppContext.h"
 #include "QuarnCustomForm.h"
 #include "QuarnMessageDlg.h"
-#include "MruList.h"
 #include "QuarnWork.h"
 #include "TestHome.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QMenu>
-#include <QToolButton>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -24,9 +24,10 @@ class TfrmQuarnGuide : public TQuarnCustomForm
     Q_OBJECT
     Q_PROPERTY(int BunruiIndex MEMBER BunruiIndex)
 public:
-    explicit TfrmQuarnGuide(QWidget *parent = nullptr) : TQuarnCustomForm(parent)
+    explicit TfrmQuarnGuide(QWidget *parent = nullptr)
+        : TQuarnCustomForm(parent)
     {
-        for (const char *name : {"edtMirvCode", "edtPage", "edtPartsName"})
+        for (const char *name : { "edtMirvCode", "edtPage", "edtPartsName" })
             (new QLineEdit(this))->setObjectName(QLatin1String(name));
     }
     QString edit(const char *name) const { return findChild<QLineEdit *>(QLatin1String(name))->text(); }
@@ -91,7 +92,8 @@ inline void registerTestForms()
     registerForm<TfrmQuarnGuide>(QStringLiteral("TfrmQuarnGuide"), QStringLiteral("商品検索"));
     registerForm<TfrmVask>(QStringLiteral("TfrmVask"), QStringLiteral("部品設計"));
     registerForm<TfrmReDesignOrnix>(QStringLiteral("TfrmReDesignOrnix"), QStringLiteral("設計変更・追加工Ornix"));
-    registerForm<TfrmMirvCalcExp>(QStringLiteral("TfrmMirvCalcExp"), QStringLiteral("Mirv短コード発行・データ出力・価格確認"));
+    registerForm<TfrmMirvCalcExp>(
+        QStringLiteral("TfrmMirvCalcExp"), QStringLiteral("Mirv短コード発行・データ出力・価格確認"));
     registerForm<TfrmEsteOrder>(QStringLiteral("TfrmEsteOrder"), QStringLiteral("見積・発注"));
     registerForm<TfrmKikakugaiList>(QStringLiteral("TfrmKikakugaiList"), QStringLiteral("特注見積一覧"));
     registerForm<TfrmSTDChg>(QStringLiteral("TfrmSTDChg"), QStringLiteral("標準部品型式からQuarn類似商品を検索"));

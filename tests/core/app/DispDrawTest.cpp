@@ -31,7 +31,7 @@ void writeDrawing(const QString &path)
 QString textOf(const QString &pdf)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }

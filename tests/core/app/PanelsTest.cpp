@@ -9,25 +9,37 @@
 
 TEST(PopWinBaseTest, PanelPlacementModes)
 {
-    struct Case { char mode; QPoint pos; };
+    struct Case
+    {
+        char mode;
+        QPoint pos;
+    };
     // width 301: the centred panel's half width is truncated to 150
-    const Case cases[] = {{'L', {100, 50}}, {'x', {100, 50}}, {'R', {-201, 50}}, {'C', {-50, 50}}};
+    const Case cases[] = { { 'L', { 100, 50 } }, { 'x', { 100, 50 } }, { 'R', { -201, 50 } }, { 'C', { -50, 50 } } };
     for (const Case &c : cases)
-        EXPECT_EQ(TfrmPopWinBase::PanelPos({100, 50}, c.mode, 301), c.pos) << c.mode;
+        EXPECT_EQ(TfrmPopWinBase::PanelPos({ 100, 50 }, c.mode, 301), c.pos) << c.mode;
 }
 
 TEST_F(AppTest, DesignPanelRefusesFullWidthAndInvalidCodes)
 {
-    struct Case { QString typed; QString error; int job; QString kept; };
+    struct Case
+    {
+        QString typed;
+        QString error;
+        int job;
+        QString kept;
+    };
     const Case cases[] = {
-        {QStringLiteral("ＰLA"), QStringLiteral("入力したコードに全角文字が含まれています"), 0, QStringLiteral("ＰLA")},
-        {QStringLiteral("PLA_1"), QStringLiteral("入力したコードに不正な文字が含まれています→\"_\""), 0, QStringLiteral("PLA_1")},
-        {QStringLiteral(" pla-ss400\r\n"), {}, 1, QStringLiteral("PLA-SS400")},
-        {QStringLiteral("   "), {}, 0, {}},
+        { QStringLiteral("ＰLA"), QStringLiteral("入力したコードに全角文字が含まれています"), 0,
+            QStringLiteral("ＰLA") },
+        { QStringLiteral("PLA_1"), QStringLiteral("入力したコードに不正な文字が含まれています→\"_\""), 0,
+            QStringLiteral("PLA_1") },
+        { QStringLiteral(" pla-ss400\r\n"), {}, 1, QStringLiteral("PLA-SS400") },
+        { QStringLiteral("   "), {}, 0, {} },
     };
     for (const Case &c : cases) {
         TQuarnMessageDlg::clearShownTexts();
-        TfrmPopDesign panel(nullptr, {0, 0}, 'L');
+        TfrmPopDesign panel(nullptr, { 0, 0 }, 'L');
         panel.edtInputCode->setText(c.typed);
         panel.sbtnGoVaskClick();
         EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(0), c.error) << c.typed.toStdString();
@@ -36,7 +48,7 @@ TEST_F(AppTest, DesignPanelRefusesFullWidthAndInvalidCodes)
         EXPECT_EQ(panel.result(), c.job ? QDialog::Accepted : QDialog::Rejected);
     }
     // The accepted code went into the panel's recent codes.
-    TfrmPopDesign again(nullptr, {0, 0}, 'L');
+    TfrmPopDesign again(nullptr, { 0, 0 }, 'L');
     auto *go = again.findChild<QToolButton *>(QStringLiteral("sbtnGoVask"));
     ASSERT_NE(go->menu(), nullptr);
     emit go->menu()->aboutToShow();
@@ -47,7 +59,7 @@ TEST_F(AppTest, DesignPanelRefusesFullWidthAndInvalidCodes)
 
 TEST_F(AppTest, SearchPanelJobsAndClose)
 {
-    TfrmPopKensaku panel(nullptr, {0, 0}, 'L');
+    TfrmPopKensaku panel(nullptr, { 0, 0 }, 'L');
     EXPECT_EQ(panel.FJobNo, -1);
     panel.lbCloseClick();
     EXPECT_EQ(panel.result(), QDialog::Rejected);
@@ -62,11 +74,16 @@ TEST_F(AppTest, SearchPanelJobsAndClose)
 TEST_F(AppTest, OrderPanelOpensPriceLists)
 {
     ctx.programFolder = QStringLiteral(QUARN_SAMPLE_DIR "/");
-    struct Case { QString page; QString file; };
-    const Case cases[] = {{QStringLiteral("7"), QStringLiteral("P007-P.pdf")}, {QStringLiteral("1234"), QStringLiteral("P1234-P.pdf")}};
+    struct Case
+    {
+        QString page;
+        QString file;
+    };
+    const Case cases[] = { { QStringLiteral("7"), QStringLiteral("P007-P.pdf") },
+        { QStringLiteral("1234"), QStringLiteral("P1234-P.pdf") } };
     for (const Case &c : cases) {
         opened.clear();
-        TfrmPopOrder panel(nullptr, {0, 0}, 'L');
+        TfrmPopOrder panel(nullptr, { 0, 0 }, 'L');
         panel.edtKakakuPage->setText(c.page);
         panel.sbtnGoKakakuPageClick();
         ASSERT_EQ(opened.size(), 1);
@@ -75,7 +92,7 @@ TEST_F(AppTest, OrderPanelOpensPriceLists)
     }
     // The additional price lists come from the type-check table.
     opened.clear();
-    TfrmPopOrder panel(nullptr, {0, 0}, 'L');
+    TfrmPopOrder panel(nullptr, { 0, 0 }, 'L');
     EXPECT_EQ(panel.cmbTuikaPrice->count(), 3);
     panel.cmbTuikaPriceClick(QStringLiteral("PLA"));
     ASSERT_EQ(opened.size(), 1);
@@ -87,18 +104,26 @@ TEST_F(AppTest, OrderPanelOpensPriceLists)
 TEST_F(AppTest, InsertUserUpdateStatement)
 {
     EXPECT_EQ(InsertUserUpdateSQL(QStringLiteral("12a"), QStringLiteral("O'Neil"), QStringLiteral("id"), 2, 5031, 1100),
-              QStringLiteral("Insert into QUARN_USER_UPDATE (CST_CD, TANTOUID, LOGINID, MEMBERTYPE, SYSVER, EXEVER) VALUES "
-                             "(0, 'O''Neil', 'id', '2', '5031', '1100')"));
-    EXPECT_TRUE(InsertUserUpdateSQL(QStringLiteral(" 123 "), {}, {}, 0, 0, 0).contains(QStringLiteral("VALUES (123, '', ")));
+        QStringLiteral("Insert into QUARN_USER_UPDATE (CST_CD, TANTOUID, LOGINID, MEMBERTYPE, SYSVER, EXEVER) VALUES "
+                       "(0, 'O''Neil', 'id', '2', '5031', '1100')"));
+    EXPECT_TRUE(
+        InsertUserUpdateSQL(QStringLiteral(" 123 "), {}, {}, 0, 0, 0).contains(QStringLiteral("VALUES (123, '', ")));
 }
 
 TEST(TopMenuTest, CategoryLinks)
 {
-    struct Case { const char *url; int index; };
+    struct Case
+    {
+        const char *url;
+        int index;
+    };
     const Case cases[] = {
-        {"file:///x/index.html#QUARN:012", 12}, {"file:///x/cat.html#QUARN:7ab", -1},
-        {"file:///x/cat.html%23QUARN:003", 3},   {"file:///x/cat.html", -1},
-        {"file:///x/cat.html#QUARN:", -1},       {"https://h/a#QUARN:100x", 100},
+        { "file:///x/index.html#QUARN:012", 12 },
+        { "file:///x/cat.html#QUARN:7ab", -1 },
+        { "file:///x/cat.html%23QUARN:003", 3 },
+        { "file:///x/cat.html", -1 },
+        { "file:///x/cat.html#QUARN:", -1 },
+        { "https://h/a#QUARN:100x", 100 },
     };
     for (const Case &c : cases)
         EXPECT_EQ(TfrmQuarnTop::CategoryIndexOf(QUrl(QString::fromLatin1(c.url))), c.index) << c.url;
@@ -107,23 +132,25 @@ TEST(TopMenuTest, CategoryLinks)
 TEST_F(AppTest, TopMenuPriceListsAdminControlsAndFullScreen)
 {
     ctx.programFolder = QStringLiteral(QUARN_SAMPLE_DIR "/");
-    EXPECT_TRUE(TfrmQuarnTop::PriceListFile(QStringLiteral("PLA-SS400")).endsWith(QStringLiteral("/Doc/Price/P0101.pdf")));
+    EXPECT_TRUE(
+        TfrmQuarnTop::PriceListFile(QStringLiteral("PLA-SS400")).endsWith(QStringLiteral("/Doc/Price/P0101.pdf")));
     EXPECT_TRUE(TfrmQuarnTop::PriceListFile(QStringLiteral("NO-SUCH")).isEmpty());
 
     TfrmQuarnTop top;
     auto *edit = top.findChild<QLineEdit *>(QStringLiteral("edtKakakuPage"));
     edit->setText(QStringLiteral("NO-SUCH"));
     top.sbtnGoKakakuPageClick();
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(0), QStringLiteral("Mirvコード「NO-SUCH」の価格表は見つかりませんでした"));
+    EXPECT_EQ(
+        TQuarnMessageDlg::shownTexts().value(0), QStringLiteral("Mirvコード「NO-SUCH」の価格表は見つかりませんでした"));
     EXPECT_TRUE(opened.isEmpty());
     edit->setText(QStringLiteral("PLA-SS400"));
     top.sbtnGoKakakuPageClick();
     ASSERT_EQ(opened.size(), 1);
 
-    for (bool admin : {false, true}) {
+    for (bool admin : { false, true }) {
         ctx.isAdmin = admin;
         top.FormShow();
-        for (const char *name : {"lbErno", "edtErno", "sbtnErDisp"})
+        for (const char *name : { "lbErno", "edtErno", "sbtnErDisp" })
             EXPECT_EQ(!top.findChild<QWidget *>(QLatin1String(name))->isHidden(), admin) << name;
     }
 

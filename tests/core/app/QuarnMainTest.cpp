@@ -1,6 +1,6 @@
+#include "QuarnMain.h"
 #include "AppTestSupport.h"
 #include "FormPlacement.h"
-#include "QuarnMain.h"
 #include "QuarnMainLogic.h"
 #include "QuarnTabSet.h"
 #include "RegistryStore.h"
@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTest>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -33,18 +33,24 @@ TEST_F(AppTest, CommandLineTable)
     touch(tempPath(QStringLiteral("upper.QMF")));
     touch(tempPath(QStringLiteral("bracket.bkt")));
     const QString blanks = tempPath(QStringLiteral("部品 一覧.qmf"));
-    struct Case { QStringList args; bool noConnect; QString qmf; };
+    struct Case
+    {
+        QStringList args;
+        bool noConnect;
+        QString qmf;
+    };
     const Case cases[] = {
-        {{QStringLiteral("QuarnW")}, false, {}},
-        {{QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECT")}, true, {}},
-        {{QStringLiteral("QuarnW"), QStringLiteral("/no_Connect")}, true, {}},
-        {{QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECTX")}, false, {}},
-        {{QStringLiteral("QuarnW"), blanks}, false, blanks},                            // one argument
-        {QStringList{QStringLiteral("QuarnW")} + blanks.split(u' '), false, blanks},    // split at the blank
-        {{QStringLiteral("QuarnW"), tempPath(QStringLiteral("upper.QMF"))}, false, tempPath(QStringLiteral("upper.QMF"))},
-        {{QStringLiteral("QuarnW"), tempPath(QStringLiteral("missing.qmf"))}, false, {}},
-        {{QStringLiteral("QuarnW"), tempPath(QStringLiteral("bracket.bkt"))}, false, {}},
-        {{QStringLiteral("QuarnW"), tempPath()}, false, {}}, // a folder is no part file
+        { { QStringLiteral("QuarnW") }, false, {} },
+        { { QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECT") }, true, {} },
+        { { QStringLiteral("QuarnW"), QStringLiteral("/no_Connect") }, true, {} },
+        { { QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECTX") }, false, {} },
+        { { QStringLiteral("QuarnW"), blanks }, false, blanks }, // one argument
+        { QStringList { QStringLiteral("QuarnW") } + blanks.split(u' '), false, blanks }, // split at the blank
+        { { QStringLiteral("QuarnW"), tempPath(QStringLiteral("upper.QMF")) }, false,
+            tempPath(QStringLiteral("upper.QMF")) },
+        { { QStringLiteral("QuarnW"), tempPath(QStringLiteral("missing.qmf")) }, false, {} },
+        { { QStringLiteral("QuarnW"), tempPath(QStringLiteral("bracket.bkt")) }, false, {} },
+        { { QStringLiteral("QuarnW"), tempPath() }, false, {} }, // a folder is no part file
     };
     for (const Case &c : cases) {
         const TQuarnCommandLine cmd = ParseQuarnCommandLine(c.args);
@@ -55,19 +61,25 @@ TEST_F(AppTest, CommandLineTable)
 
 TEST(MainCaptionTest, CaptionTable)
 {
-    struct Case { int ver; bool offline, debug, debugHost; const char16_t *caption; };
+    struct Case
+    {
+        int ver;
+        bool offline, debug, debugHost;
+        const char16_t *caption;
+    };
     const Case cases[] = {
-        {5031, false, false, false, u"Q V5.031"},
-        {5030, false, false, false, u"Q V5.03"},
-        {5000, false, false, false, u"Q V5.00"},
-        {150, false, false, false, u"Q V0.15"},
-        {0, false, false, false, u"Q V0.00"},
-        {5031, true, false, false, u"Q V5.031 (ネット非接続モード）"},
-        {5031, true, true, true, u"Q V5.031 (ネット非接続モード） [DEBUG MODE] (Debug Mode)"},
-        {5031, false, false, true, u"Q V5.031 (Debug Mode)"},
+        { 5031, false, false, false, u"Q V5.031" },
+        { 5030, false, false, false, u"Q V5.03" },
+        { 5000, false, false, false, u"Q V5.00" },
+        { 150, false, false, false, u"Q V0.15" },
+        { 0, false, false, false, u"Q V0.00" },
+        { 5031, true, false, false, u"Q V5.031 (ネット非接続モード）" },
+        { 5031, true, true, true, u"Q V5.031 (ネット非接続モード） [DEBUG MODE] (Debug Mode)" },
+        { 5031, false, false, true, u"Q V5.031 (Debug Mode)" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MainCaption(QStringLiteral("Q"), c.ver, c.offline, c.debug, c.debugHost), QString::fromUtf16(c.caption));
+        EXPECT_EQ(
+            MainCaption(QStringLiteral("Q"), c.ver, c.offline, c.debug, c.debugHost), QString::fromUtf16(c.caption));
 }
 
 namespace {
@@ -109,7 +121,7 @@ protected:
         TfrmQuarnwMain::setPanelAnswer({});
         AppTest::TearDown();
     }
-    TfrmQuarnwMain *start(const QStringList &args = {QStringLiteral("QuarnW")})
+    TfrmQuarnwMain *start(const QStringList &args = { QStringLiteral("QuarnW") })
     {
         main = new TfrmQuarnwMain(args);
         main->show();
@@ -128,8 +140,9 @@ protected:
     std::function<int(TfrmPopWinBase *)> panelAnswer;
 };
 
-const QString kVersionLines = QStringLiteral("5032\r\n1100\r\nmes\r\nNewLogin=ON\r\nHTTPS=OFF\r\n"
-                                             "503x,https://update.example.jp/u1.exe\r\n9999,https://update.example.jp/u2.exe\r\n");
+const QString kVersionLines
+    = QStringLiteral("5032\r\n1100\r\nmes\r\nNewLogin=ON\r\nHTTPS=OFF\r\n"
+                     "503x,https://update.example.jp/u1.exe\r\n9999,https://update.example.jp/u2.exe\r\n");
 
 } // namespace
 
@@ -138,12 +151,19 @@ TEST_F(MainWindowTest, NoConnectAndSkipLeaveOutTheVersionCheck)
     ctx.isVerCheck = true;
     ctx.MemberType = tECUser;
     versionText = kVersionLines;
-    struct Case { QStringList args; QString skip; TQuarnModalResult answer; bool checked; bool offline; };
+    struct Case
+    {
+        QStringList args;
+        QString skip;
+        TQuarnModalResult answer;
+        bool checked;
+        bool offline;
+    };
     const Case cases[] = {
-        {{QStringLiteral("QuarnW"), QStringLiteral("/No_Connect")}, QStringLiteral("0"), cmrNo, false, false},
-        {{QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECT")}, QStringLiteral("0"), cmrYes, false, true},
-        {{QStringLiteral("QuarnW")}, QStringLiteral("1"), cmrNo, false, false}, // SKIP: once, then reset
-        {{QStringLiteral("QuarnW")}, QStringLiteral("0"), cmrNo, true, false},  // a normal start checks
+        { { QStringLiteral("QuarnW"), QStringLiteral("/No_Connect") }, QStringLiteral("0"), cmrNo, false, false },
+        { { QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECT") }, QStringLiteral("0"), cmrYes, false, true },
+        { { QStringLiteral("QuarnW") }, QStringLiteral("1"), cmrNo, false, false }, // SKIP: once, then reset
+        { { QStringLiteral("QuarnW") }, QStringLiteral("0"), cmrNo, true, false }, // a normal start checks
     };
     for (const Case &c : cases) {
         ctx.OFFLine = false;
@@ -173,13 +193,14 @@ TEST_F(MainWindowTest, StartUpUpdateHandsOverAndCloses)
     ctx.ProxyPassword = QStringLiteral("secret");
     versionText = kVersionLines;
     TQuarnMessageDlg::setNextAnswer(cmrYes); // install?
-    TQuarnMessageDlg::setNextAnswer(cmrOK);  // closing now
+    TQuarnMessageDlg::setNextAnswer(cmrOK); // closing now
     start();
     EXPECT_EQ(ctx.UpdateFilePath, QStringLiteral("https://update.example.jp/u1.exe"));
     EXPECT_TRUE(ctx.NewLogin);
     EXPECT_FALSE(ctx.isHTTPS);
-    EXPECT_EQ(updaterArgs, (QStringList{QStringLiteral("https://update.example.jp/u1.exe"), QStringLiteral("TfrmQuarnwMain"),
-                                        QStringLiteral("proxy.example.jp"), QStringLiteral("8080")}));
+    EXPECT_EQ(updaterArgs,
+        (QStringList { QStringLiteral("https://update.example.jp/u1.exe"), QStringLiteral("TfrmQuarnwMain"),
+            QStringLiteral("proxy.example.jp"), QStringLiteral("8080") }));
     EXPECT_FALSE(updaterArgs.contains(QStringLiteral("secret"))); // the password never stands on a command line
     EXPECT_TRUE(main->startedUpdater());
     EXPECT_TRUE(serveEventsUntil([&] { return !main->isVisible(); })); // closed 300 ms later for the updater
@@ -189,10 +210,16 @@ TEST_F(MainWindowTest, StartUpUpdateRefusals)
 {
     ctx.isVerCheck = true;
     versionText = kVersionLines;
-    struct Case { int member; TQuarnModalResult answer; bool starts; QString text; };
+    struct Case
+    {
+        int member;
+        TQuarnModalResult answer;
+        bool starts;
+        QString text;
+    };
     const Case cases[] = {
-        {tNohaveID, cmrOK, false, QStringLiteral("「Quarn」のアップデート情報がありますが")},
-        {tECUser, cmrNo, false, QStringLiteral("「Quarn」の最新バージョンがあります。")},
+        { tNohaveID, cmrOK, false, QStringLiteral("「Quarn」のアップデート情報がありますが") },
+        { tECUser, cmrNo, false, QStringLiteral("「Quarn」の最新バージョンがあります。") },
     };
     for (const Case &c : cases) {
         ctx.MemberType = c.member;
@@ -221,13 +248,19 @@ TEST_F(MainWindowTest, StartUpUpdateRefusals)
 TEST_F(MainWindowTest, ManualUpdateCheck)
 {
     start();
-    struct Case { int installed; QString text; QString error; QString shown; };
+    struct Case
+    {
+        int installed;
+        QString text;
+        QString error;
+        QString shown;
+    };
     const Case cases[] = {
-        {5032, kVersionLines, {}, QStringLiteral("お使いのバージョンは最新です")},
-        {5040, kVersionLines, {}, QStringLiteral("バージョンチェックに失敗しました")},
-        {5031, QStringLiteral("5032\r\n1\r\nm\r\nx\r\ny\r\n1234,https://update.example.jp/u.exe\r\n"), {},
-         QStringLiteral("バージョンチェックに失敗しました")}, // newer, but no update file fits
-        {5031, {}, QStringLiteral("接続できません"), QStringLiteral("バージョンチェックに失敗しました")},
+        { 5032, kVersionLines, {}, QStringLiteral("お使いのバージョンは最新です") },
+        { 5040, kVersionLines, {}, QStringLiteral("バージョンチェックに失敗しました") },
+        { 5031, QStringLiteral("5032\r\n1\r\nm\r\nx\r\ny\r\n1234,https://update.example.jp/u.exe\r\n"), {},
+            QStringLiteral("バージョンチェックに失敗しました") }, // newer, but no update file fits
+        { 5031, {}, QStringLiteral("接続できません"), QStringLiteral("バージョンチェックに失敗しました") },
     };
     for (const Case &c : cases) {
         ctx.REG_SysVer = c.installed;
@@ -238,7 +271,8 @@ TEST_F(MainWindowTest, ManualUpdateCheck)
         EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(), c.shown) << c.installed;
         if (!c.error.isEmpty()) {
             // The program's own words first, then the client's reason.
-            EXPECT_EQ(TQuarnMessageDlg::shownTexts().first(), QStringLiteral("バージョン情報を確認できませんでした。\n理由：") + c.error);
+            EXPECT_EQ(TQuarnMessageDlg::shownTexts().first(),
+                QStringLiteral("バージョン情報を確認できませんでした。\n理由：") + c.error);
         }
         EXPECT_TRUE(main->isVisible());
     }
@@ -257,15 +291,28 @@ TEST_F(MainWindowTest, ManualUpdateCheck)
 TEST_F(MainWindowTest, MenuDispatchTable)
 {
     start();
-    struct Case { const char *button; int job; const char *className; bool work; };
+    struct Case
+    {
+        const char *button;
+        int job;
+        const char *className;
+        bool work;
+    };
     const Case cases[] = {
-        {"tbtnKensaku", 1, "TfrmQuarnGuide", true},   {"tbtnKensaku", 6, "TfrmSTDChg", true},
-        {"tbtnKensaku", 7, nullptr, false},           {"tbtnDesign", 1, "TfrmVask", true},
-        {"tbtnDesign", 3, "TfrmReDesignOrnix", true}, {"tbtnDesign", 4, nullptr, false},
-        {"tbtnKanri", 1, "TfrmMirvCalcExp", true},    {"tbtnKanri", 2, "TfrmOrderedGet", true},
-        {"tbtnKanri", 5, nullptr, false},             {"tbtnOrder", 1, "TfrmEsteOrder", true},
-        {"tbtnOrder", 2, "TfrmKikakugaiList", true},  {"tbtnMente", 1, "TfrmImpExp", true},
-        {"tbtnMente", 3, "TfrmJ8W9Check", true},      {"tbtnMente", 2, nullptr, false},
+        { "tbtnKensaku", 1, "TfrmQuarnGuide", true },
+        { "tbtnKensaku", 6, "TfrmSTDChg", true },
+        { "tbtnKensaku", 7, nullptr, false },
+        { "tbtnDesign", 1, "TfrmVask", true },
+        { "tbtnDesign", 3, "TfrmReDesignOrnix", true },
+        { "tbtnDesign", 4, nullptr, false },
+        { "tbtnKanri", 1, "TfrmMirvCalcExp", true },
+        { "tbtnKanri", 2, "TfrmOrderedGet", true },
+        { "tbtnKanri", 5, nullptr, false },
+        { "tbtnOrder", 1, "TfrmEsteOrder", true },
+        { "tbtnOrder", 2, "TfrmKikakugaiList", true },
+        { "tbtnMente", 1, "TfrmImpExp", true },
+        { "tbtnMente", 3, "TfrmJ8W9Check", true },
+        { "tbtnMente", 2, nullptr, false },
     };
     for (const Case &c : cases) {
         delete frmQuarnWork;
@@ -286,7 +333,7 @@ TEST_F(MainWindowTest, MenuDispatchTable)
             EXPECT_EQ(entries[0].className, QLatin1String(c.className));
         }
         if (QLatin1String(c.button) == QLatin1String("tbtnMente") && c.job == 2) {
-            EXPECT_EQ(settingsPages, QList<int>{0});
+            EXPECT_EQ(settingsPages, QList<int> { 0 });
         }
     }
     // The design job opens the part-design window with the entered code as an order code.
@@ -304,8 +351,14 @@ TEST_F(MainWindowTest, MenuDispatchTable)
 
     // Searches copy the panel's text into the guide and run the guide's search; a cancelled
     // search panel runs nothing.
-    struct Search { int job; const char *edit; const char *search; };
-    for (const Search &s : {Search{2, "edtMirvCode", "mirv"}, Search{3, "edtPage", "page"}, Search{4, "edtPartsName", "name"}}) {
+    struct Search
+    {
+        int job;
+        const char *edit;
+        const char *search;
+    };
+    for (const Search &s : { Search { 2, "edtMirvCode", "mirv" }, Search { 3, "edtPage", "page" },
+             Search { 4, "edtPartsName", "name" } }) {
         panelAnswer = [&s](TfrmPopWinBase *panel) {
             panel->findChild<QLineEdit *>(QLatin1String(s.edit))->setText(QStringLiteral("ＡＢ1"));
             panel->FJobNo = s.job;
@@ -329,10 +382,16 @@ TEST_F(MainWindowTest, MenuDispatchTable)
 
 TEST_F(MainWindowTest, PlacementRules)
 {
-    struct Case { int top, left, width, height; bool max; QPoint pos; QSize size; };
+    struct Case
+    {
+        int top, left, width, height;
+        bool max;
+        QPoint pos;
+        QSize size;
+    };
     const Case cases[] = {
-        {-5, -7, 800, 500, false, {0, 0}, {800, 500}},
-        {20, 30, 700, 400, false, {30, 20}, {700, 400}},
+        { -5, -7, 800, 500, false, { 0, 0 }, { 800, 500 } },
+        { 20, 30, 700, 400, false, { 30, 20 }, { 700, 400 } },
     };
     for (const Case &c : cases) {
         MemIniFile &ini = ctx.quarnwIni();
@@ -341,7 +400,8 @@ TEST_F(MainWindowTest, PlacementRules)
         ini.writeInteger(QStringLiteral("frmQuarnwMain"), QStringLiteral("Left"), c.left);
         ini.writeInteger(QStringLiteral("frmQuarnwMain"), QStringLiteral("Width"), c.width);
         ini.writeInteger(QStringLiteral("frmQuarnwMain"), QStringLiteral("Height"), c.height);
-        const TFormPlacement p = ReadFormPlacement(ini, QStringLiteral("frmQuarnwMain"), {0, 0, 940, 666, false}, true);
+        const TFormPlacement p
+            = ReadFormPlacement(ini, QStringLiteral("frmQuarnwMain"), { 0, 0, 940, 666, false }, true);
         EXPECT_EQ(QPoint(p.left, p.top), c.pos);
         EXPECT_EQ(QSize(p.width, p.height), c.size);
     }
@@ -364,7 +424,8 @@ TEST_F(MainWindowTest, PlacementRules)
     if (probe.isMaximized()) { // offscreen windows may refuse to maximise
         ctx.quarnwIni().eraseSection(QStringLiteral("frmDispDraw"));
         WriteFormPlacement(ctx.quarnwIni(), QStringLiteral("frmDispDraw"), &probe);
-        EXPECT_EQ(ctx.quarnwIni().readSection(QStringLiteral("frmDispDraw")), QStringList{QStringLiteral("MaxMized")});
+        EXPECT_EQ(
+            ctx.quarnwIni().readSection(QStringLiteral("frmDispDraw")), QStringList { QStringLiteral("MaxMized") });
     }
 }
 
@@ -407,29 +468,37 @@ TEST_F(MainWindowTest, StartUpStepOpensAPartFileAndPromptsNewMembers)
     touch(tempPath(QStringLiteral("a b.qmf")));
     ctx.MemberType = tFirstLogin;
     ctx.OFFLine = true; // no switch table
-    start({QStringLiteral("QuarnW"), tempPath(QStringLiteral("a b.qmf"))});
-    serveEventsUntil([&] { return !signUpPages.isEmpty() && TfrmQuarnWork::Instance(QStringLiteral("TfrmReDesignOrnix")); });
+    start({ QStringLiteral("QuarnW"), tempPath(QStringLiteral("a b.qmf")) });
+    serveEventsUntil(
+        [&] { return !signUpPages.isEmpty() && TfrmQuarnWork::Instance(QStringLiteral("TfrmReDesignOrnix")); });
     EXPECT_EQ(ctx.MemberType, tNohaveID);
-    EXPECT_EQ(signUpPages, QList<int>{3}); // offline: the wizard's offline page
+    EXPECT_EQ(signUpPages, QList<int> { 3 }); // offline: the wizard's offline page
     QTabBar *tabs = frmQuarnWork ? frmQuarnWork->findChild<QTabBar *>(QStringLiteral("tabSet")) : nullptr;
     ASSERT_NE(tabs, nullptr);
     TQuarnCustomForm *redesign = TfrmQuarnWork::Instance(QStringLiteral("TfrmReDesignOrnix"));
     ASSERT_NE(redesign, nullptr);
     EXPECT_EQ(redesign->property("OpenQmfFile").toString(), tempPath(QStringLiteral("a b.qmf")));
     EXPECT_EQ(main->findChild<QPushButton *>(QStringLiteral("sbtnKaiinTouroku"))->text(),
-              QStringLiteral("Quarn会員未登録\n（登録はこちら）"));
+        QStringLiteral("Quarn会員未登録\n（登録はこちら）"));
     EXPECT_EQ(notices, 0); // the catalogue notice was seen for this version
 }
 
 TEST_F(MainWindowTest, CatalogueNoticeOnlyForANewCatalogue)
 {
     ctx.OFFLine = true;
-    struct Case { QString seen; bool display; int notices; };
-    const Case cases[] = {{QStringLiteral("0"), true, 0}, {QStringLiteral("5"), true, 1}, {QStringLiteral("5"), false, 0}};
+    struct Case
+    {
+        QString seen;
+        bool display;
+        int notices;
+    };
+    const Case cases[]
+        = { { QStringLiteral("0"), true, 0 }, { QStringLiteral("5"), true, 1 }, { QStringLiteral("5"), false, 0 } };
     for (const Case &c : cases) {
         notices = 0;
         ctx.PDFCatalogVer = QStringLiteral("0");
-        RegistryStore::currentUser().writeString(QStringLiteral("Software\\KORVEL CORP\\QuarnW"), QStringLiteral("PDF_Catalog_Ver"), c.seen);
+        RegistryStore::currentUser().writeString(
+            QStringLiteral("Software\\KORVEL CORP\\QuarnW"), QStringLiteral("PDF_Catalog_Ver"), c.seen);
         ctx.quarnwIni().writeBool(QStringLiteral("SETTING"), QStringLiteral("PDF_CATALOG_MES_DISP_VER"), c.display);
         start();
         if (c.notices > 0)

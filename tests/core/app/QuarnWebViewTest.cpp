@@ -1,5 +1,5 @@
-#include "QuarnWebEngine.h"
 #include "QuarnWebView.h"
+#include "QuarnWebEngine.h"
 #include "TestHome.h"
 
 #include <QDeadlineTimer>
@@ -55,19 +55,23 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 TEST(QuarnWebEngineTest, StringLiteralsHoldEveryTextExactly)
 {
-    struct Case { QString text; QString literal; };
+    struct Case
+    {
+        QString text;
+        QString literal;
+    };
     const Case cases[] = {
-        {QStringLiteral("abc"), QStringLiteral("\"abc\"")},
-        {QStringLiteral("a\"b'c\\"), QStringLiteral("\"a\\\"b\\'c\\\\\"")},
-        {QStringLiteral("1\r\n2\t"), QStringLiteral("\"1\\r\\n2\\t\"")},
-        {QStringLiteral("</script>"), QStringLiteral("\"\\x3C/script\\x3E\"")},
-        {QString(QChar(0x2028)) + QChar(0x01), QStringLiteral("\"\\u2028\\u0001\"")},
-        {QStringLiteral("部品"), QStringLiteral("\"部品\"")},
+        { QStringLiteral("abc"), QStringLiteral("\"abc\"") },
+        { QStringLiteral("a\"b'c\\"), QStringLiteral("\"a\\\"b\\'c\\\\\"") },
+        { QStringLiteral("1\r\n2\t"), QStringLiteral("\"1\\r\\n2\\t\"") },
+        { QStringLiteral("</script>"), QStringLiteral("\"\\x3C/script\\x3E\"") },
+        { QString(QChar(0x2028)) + QChar(0x01), QStringLiteral("\"\\u2028\\u0001\"") },
+        { QStringLiteral("部品"), QStringLiteral("\"部品\"") },
     };
     for (const Case &c : cases)
         EXPECT_EQ(QuarnWebEngine::jsString(c.text), c.literal) << c.text.toStdString();
-    EXPECT_EQ(QuarnWebEngine::jsCall(QStringLiteral("f"), {QStringLiteral("a"), QStringLiteral("b\"")}),
-              QStringLiteral("f(\"a\", \"b\\\"\")"));
+    EXPECT_EQ(QuarnWebEngine::jsCall(QStringLiteral("f"), { QStringLiteral("a"), QStringLiteral("b\"") }),
+        QStringLiteral("f(\"a\", \"b\\\"\")"));
 }
 
 TEST(QuarnWebViewTest, StartsTheEngineOnlyForAPage)
@@ -91,10 +95,10 @@ TEST_F(WebPageTest, InterceptsAndCancelsANavigationAndScriptsReachThePage)
     // The page leaves for a relative "$FLASH:" address by itself once loaded, the way the
     // design page talks to the program; the program reads the address and keeps the page.
     writeFile(tempPath(QStringLiteral("page.html")),
-              "<html><body><p id='out'>none</p><script>"
-              "function setOut(a, b) { document.getElementById('out').textContent = a + '|' + b; }"
-              "window.onload = function() { location.href = '$FLASH:hello%20there'; };"
-              "</script></body></html>");
+        "<html><body><p id='out'>none</p><script>"
+        "function setOut(a, b) { document.getElementById('out').textContent = a + '|' + b; }"
+        "window.onload = function() { location.href = '$FLASH:hello%20there'; };"
+        "</script></body></html>");
     QuarnWebView web;
     web.resize(400, 300);
     web.show();
@@ -114,9 +118,12 @@ TEST_F(WebPageTest, InterceptsAndCancelsANavigationAndScriptsReachThePage)
     // Still on the page: the cancelled address was never reached.
     EXPECT_TRUE(web.url().toString().endsWith(QLatin1String("page.html")));
     const QString nasty = QStringLiteral("a\"b'c\\</script>\r\n部品");
-    web.callFunction(QStringLiteral("setOut"), {nasty, QStringLiteral("2")});
-    ASSERT_TRUE(waitFor([&] { return evaluate(web, QStringLiteral("document.getElementById('out').textContent")) != QStringLiteral("none"); }));
-    EXPECT_EQ(evaluate(web, QStringLiteral("document.getElementById('out').textContent")).toString(), nasty + QStringLiteral("|2"));
+    web.callFunction(QStringLiteral("setOut"), { nasty, QStringLiteral("2") });
+    ASSERT_TRUE(waitFor([&] {
+        return evaluate(web, QStringLiteral("document.getElementById('out').textContent")) != QStringLiteral("none");
+    }));
+    EXPECT_EQ(evaluate(web, QStringLiteral("document.getElementById('out').textContent")).toString(),
+        nasty + QStringLiteral("|2"));
 
     web.setZoom(1.25);
     EXPECT_DOUBLE_EQ(web.view()->page()->zoomFactor(), 1.25);
@@ -144,7 +151,7 @@ TEST_F(WebPageTest, SparePageIsTakenByTheNextControlsAndBehavesAsTheirOwn)
     QuarnWebView::prepareSparePage();
     EXPECT_TRUE(QuarnWebEngine::isStarted());
     writeFile(tempPath(QStringLiteral("spare.html")),
-              "<html><body><script>window.onload = function() { location.href = '$FLASH:spare'; };</script></body></html>");
+        "<html><body><script>window.onload = function() { location.href = '$FLASH:spare'; };</script></body></html>");
     for (int i = 0; i < 2; ++i) {
         QEventLoop settle;
         QTimer::singleShot(300, &settle, &QEventLoop::quit);

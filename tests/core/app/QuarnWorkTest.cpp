@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
-#include "QuarnTabSet.h"
 #include "NestedWait.h"
+#include "QuarnTabSet.h"
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -55,16 +55,20 @@ TEST_F(WorkWindowTest, OneInstancePerClassAndItsValuesAppliedAgain)
 
 TEST_F(WorkWindowTest, EveryOpenOperationMakesItsTaskForm)
 {
-    struct Case { std::function<TQuarnCustomForm *()> open; const char *className; };
+    struct Case
+    {
+        std::function<TQuarnCustomForm *()> open;
+        const char *className;
+    };
     const Case cases[] = {
-        {[&] { return work()->OpenMirvCalcExp(nullptr, {}, {}); }, "TfrmMirvCalcExp"},
-        {[&] { return work()->OpenEsteOrder(nullptr, {}, {}); }, "TfrmEsteOrder"},
-        {[&] { return work()->OpenKikakugaiList(nullptr, QStringLiteral("C1"), QStringLiteral("N"), nullptr); },
-         "TfrmKikakugaiList"},
-        {[&] { return work()->OpenStdChg(nullptr); }, "TfrmSTDChg"},
-        {[&] { return work()->OpenJ8W9Check(nullptr); }, "TfrmJ8W9Check"},
-        {[&] { return work()->OpenOrderedGet(nullptr); }, "TfrmOrderedGet"},
-        {[&] { return work()->OpenImpExp(nullptr); }, "TfrmImpExp"},
+        { [&] { return work()->OpenMirvCalcExp(nullptr, {}, {}); }, "TfrmMirvCalcExp" },
+        { [&] { return work()->OpenEsteOrder(nullptr, {}, {}); }, "TfrmEsteOrder" },
+        { [&] { return work()->OpenKikakugaiList(nullptr, QStringLiteral("C1"), QStringLiteral("N"), nullptr); },
+            "TfrmKikakugaiList" },
+        { [&] { return work()->OpenStdChg(nullptr); }, "TfrmSTDChg" },
+        { [&] { return work()->OpenJ8W9Check(nullptr); }, "TfrmJ8W9Check" },
+        { [&] { return work()->OpenOrderedGet(nullptr); }, "TfrmOrderedGet" },
+        { [&] { return work()->OpenImpExp(nullptr); }, "TfrmImpExp" },
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -80,7 +84,7 @@ TEST_F(WorkWindowTest, EveryOpenOperationMakesItsTaskForm)
     // A class that no part of the program registered opens nothing and says so.
     TQuarnMessageDlg::clearShownTexts();
     EXPECT_EQ(work()->OpenRakuRaku(nullptr), nullptr);
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("この画面は、現在ご利用いただけません。")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("この画面は、現在ご利用いただけません。") });
     EXPECT_EQ(tabs()->count(), n);
     serveEvents(0);
     EXPECT_NE(frmQuarnWork, nullptr);
@@ -90,24 +94,32 @@ TEST_F(WorkWindowTest, EveryOpenOperationMakesItsTaskForm)
 TEST_F(WorkWindowTest, AScreenThatCannotBeMadeLeavesNoEmptyWindow)
 {
     TfrmQuarnWork::UnregisterTaskForms();
-    for (auto open : {+[](TfrmQuarnWork *w) { return w->OpenShohinKensaku(nullptr); },
-                      +[](TfrmQuarnWork *w) { return w->OpenVASK(nullptr, QStringLiteral("C")); },
-                      +[](TfrmQuarnWork *w) { return w->OpenOrnix(nullptr); }}) {
+    for (auto open : { +[](TfrmQuarnWork *w) { return w->OpenShohinKensaku(nullptr); },
+             +[](TfrmQuarnWork *w) { return w->OpenVASK(nullptr, QStringLiteral("C")); },
+             +[](TfrmQuarnWork *w) { return w->OpenOrnix(nullptr); } }) {
         TQuarnMessageDlg::clearShownTexts();
         EXPECT_EQ(open(work()), nullptr);
-        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("この画面は、現在ご利用いただけません。")});
+        EXPECT_EQ(
+            TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("この画面は、現在ご利用いただけません。") });
         EXPECT_TRUE(serveEventsUntil([] { return frmQuarnWork == nullptr; }));
     }
 }
 
 TEST_F(WorkWindowTest, DesignWindowLimits)
 {
-    struct Case { int limit; int open; TQuarnModalResult answer; int tabsAfter; QList<int> settings; };
+    struct Case
+    {
+        int limit;
+        int open;
+        TQuarnModalResult answer;
+        int tabsAfter;
+        QList<int> settings;
+    };
     const Case cases[] = {
-        {3, 3, cmrNo, 4, {}},       // over the setting: asked, opened anyway
-        {3, 3, cmrYes, 4, {1}},     // Yes shows the settings on page 1, then opens
-        {11, 10, cmrOK, 10, {}},    // a limit above ten still stops at ten
-        {3, 2, cmrOK, 3, {}},       // below the limit: no question
+        { 3, 3, cmrNo, 4, {} }, // over the setting: asked, opened anyway
+        { 3, 3, cmrYes, 4, { 1 } }, // Yes shows the settings on page 1, then opens
+        { 11, 10, cmrOK, 10, {} }, // a limit above ten still stops at ten
+        { 3, 2, cmrOK, 3, {} }, // below the limit: no question
     };
     for (const Case &c : cases) {
         ctx.VaskOpenNum = c.limit;
@@ -127,12 +139,13 @@ TEST_F(WorkWindowTest, DesignWindowLimits)
             EXPECT_TRUE(texts[0].startsWith(QStringLiteral("設計画面の同時オープン数が、制限値を超えています。")));
         } else {
             ASSERT_EQ(texts.size(), 1);
-            EXPECT_TRUE(texts[0].startsWith(QStringLiteral("設計画面の同時オープン数が、最大値（１０）を超えています。")));
+            EXPECT_TRUE(
+                texts[0].startsWith(QStringLiteral("設計画面の同時オープン数が、最大値（１０）を超えています。")));
             EXPECT_EQ(form, nullptr);
         }
         if (form) {
             auto *vask = qobject_cast<TfrmVask *>(form);
-            EXPECT_EQ(vask->args, QStringList({QStringLiteral("NEW"), {}, {}, {}}));
+            EXPECT_EQ(vask->args, QStringList({ QStringLiteral("NEW"), {}, {}, {} }));
             EXPECT_EQ(vask->shown, 1); // its design page started once shown
         }
         delete frmQuarnWork;
@@ -203,7 +216,8 @@ TEST_F(WorkWindowTest, ClosingTheWindowAsksOnceAndBusyRefuses)
         }
         EXPECT_TRUE(guide->FWaiting); // still busy: the outer action is on the stack
         EXPECT_FALSE(frmQuarnWork->close());
-        EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(), QStringLiteral("現在処理中の画面があるため閉じることはできません。"));
+        EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(),
+            QStringLiteral("現在処理中の画面があるため閉じることはできません。"));
     }
     EXPECT_FALSE(guide->FWaiting);
 
@@ -213,7 +227,7 @@ TEST_F(WorkWindowTest, ClosingTheWindowAsksOnceAndBusyRefuses)
     TQuarnMessageDlg::setNextAnswer(cmrNo);
     EXPECT_FALSE(frmQuarnWork->close());
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
-              QStringList{QStringLiteral("全ての画面を閉じます。未保存の項目は破棄されます。よろしいですか？")});
+        QStringList { QStringLiteral("全ての画面を閉じます。未保存の項目は破棄されます。よろしいですか？") });
     ASSERT_NE(frmQuarnWork, nullptr);
     TQuarnMessageDlg::setNextAnswer(cmrYes);
     EXPECT_TRUE(frmQuarnWork->close());

@@ -11,11 +11,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
-#include <QScreen>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QWebEngineView>
 
@@ -77,26 +77,30 @@ protected:
 TEST_F(ScreenTest, UnreachableNewsShowsTheLocalNewsPage)
 {
     ctx.OFFLine = false;
-    ctx.browserIni().writeString(QStringLiteral("URLS"), QStringLiteral("URL_QUARN_NEWS"), QStringLiteral("http://127.0.0.1:9/news.html"));
-    auto mainWindow = std::make_unique<TfrmQuarnwMain>(QStringList{QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECT")});
+    ctx.browserIni().writeString(
+        QStringLiteral("URLS"), QStringLiteral("URL_QUARN_NEWS"), QStringLiteral("http://127.0.0.1:9/news.html"));
+    auto mainWindow
+        = std::make_unique<TfrmQuarnwMain>(QStringList { QStringLiteral("QuarnW"), QStringLiteral("/NO_CONNECT") });
     TQuarnMessageDlg::setDefaultAnswer(cmrNo); // keep working online
     mainWindow->show();
     TfrmQuarnTop *top = mainWindow->topMenu();
     ASSERT_NE(top, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return top->NewsBrowser->url().toString().endsWith(QLatin1String("Doc/news/index.html")); }, 30000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return top->NewsBrowser->url().toString().endsWith(QLatin1String("Doc/news/index.html")); }, 30000))
         << top->NewsBrowser->url().toString().toStdString();
 }
 
 TEST_F(ScreenTest, MainWindowWithTheTopMenuPageAndACategoryLink)
 {
     ctx.quarnwIni().writeInteger(QStringLiteral("frmTopMenu"), QStringLiteral("WIDTH"), 300);
-    auto mainWindow = std::make_unique<TfrmQuarnwMain>(QStringList{QStringLiteral("QuarnW")});
+    auto mainWindow = std::make_unique<TfrmQuarnwMain>(QStringList { QStringLiteral("QuarnW") });
     TfrmQuarnwMain &main = *mainWindow;
     main.show();
     TfrmQuarnTop *top = main.topMenu();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("アプリ版Quarn V5.031 (ネット非接続モード）"));
-    ASSERT_TRUE(waitUntil([&] { return top->PartsListBrowser->hasView() && !top->PartsListBrowser->isLoading(); }, 30000));
+    ASSERT_TRUE(
+        waitUntil([&] { return top->PartsListBrowser->hasView() && !top->PartsListBrowser->isLoading(); }, 30000));
     ASSERT_TRUE(waitUntil([&] { return top->NewsBrowser->hasView() && !top->NewsBrowser->isLoading(); }, 30000));
     EXPECT_TRUE(top->PartsListBrowser->url().toString().endsWith(QLatin1String("Doc/partslist/index.html")));
     EXPECT_TRUE(top->NewsBrowser->url().toString().endsWith(QLatin1String("Doc/news/index.html")));
@@ -108,14 +112,15 @@ TEST_F(ScreenTest, MainWindowWithTheTopMenuPageAndACategoryLink)
     // A category link opens the product guide on that category instead of leaving the list.
     top->PartsListBrowser->runScript(QStringLiteral("document.getElementById('c3').click();"));
     ASSERT_TRUE(waitUntil([] { return TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide")) != nullptr; }, 10000));
-    EXPECT_EQ(TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide"))->property("BunruiIndex").toInt(), 5); // the brackets
+    EXPECT_EQ(
+        TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide"))->property("BunruiIndex").toInt(), 5); // the brackets
     EXPECT_EQ(top->categoryIndex(), 5);
     EXPECT_TRUE(top->PartsListBrowser->url().toString().endsWith(QLatin1String("index.html")));
     delete frmQuarnWork;
 
     // The left column keeps its width across starts.
     EXPECT_EQ(top->findChild<QWidget *>(QStringLiteral("plLeft"))->width(), 300);
-    top->findChild<QSplitter *>(QStringLiteral("Splitter1"))->setSizes({350, 550});
+    top->findChild<QSplitter *>(QStringLiteral("Splitter1"))->setSizes({ 350, 550 });
     mainWindow.reset();
     EXPECT_EQ(ctx.quarnwIni().readInteger(QStringLiteral("frmTopMenu"), QStringLiteral("WIDTH"), 0), 350);
 }
@@ -151,7 +156,8 @@ TEST_F(ScreenTest, DrawingViewerShowsAPdfAndIsReused)
 
     // A second drawing reuses the window where the user put it.
     viewer->move(90, 70);
-    TfrmDispDraw *again = TfrmDispDraw::ShowDrawing(QStringLiteral("B"), QStringLiteral("https://example.invalid/x.html"), false);
+    TfrmDispDraw *again
+        = TfrmDispDraw::ShowDrawing(QStringLiteral("B"), QStringLiteral("https://example.invalid/x.html"), false);
     EXPECT_EQ(again, viewer);
     EXPECT_EQ(again->pos(), QPoint(90, 70));
     EXPECT_TRUE(again->findChild<QPushButton *>(QStringLiteral("btnPrint"))->isHidden());

@@ -42,27 +42,29 @@ protected:
 TEST_F(StartUpRemoteTest, UserUpdateRowAndServerSwitches)
 {
     const int before = userUpdateRows();
-    RegistryStore::currentUser().writeString(QStringLiteral("Software\\KORVEL CORP\\QuarnW"), QStringLiteral("CHECK_DONE"),
-                                             QStringLiteral("0"));
+    RegistryStore::currentUser().writeString(
+        QStringLiteral("Software\\KORVEL CORP\\QuarnW"), QStringLiteral("CHECK_DONE"), QStringLiteral("0"));
     {
-        TfrmQuarnwMain main({QStringLiteral("QuarnW")});
+        TfrmQuarnwMain main({ QStringLiteral("QuarnW") });
         main.show();
         serveEvents(400);
     }
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
     EXPECT_EQ(userUpdateRows(), before + 1);
-    runBatch({QStringLiteral("SELECT CST_CD, TANTOUID, MEMBERTYPE, SYSVER FROM QUARN_USER_UPDATE WHERE LOGINID = 'user01'")});
+    runBatch({ QStringLiteral(
+        "SELECT CST_CD, TANTOUID, MEMBERTYPE, SYSVER FROM QUARN_USER_UPDATE WHERE LOGINID = 'user01'") });
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("CST_CD")), QStringLiteral("1001"));
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("TANTOUID")), QStringLiteral("T'01"));
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("SYSVER")), QStringLiteral("5031"));
-    EXPECT_EQ(RegistryStore::currentUser().readString(QStringLiteral("Software\\KORVEL CORP\\QuarnW"), QStringLiteral("CHECK_DONE")),
-              QStringLiteral("1"));
+    EXPECT_EQ(RegistryStore::currentUser().readString(
+                  QStringLiteral("Software\\KORVEL CORP\\QuarnW"), QStringLiteral("CHECK_DONE")),
+        QStringLiteral("1"));
     EXPECT_TRUE(ctx.NewAuthMode); // the sample switch table has EC70_START = "1"
     EXPECT_TRUE(ctx.NewMasterMode);
 
     // The flag is set now: the next start sends no row.
     {
-        TfrmQuarnwMain main({QStringLiteral("QuarnW")});
+        TfrmQuarnwMain main({ QStringLiteral("QuarnW") });
         main.show();
         serveEvents(400);
     }
@@ -71,10 +73,10 @@ TEST_F(StartUpRemoteTest, UserUpdateRowAndServerSwitches)
 
 TEST_F(StartUpRemoteTest, AFailedUserUpdateSaysSoAndTheStartGoesOn)
 {
-    RegistryStore::currentUser().writeString(QStringLiteral("Software\\KORVEL CORP\\QuarnW"), QStringLiteral("CHECK_DONE"),
-                                             QStringLiteral("0"));
-    runBatch({QStringLiteral("DROP TABLE QUARN_USER_UPDATE")});
-    TfrmQuarnwMain main({QStringLiteral("QuarnW")});
+    RegistryStore::currentUser().writeString(
+        QStringLiteral("Software\\KORVEL CORP\\QuarnW"), QStringLiteral("CHECK_DONE"), QStringLiteral("0"));
+    runBatch({ QStringLiteral("DROP TABLE QUARN_USER_UPDATE") });
+    TfrmQuarnwMain main({ QStringLiteral("QuarnW") });
     main.show();
     serveEvents(400);
     const QStringList texts = TQuarnMessageDlg::shownTexts();

@@ -1,9 +1,9 @@
 #include "KeldTestRoot.h"
 #include "MemIniFile.h"
-#include "Quarn_FileMan.h"
 #include "OstrelServer.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
+#include "Quarn_FileMan.h"
 #include "SecretStore.h"
 #include "ShortCodeQueue.h"
 #include "TestHome.h"
@@ -50,7 +50,7 @@ protected:
         useHomeBelow(tempPath());
         program = tempPath("program");
         QDir().mkpath(program);
-        for (const char *name : {"Browser.ini", "TAMSEL.INI"})
+        for (const char *name : { "Browser.ini", "TAMSEL.INI" })
             QFile::copy(QStringLiteral(QUARN_SAMPLE_DIR "/") + name, program + "/" + name);
         QFile::copy(QStringLiteral(QUARN_CONVDATA_EXE), program + "/QuarnConvData");
         QuarnPaths::setProgramFolder(program);
@@ -75,7 +75,8 @@ protected:
     // A user folder that has been started once already (migrated, profile converted).
     void startedBefore(const QByteArray &quarnIni = {})
     {
-        writeFile(userFile("QuarnW.ini"), "[SETTING]\r\nMOVE_DONE=1\r\n" + quarnIni + "\r\n[USER_V2]\r\nUPDATE=20260101000000\r\n");
+        writeFile(userFile("QuarnW.ini"),
+            "[SETTING]\r\nMOVE_DONE=1\r\n" + quarnIni + "\r\n[USER_V2]\r\nUPDATE=20260101000000\r\n");
     }
 
     QString program;
@@ -110,15 +111,16 @@ TEST_F(CommDataMTest, TheSampleInstallationStartsWithoutUpdateCheckAndReachesIts
 
 TEST_F(CommDataMTest, ProxyIsForcedOffWithoutAddressOrPort)
 {
-    const struct {
+    const struct
+    {
         const char *settings;
         bool useProxy;
     } cases[] = {
-        {"UseProxy=1\r\nProxyAddress=\r\nProxyPort=8080\r\n", false},
-        {"UseProxy=1\r\nProxyAddress=proxy.example\r\nProxyPort=0\r\n", false},
-        {"UseProxy=1\r\nProxyAddress=proxy.example\r\nProxyPort=-1\r\n", false},
-        {"UseProxy=1\r\nProxyAddress=proxy.example\r\nProxyPort=8080\r\n", true},
-        {"UseProxy=0\r\nProxyAddress=proxy.example\r\nProxyPort=8080\r\n", false},
+        { "UseProxy=1\r\nProxyAddress=\r\nProxyPort=8080\r\n", false },
+        { "UseProxy=1\r\nProxyAddress=proxy.example\r\nProxyPort=0\r\n", false },
+        { "UseProxy=1\r\nProxyAddress=proxy.example\r\nProxyPort=-1\r\n", false },
+        { "UseProxy=1\r\nProxyAddress=proxy.example\r\nProxyPort=8080\r\n", true },
+        { "UseProxy=0\r\nProxyAddress=proxy.example\r\nProxyPort=8080\r\n", false },
     };
     for (const auto &c : cases) {
         startedBefore(c.settings);
@@ -147,10 +149,11 @@ TEST_F(CommDataMTest, FirstStartBehindAProxySwitchesTheOnlineCheckOffOnce)
 
 TEST_F(CommDataMTest, ControlIniFlagsActOnceAndResetThemselves)
 {
-    startedBefore("doLoacalKensaku=0\r\n[PartsList]\r\nListViewColInfo1=a\r\nListViewColInfo2=b\r\nListViewColInfo3=c\r\n"
-                  "[KikakugaiList]\r\nListViewColInfo=d\r\n");
+    startedBefore(
+        "doLoacalKensaku=0\r\n[PartsList]\r\nListViewColInfo1=a\r\nListViewColInfo2=b\r\nListViewColInfo3=c\r\n"
+        "[KikakugaiList]\r\nListViewColInfo=d\r\n");
     writeFile(userFile("Control.ini"),
-              "[SETTING]\r\nRead_ListViewColInfo=0\r\nRead_ERListViewColInfo=0\r\nKensakuSetUp=1\r\nUseSSL=0\r\n");
+        "[SETTING]\r\nRead_ListViewColInfo=0\r\nRead_ERListViewColInfo=0\r\nKensakuSetUp=1\r\nUseSSL=0\r\n");
     {
         TCommDataM dm;
         EXPECT_FALSE(dm.UseSSL());
@@ -173,7 +176,8 @@ TEST_F(CommDataMTest, DebugModeUsesTheTestServers)
 {
     startedBefore();
     writeFile(userFile("Control.ini"), "[SETTING]\r\nDEBUGMODE=1\r\nIP=ignored.example\r\n");
-    writeFile(program + "/Browser.ini", "[URLS]\r\nURLZOX=https://prod.example/zox\r\nPDF_CATALOG_VER=7\r\nMIRVHOMEPATH=vask\\VASK.html\r\n");
+    writeFile(program + "/Browser.ini",
+        "[URLS]\r\nURLZOX=https://prod.example/zox\r\nPDF_CATALOG_VER=7\r\nMIRVHOMEPATH=vask\\VASK.html\r\n");
     TCommDataM dm;
     const TQuarnwIni &q = WorkStatus->QuarnwIni;
     EXPECT_TRUE(dm.DebugMode());
@@ -182,10 +186,14 @@ TEST_F(CommDataMTest, DebugModeUsesTheTestServers)
     EXPECT_EQ(q.URLVerInfoDat, "https://quarn-test.korvel.example/QUARNW/QUARNWVerInfoV3.dat");
     EXPECT_EQ(q.URLKeldWeb_Top, "https://quarn-test.korvel.example/ornix/HP.htm");
     EXPECT_EQ(q.URLKeldWeb,
-              "https://zox-test.korvel.example/zox/user/user_login01.jsp?OK_URL=http://quarn-test.korvel.example/QUARNW/QuarnControl.htm");
-    EXPECT_EQ(q.URLZox, "https://zox-test.korvel.example/zox/user/user_login01.jsp?OK_URL=http://zox-test.korvel.example/zox/user/zoxlogin.do");
+        "https://zox-test.korvel.example/zox/user/user_login01.jsp?OK_URL=http://quarn-test.korvel.example/QUARNW/"
+        "QuarnControl.htm");
+    EXPECT_EQ(q.URLZox,
+        "https://zox-test.korvel.example/zox/user/user_login01.jsp?OK_URL=http://zox-test.korvel.example/zox/user/"
+        "zoxlogin.do");
     EXPECT_EQ(q.URLZOX_Admin,
-              "https://zox-test.korvel.example/zoxkanri/kanri/korvel_login01.jsp?OK_URL=http://quarn-test.korvel.example/Kanri/Asp/Resonate.asp");
+        "https://zox-test.korvel.example/zoxkanri/kanri/korvel_login01.jsp?OK_URL=http://quarn-test.korvel.example/"
+        "Kanri/Asp/Resonate.asp");
     EXPECT_EQ(q.URLZOX_RELOGIN, "https://zox-test.korvel.example/zoxkanri/kanri/korvel_login02.jsp");
     EXPECT_EQ(q.PDFCatalogVer, "7"); // still read in debug mode
     EXPECT_EQ(q.MIRVHOMEPATH, QUrl::fromLocalFile(program + "/vask/VASK.html").toString());
@@ -216,10 +224,11 @@ TEST_F(CommDataMTest, ProductionSettingsAndPathDefaults)
 TEST_F(CommDataMTest, LocalSearchNeedsItsDataAndAVersionAbove150)
 {
     QDir().mkpath(program + "/doc/KorvelCP/QuarnSet"); // found whatever the letter case
-    const struct {
+    const struct
+    {
         const char *sysVer;
         bool expected;
-    } cases[] = {{"1.52", true}, {"0.15", false}, {"0.151", true}};
+    } cases[] = { { "1.52", true }, { "0.15", false }, { "0.151", true } };
     for (const auto &c : cases) {
         QFile::remove(RegistryStore::userFileName());
         writeMachineRegistry(c.sysVer);
@@ -233,8 +242,8 @@ TEST_F(CommDataMTest, FirstStartMigratesOldSettingsBeforeReadingThem)
 {
     // An older installation kept everything in the program folder.
     writeFile(program + "/QuarnW.ini",
-              "[SETTING]\r\nOFFLine=1\r\nVerCheck=0\r\n[USER]\r\nTOKUCD=100001\r\nTEL="
-                  + SecretStore::scrambleBytes("03-1111-2222", SecretStore::legacyKey()) + "\r\n");
+        "[SETTING]\r\nOFFLine=1\r\nVerCheck=0\r\n[USER]\r\nTOKUCD=100001\r\nTEL="
+            + SecretStore::scrambleBytes("03-1111-2222", SecretStore::legacyKey()) + "\r\n");
     writeFile(program + "/MirvTan_Data.ini", "[QUEUE]\r\n1=ABC-123\r\n");
     writeFile(program + "/Control.ini", "[SETTING]\r\nKensakuSetUp=1\r\nUseSSL=0\r\n");
     {
@@ -258,16 +267,17 @@ TEST_F(CommDataMTest, MigrationPrefersTheVirtualisedCopyOnlyWhenStrictlyNewer)
 {
     const QString vs = TCommDataM::VirtualStoreFolder();
     const QDateTime t(QDate(2025, 5, 1), QTime(12, 0, 0));
-    const struct {
+    const struct
+    {
         const char *name;
         int virtualAge; // seconds newer than the program folder's copy; -99 none
         bool programCopy;
         const char *expected; // "virtual", "program" or "" (nothing copied)
     } cases[] = {
-        {"MirvTan_Data.ini", 1, true, "virtual"},
-        {"Gravelle.ini", 0, true, "program"},
-        {"QUARNW_Tree.dat", -99, true, "program"},
-        {"QuarnW.ini", 5, false, ""},
+        { "MirvTan_Data.ini", 1, true, "virtual" },
+        { "Gravelle.ini", 0, true, "program" },
+        { "QUARNW_Tree.dat", -99, true, "program" },
+        { "QuarnW.ini", 5, false, "" },
     };
     for (const auto &c : cases) {
         if (c.programCopy) {
@@ -294,7 +304,7 @@ TEST_F(CommDataMTest, UserSubfoldersAreMadeAtEveryStart)
     QDir(QuarnPaths::userFolder() + "tmp").removeRecursively();
     QDir(QuarnPaths::userFolder() + "Print_Data").removeRecursively();
     TCommDataM dm;
-    for (const char *sub : {"CustomCache", "tmp", "Update", "pdfs", "Print_Data"})
+    for (const char *sub : { "CustomCache", "tmp", "Update", "pdfs", "Print_Data" })
         EXPECT_TRUE(QFileInfo(dm.IniFolder() + sub).isDir()) << sub;
     EXPECT_EQ(dm.EdgeUserDataFolder(), dm.IniFolder() + "CustomCache/");
 }
@@ -304,11 +314,11 @@ TEST_F(CommDataMTest, OldTemporaryFilesGoAfter24Hours)
     startedBefore();
     TCommDataM dm;
     const QString tmp = dm.IniFolder() + "tmp/";
-    for (const char *name : {"a.pdf", "b.tmp", "c.dxf", "d.txt", "e.PDFX"})
+    for (const char *name : { "a.pdf", "b.tmp", "c.dxf", "d.txt", "e.PDFX" })
         writeFile(tmp + name, "x");
     writeFile(tmp + "sub/f.pdf", "x");
     const QDateTime created = QFileInfo(tmp + "a.pdf").birthTime().isValid() ? QFileInfo(tmp + "a.pdf").birthTime()
-                                                                            : QFileInfo(tmp + "a.pdf").lastModified();
+                                                                             : QFileInfo(tmp + "a.pdf").lastModified();
     // One second short of a day: everything stays.
     dm.DeleteTmpFilesAll(created.addSecs(24 * 3600 - 2));
     EXPECT_TRUE(QFile::exists(tmp + "a.pdf"));
@@ -394,13 +404,14 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     MakeDrawingFile("S-1", "ABC-10", false);
     ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
     const QString warning = TQuarnMessageDlg::shownTexts()[0].remove(QLatin1Char('\r'));
-    EXPECT_TRUE(warning.startsWith(QString::fromUtf8("パラメーターの値に問題があります。\n内容："))) << warning.toStdString();
+    EXPECT_TRUE(warning.startsWith(QString::fromUtf8("パラメーターの値に問題があります。\n内容：")))
+        << warning.toStdString();
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains(QString::fromUtf8("強制的に図面を作成しますか？")));
     EXPECT_TRUE(viewerCalls.isEmpty());
 
     // Going on anyway without a drawing: the user is told, no viewer gets an empty file and no
     // save dialog opens for a DXF that is not there.
-    for (bool desktop : {true, false}) {
+    for (bool desktop : { true, false }) {
         dm.setOpenPDFViewer(desktop);
         TQuarnMessageDlg::clearShownTexts();
         TQuarnMessageDlg::setNextAnswer(cmrYes);
@@ -421,7 +432,7 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     TQuarnMessageDlg::clearShownTexts();
     TQuarnMessageDlg::setNextAnswer(cmrNo);
     MakeDrawingFile("S-4", "ABC-10", true, QString::fromUtf8("独自の警告"));
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QString::fromUtf8("独自の警告")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QString::fromUtf8("独自の警告") });
 
     // With the drawing programs: the drawing goes to one viewer, the DXF to the chosen file.
     KeldTestRoot install(program);
@@ -434,10 +445,10 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     EXPECT_TRUE(viewerCalls.isEmpty()) << "the drawing viewer must not be made";
     dm.setOpenPDFViewer(false);
     MakeDrawingFile(code, code, false);
-    EXPECT_EQ(viewerCalls, QStringList{code});
+    EXPECT_EQ(viewerCalls, QStringList { code });
     EXPECT_EQ(opened.size(), 1);
     MakeDrawingFile(code, code, true);
-    EXPECT_EQ(dialogs, QStringList{code + ".dxf"});
+    EXPECT_EQ(dialogs, QStringList { code + ".dxf" });
     EXPECT_GT(QFileInfo(tempPath("saved.dxf")).size(), 0);
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << TQuarnMessageDlg::shownTexts().join('|').toStdString();
 
@@ -455,11 +466,17 @@ TEST_F(CommDataMTest, AFileTheDesktopCannotOpenIsShownOrTold)
     SetDrawingViewer([&](const QString &sinacd, const QString &path) { viewerCalls << sinacd + "|" + path; });
     writeFile(tempPath("見積書.pdf"), "%PDF-1.4\n");
     writeFile(tempPath("list.csv"), "a,b\n");
-    struct Case { QString command; bool opened; QString viewer; QString told; } cases[] = {
-        {tempPath("見積書.pdf"), true, "見積書|" + tempPath("見積書.pdf"), {}},
-        {tempPath("list.csv"), false, {}, "ファイルを開くことができませんでした。"},
-        {tempPath("gone.pdf"), false, {}, "ファイルが見つかりません。"},
-        {"https://www.example.jp/", false, {}, "ファイルを開くことができませんでした。"},
+    struct Case
+    {
+        QString command;
+        bool opened;
+        QString viewer;
+        QString told;
+    } cases[] = {
+        { tempPath("見積書.pdf"), true, "見積書|" + tempPath("見積書.pdf"), {} },
+        { tempPath("list.csv"), false, {}, "ファイルを開くことができませんでした。" },
+        { tempPath("gone.pdf"), false, {}, "ファイルが見つかりません。" },
+        { "https://www.example.jp/", false, {}, "ファイルを開くことができませんでした。" },
     };
     for (const Case &c : cases) {
         viewerCalls.clear();
@@ -468,7 +485,9 @@ TEST_F(CommDataMTest, AFileTheDesktopCannotOpenIsShownOrTold)
         starter.Command = c.command;
         EXPECT_EQ(starter.Execute(), c.opened) << c.command.toStdString();
         EXPECT_EQ(viewerCalls.value(0), c.viewer) << c.command.toStdString();
-        EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(0).remove(QLatin1Char('\r')).section(QLatin1Char('\n'), 0, 0), c.told) << c.command.toStdString();
+        EXPECT_EQ(
+            TQuarnMessageDlg::shownTexts().value(0).remove(QLatin1Char('\r')).section(QLatin1Char('\n'), 0, 0), c.told)
+            << c.command.toStdString();
     }
     TStarter::setOpener({});
     SetDrawingViewer({});

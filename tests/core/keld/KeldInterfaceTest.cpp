@@ -39,9 +39,9 @@ protected:
         data = tempPath(QStringLiteral("data/"));
         QDir().mkpath(data + QStringLiteral("tmp"));
         marker = tempPath(QStringLiteral("started"));
-        for (const char *name : {"KeldPrint", "KeldCheck"})
+        for (const char *name : { "KeldPrint", "KeldCheck" })
             writeExecutable(programs + QStringLiteral("select-parts/") + QLatin1String(name),
-                            "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\nexit ${KELD_FAKE_EXIT:-0}\n");
+                "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\nexit ${KELD_FAKE_EXIT:-0}\n");
         TKeldInterMan::SetWeightRoutine([](const QString &) { return 1234567; });
     }
     void TearDown() override
@@ -84,9 +84,9 @@ TEST_F(KeldBridge, DrawingJobFileMatchesTheGoldenFile)
     d.Comment = QStringLiteral("試作用, 急ぎ\r\nSINACD=X"); // a line break must not start a key
     d.Weight = QStringLiteral("392");
     d.TimeOut = 90000;
-    EXPECT_EQ(keld.KeldLumisk(QStringLiteral("PLH-SS400-T10-A100-B50-D10"), QStringLiteral("PLH-SS400-T10-A100-B50-D10"),
-                              tWakuNasi),
-              0);
+    EXPECT_EQ(keld.KeldLumisk(QStringLiteral("PLH-SS400-T10-A100-B50-D10"),
+                  QStringLiteral("PLH-SS400-T10-A100-B50-D10"), tWakuNasi),
+        0);
     EXPECT_EQ(readAll(marker), "/S " + keld.printDataFile().toUtf8() + "\n");
     EXPECT_EQ(job(keld), golden("print_drawing.dat"));
     EXPECT_EQ(keld.Sinacd(), QStringLiteral("PLH-SS400-T10-A100-B50-D10"));
@@ -149,10 +149,10 @@ TEST_F(KeldBridge, ExitCodesAndStartFailures)
         int result;
         const char *text;
     } cases[] = {
-        {"13", 13, "COPYはヌル(Code=13)"},
-        {"32", 800, "想定外エラーコード(800)"},
-        {"229", 997, "例外発生エラー(Code=997)"},
-        {"30", 30, "想定外エラーコード(30)"},
+        { "13", 13, "COPYはヌル(Code=13)" },
+        { "32", 800, "想定外エラーコード(800)" },
+        { "229", 997, "例外発生エラー(Code=997)" },
+        { "30", 30, "想定外エラーコード(30)" },
     };
     for (const auto &c : cases) {
         qputenv("KELD_FAKE_EXIT", c.exitStatus);
@@ -181,7 +181,8 @@ TEST_F(KeldBridge, ResultFilesAndFolders)
     EXPECT_FALSE(keld.ChgKeldTempPath(QStringLiteral("  ")));
     EXPECT_EQ(keld.ResMessage(), QStringLiteral("フォルダーを指定してください"));
     EXPECT_FALSE(keld.ChgPrintDataPath(tempPath(QStringLiteral("none"))));
-    EXPECT_EQ(keld.ResMessage(), QStringLiteral("指定されたフォルダーが存在しません：") + tempPath(QStringLiteral("none")));
+    EXPECT_EQ(
+        keld.ResMessage(), QStringLiteral("指定されたフォルダーが存在しません：") + tempPath(QStringLiteral("none")));
     EXPECT_TRUE(keld.SetTmpPath(QStringLiteral(" ") + tempPath() + QStringLiteral(" ")));
     EXPECT_EQ(keld.GetTmpPath(), tempPath());
 }
@@ -210,16 +211,16 @@ TEST_F(KeldEndToEnd, ErrorTokensReachTheUserAsTexts)
         int result;
         const char *text;
     } cases[] = {
-        {"PLH-SS400-T10-A100-B50-D10", 0, "規格内です(Code=0)"},
-        {"PLH-SS400-T10-A100", 4, "パラメータB（長さ）がありません(Code=4)"},
-        {"PLA-SS400-T10-A1200-B50", 22, "A1200はカタログ範囲（10～1000）外です(Code=22)"},
-        {"PLH-SS400-T10-A100-B40-D35", 5, "穴径D35が外形と干渉します(Code=5)"},
-        {"XXX-SS400", 6, "形状IDが見当たらない(Code=6)"},
-        {"PLH-SS400-T10-A100-B50-D5-D6", 3, "穴種コードの重複エラー(Code=3)"},
-        {"PLA-SS400-T10-A100-A50-B5", 1, "穴種以外のパラメータが重複エラー(Code=1)"},
-        {"PLA-SS400-SS400-T10-A100-B50", 2, "素材コードの重複エラー(Code=2)"},
-        {"PLA-SS400-A100-T10-B50", 4, "パラメータの順番が違います：T10(Code=4)"},
-        {"PLW-SS400-T10", 20, "該当形状のXMLかPHPファイルの読み込み失敗(Code=20)"},
+        { "PLH-SS400-T10-A100-B50-D10", 0, "規格内です(Code=0)" },
+        { "PLH-SS400-T10-A100", 4, "パラメータB（長さ）がありません(Code=4)" },
+        { "PLA-SS400-T10-A1200-B50", 22, "A1200はカタログ範囲（10～1000）外です(Code=22)" },
+        { "PLH-SS400-T10-A100-B40-D35", 5, "穴径D35が外形と干渉します(Code=5)" },
+        { "XXX-SS400", 6, "形状IDが見当たらない(Code=6)" },
+        { "PLH-SS400-T10-A100-B50-D5-D6", 3, "穴種コードの重複エラー(Code=3)" },
+        { "PLA-SS400-T10-A100-A50-B5", 1, "穴種以外のパラメータが重複エラー(Code=1)" },
+        { "PLA-SS400-SS400-T10-A100-B50", 2, "素材コードの重複エラー(Code=2)" },
+        { "PLA-SS400-A100-T10-B50", 4, "パラメータの順番が違います：T10(Code=4)" },
+        { "PLW-SS400-T10", 20, "該当形状のXMLかPHPファイルの読み込み失敗(Code=20)" },
     };
     for (const auto &c : cases) {
         auto keld = bridge();
@@ -237,7 +238,7 @@ TEST_F(KeldEndToEnd, DrawingAndDxf)
     ASSERT_EQ(keld->KeldLumisk(code, code, tWakuAri), 0) << qPrintable(keld->ResMessage());
     const QString pdf = keld->GetKeldPDFPath();
     const QString text = pdfText(pdf);
-    for (const char *expected : {"PLH-SS400-T10-A100-B50-D10", "SS400", "試作用", "株式会社Korvel", "Quarn Ver1.00"})
+    for (const char *expected : { "PLH-SS400-T10-A100-B50-D10", "SS400", "試作用", "株式会社Korvel", "Quarn Ver1.00" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << qPrintable(text);
 
     ASSERT_EQ(keld->KeldMakeDXF(code, code, tWakuAri), 0) << qPrintable(keld->ResMessage());
@@ -253,16 +254,17 @@ TEST_F(KeldEndToEnd, ErrorSheetThroughTheConverter)
     auto keld = bridge();
     EXPECT_EQ(keld->KeldLumisk(QStringLiteral("PLH-SS400-T10-A100"), QStringLiteral("PLH-SS400-T10-A100"), tWakuAri), 4)
         << qPrintable(keld->ResMessage());
-    const QStringList sheets = QDir(install->userTmp).entryList({QStringLiteral("pdf*.pdf")});
+    const QStringList sheets = QDir(install->userTmp).entryList({ QStringLiteral("pdf*.pdf") });
     ASSERT_EQ(sheets.size(), 1);
-    EXPECT_TRUE(pdfText(install->userTmp + QLatin1Char('/') + sheets[0]).contains(QStringLiteral("パラメータB（長さ）がありません")));
+    EXPECT_TRUE(pdfText(install->userTmp + QLatin1Char('/') + sheets[0])
+                    .contains(QStringLiteral("パラメータB（長さ）がありません")));
 }
 
 TEST_F(KeldEndToEnd, TimeOutEndsTheProgramAndItsScriptAndRefusesASecondJob)
 {
     const QString pidFile = install->root + QStringLiteral("php.pid");
-    install->replaceScript(QStringLiteral("pdf_check.php"),
-                           "<?php file_put_contents('" + pidFile.toUtf8() + "', getmypid()); sleep(60);");
+    install->replaceScript(
+        QStringLiteral("pdf_check.php"), "<?php file_put_contents('" + pidFile.toUtf8() + "', getmypid()); sleep(60);");
     auto keld = bridge();
     keld->PrintData().TimeOut = 5000;
     int second = 0;
@@ -287,7 +289,8 @@ TEST_F(KeldEndToEnd, TimeOutEndsTheProgramAndItsScriptAndRefusesASecondJob)
 
 TEST(PartsToPrintData, FillsTheTitleBlockFromThePart)
 {
-    TKeldInterMan::SetWeightRoutine([](const QString &code) { return code == QLatin1String("PLA-SS400-T10-A100-B50") ? 392 : -1; });
+    TKeldInterMan::SetWeightRoutine(
+        [](const QString &code) { return code == QLatin1String("PLA-SS400-T10-A100-B50") ? 392 : -1; });
     const QString longCode = QStringLiteral("PLA-SS400-T10-A100-B50-") + QString(52, QLatin1Char('9')); // 75 characters
     const struct
     {
@@ -299,11 +302,11 @@ TEST(PartsToPrintData, FillsTheTitleBlockFromThePart)
         QString ketaOver;
         const char *weightText;
     } cases[] = {
-        {"", QStringLiteral("PLA-SS400-T10-A100-B50"), u'1', 0, "PLA-SS400-T10-A100-B50",
-         QStringLiteral("PLA-SS400-T10-A100-B50"), "392"},
-        {"", longCode, u'1', 120, nullptr, QString::fromUtf8(KeldKetaOverNote), "120"},
-        {"", QStringLiteral("PLA-SS400-T10-A100-B50"), u'2', 0, "PLA-SS400-T10-A100-B50", QString(), "392"},
-        {"J8-000123", longCode, u'1', 5, "J8-000123", QString(), "5"},
+        { "", QStringLiteral("PLA-SS400-T10-A100-B50"), u'1', 0, "PLA-SS400-T10-A100-B50",
+            QStringLiteral("PLA-SS400-T10-A100-B50"), "392" },
+        { "", longCode, u'1', 120, nullptr, QString::fromUtf8(KeldKetaOverNote), "120" },
+        { "", QStringLiteral("PLA-SS400-T10-A100-B50"), u'2', 0, "PLA-SS400-T10-A100-B50", QString(), "392" },
+        { "J8-000123", longCode, u'1', 5, "J8-000123", QString(), "5" },
     };
     for (const auto &c : cases) {
         TVaskParts parts;
@@ -361,31 +364,31 @@ TEST(PartsToPrintData, APartWithoutWeightGetsTheWeightOfItsCode)
 TEST_F(KeldEndToEnd, EveryTokenOfAScriptReachesTheUser)
 {
     install->replaceScript(QStringLiteral("pdf_check.php"),
-                           "<?php file_put_contents('" + install->userTmp.toUtf8()
-                               + "/pdf.msg', \"スクリプトの説明\\n\"); echo getenv('KELD_FAKE_OUTPUT');");
+        "<?php file_put_contents('" + install->userTmp.toUtf8()
+            + "/pdf.msg', \"スクリプトの説明\\n\"); echo getenv('KELD_FAKE_OUTPUT');");
     const struct
     {
         const char *token;
         int result;
         const char *text;
     } cases[] = {
-        {"ERR_PAPRESIZEEMPTY", 12, "SIZEはヌル(Code=12)"},
-        {"ERR_PAPERCOPYEMPTY", 13, "COPYはヌル(Code=13)"},
-        {"ERR_UN_HOLE_PARA_RE", 1, "穴種以外のパラメータが重複エラー(Code=1)"},
-        {"ERR_MATERIAL_RE", 2, "素材コードの重複エラー(Code=2)"},
-        {"ERR_HOLE_RE", 3, "穴種コードの重複エラー(Code=3)"},
-        {"ERR_PARAMETER", 4, "スクリプトの説明(Code=4)"},
-        {"ERR_PARAOUTOFCATALOG", 22, "スクリプトの説明(Code=22)"},
-        {"ERR_INTERVENEUNPASS", 5, "スクリプトの説明(Code=5)"},
-        {"ERR_SINACD_PARA", 6, "形状IDが見当たらない(Code=6)"},
-        {"ERR_SINACDEMPTY", 14, "SINACDはヌル(Code=14)"},
-        {"ERR_VEREMPTY", 15, "VERはヌル(Code=15)"},
-        {"ERR_CATALOGEMPTY", 16, "CATALOGNOがヌル(Code=16)"},
-        {"ERR_DIMFLGEMPTY", 17, "DIMFLGがヌル(Code=17)"},
-        {"ERR_XMLFILEREADFAILED", 20, "該当形状のXMLかPHPファイルの読み込み失敗(Code=20)"},
-        {"ERR_UNFIND_SUBCLASS", 24, "想定外エラーコード(24)"},
-        {"ERR_FILEISUNINIFORMAT", 10, "指定したファイルはINIフォーマットではない(Code=10)"},
-        {"OK", 0, "規格内です(Code=0)"},
+        { "ERR_PAPRESIZEEMPTY", 12, "SIZEはヌル(Code=12)" },
+        { "ERR_PAPERCOPYEMPTY", 13, "COPYはヌル(Code=13)" },
+        { "ERR_UN_HOLE_PARA_RE", 1, "穴種以外のパラメータが重複エラー(Code=1)" },
+        { "ERR_MATERIAL_RE", 2, "素材コードの重複エラー(Code=2)" },
+        { "ERR_HOLE_RE", 3, "穴種コードの重複エラー(Code=3)" },
+        { "ERR_PARAMETER", 4, "スクリプトの説明(Code=4)" },
+        { "ERR_PARAOUTOFCATALOG", 22, "スクリプトの説明(Code=22)" },
+        { "ERR_INTERVENEUNPASS", 5, "スクリプトの説明(Code=5)" },
+        { "ERR_SINACD_PARA", 6, "形状IDが見当たらない(Code=6)" },
+        { "ERR_SINACDEMPTY", 14, "SINACDはヌル(Code=14)" },
+        { "ERR_VEREMPTY", 15, "VERはヌル(Code=15)" },
+        { "ERR_CATALOGEMPTY", 16, "CATALOGNOがヌル(Code=16)" },
+        { "ERR_DIMFLGEMPTY", 17, "DIMFLGがヌル(Code=17)" },
+        { "ERR_XMLFILEREADFAILED", 20, "該当形状のXMLかPHPファイルの読み込み失敗(Code=20)" },
+        { "ERR_UNFIND_SUBCLASS", 24, "想定外エラーコード(24)" },
+        { "ERR_FILEISUNINIFORMAT", 10, "指定したファイルはINIフォーマットではない(Code=10)" },
+        { "OK", 0, "規格内です(Code=0)" },
     };
     for (const auto &c : cases) {
         qputenv("KELD_FAKE_OUTPUT", c.token);

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(LoginTest, UserWithCustomerRowInEitherMasterIsAZoxUser)
 {
-    for (bool newer : {false, true}) {
+    for (bool newer : { false, true }) {
         NewMasterMode = newer;
         ASSERT_TRUE(ws->GetTokuInfo("zox-user", "zox-pass")) << newer;
         const TNowUserInfo &u = ws->NowUserInfo;
@@ -145,7 +145,8 @@ TEST_F(LoginTest, RegistrationRowIsWrittenAndFound)
     ASSERT_TRUE(ws->QuarnTouroku());
     EXPECT_TRUE(ws->GetQuarnTouroku(ws->NowUserInfo.CUST_NO));
     SqlClearSQL();
-    SqlAppendSQL("Select USERNAME, MEMBER_TYPE, REGVER, ANS_Q12, ANS_TOKUCD, TOKUCD From QUARN_USERREG_TBL Where CST_CD = '10000001'");
+    SqlAppendSQL("Select USERNAME, MEMBER_TYPE, REGVER, ANS_Q12, ANS_TOKUCD, TOKUCD From QUARN_USERREG_TBL Where "
+                 "CST_CD = '10000001'");
     SqlExecute();
     EXPECT_EQ(SqlGetValueAsString(0, "USERNAME"), "O'Hara");
     EXPECT_EQ(SqlGetValueAsString(0, "MEMBER_TYPE"), "1");

@@ -9,20 +9,21 @@
 
 TEST(InstKind, MountsGiveTheKindAndItsText)
 {
-    const struct {
+    const struct
+    {
         bool valid;
         const char *fs;
         bool removable;
         TQuarnInstType kind;
         const char *message;
     } cases[] = {
-        {true, "ext4", false, tNormal, "ハードディスクドライブ起動されました"},
-        {true, "vfat", true, tNormal, "リムーバブルドライブ起動されました"},
-        {true, "nfs4", false, tNetUse, "ネットワークドライブ起動されました"},
-        {true, "cifs", false, tNetUse, "ネットワークドライブ起動されました"},
-        {true, "iso9660", true, tCDstart, "CD起動されました"},
-        {true, "tmpfs", false, tError, "未知、不定、又は存在しないドライブです"},
-        {false, "", false, tError, "未知、不定、又は存在しないドライブです"},
+        { true, "ext4", false, tNormal, "ハードディスクドライブ起動されました" },
+        { true, "vfat", true, tNormal, "リムーバブルドライブ起動されました" },
+        { true, "nfs4", false, tNetUse, "ネットワークドライブ起動されました" },
+        { true, "cifs", false, tNetUse, "ネットワークドライブ起動されました" },
+        { true, "iso9660", true, tCDstart, "CD起動されました" },
+        { true, "tmpfs", false, tError, "未知、不定、又は存在しないドライブです" },
+        { false, "", false, tError, "未知、不定、又は存在しないドライブです" },
     };
     for (const auto &c : cases) {
         const TInstKindResult r = InstKindOfMount(c.valid, c.fs, c.removable);
@@ -40,19 +41,20 @@ TEST(CustomDragObj, CursorFollowsAcceptanceAndTheCtrlKey)
 
 TEST_F(WorkStatusTest, RegistryValuesReadAsTheirMemberTypes)
 {
-    const struct {
+    const struct
+    {
         const char *memberType;
         const char *zoxId;
         TMemberType expected;
         const char *writtenBack;
     } cases[] = {
-        {"EC", "T001", tECUser, "EC"},
-        {"ZOX", "T001", tZOXUser, "ZOX"},
-        {"ZOX", "", tECUser, "EC"},
-        {"ZOX", "a@b", tECUser, "EC"}, // an ID with "@" is discarded
-        {"NOHAVE", "", tNohaveID, "NOHAVE"},
-        {"", "", tFirstLogin, "NOHAVE"},
-        {"zox", "T001", tFirstLogin, "NOHAVE"},
+        { "EC", "T001", tECUser, "EC" },
+        { "ZOX", "T001", tZOXUser, "ZOX" },
+        { "ZOX", "", tECUser, "EC" },
+        { "ZOX", "a@b", tECUser, "EC" }, // an ID with "@" is discarded
+        { "NOHAVE", "", tNohaveID, "NOHAVE" },
+        { "", "", tFirstLogin, "NOHAVE" },
+        { "zox", "T001", tFirstLogin, "NOHAVE" },
     };
     for (const auto &c : cases) {
         host->user.writeString(QuarnRegKey, "MemberType", c.memberType);
@@ -193,10 +195,10 @@ TEST_F(WorkStatusTest, ReachabilityFollowsOfflineModeOnlineCheckAndTheProbes)
     EXPECT_TRUE(probed.isEmpty());
 
     host->onlineCheck = true;
-    answers = {false, true};
+    answers = { false, true };
     EXPECT_TRUE(ws.isOnline());
-    EXPECT_EQ(probed, (QList<QUrl>{QUrl("https://first.example/"), QUrl("https://second.example/")}));
-    answers = {false, false};
+    EXPECT_EQ(probed, (QList<QUrl> { QUrl("https://first.example/"), QUrl("https://second.example/") }));
+    answers = { false, false };
     EXPECT_FALSE(ws.isOnline());
 
     probed.clear();
@@ -204,7 +206,7 @@ TEST_F(WorkStatusTest, ReachabilityFollowsOfflineModeOnlineCheckAndTheProbes)
     host->useProxy = true;
     host->proxyAddress = "proxy.example";
     host->proxyPort = 8080;
-    answers = {true};
+    answers = { true };
     EXPECT_TRUE(ws.isOnline());
     ASSERT_EQ(probed.size(), 1);
     EXPECT_EQ(proxies[0].type(), QNetworkProxy::HttpProxy);
@@ -215,7 +217,7 @@ TEST_F(WorkStatusTest, ReachabilityFollowsOfflineModeOnlineCheckAndTheProbes)
 
 TEST_F(WorkStatusTest, DefaultProbeTakesAnyAnswerOfTheSiteAndNoAnswerAsOffline)
 {
-    for (const char *proxyVar : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    for (const char *proxyVar : { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
         qunsetenv(proxyVar);
     // A site that refuses the request method still answers.
     QTcpServer site;

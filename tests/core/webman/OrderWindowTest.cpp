@@ -18,7 +18,7 @@ protected:
 TEST_F(WebOrderWindow, WithoutAStarterThePageOpensInOneWindowNamedQuarnOrder)
 {
     QString mes;
-    TOrderFILERec first{order(QStringLiteral("SFJ10-100"), 3)};
+    TOrderFILERec first { order(QStringLiteral("SFJ10-100"), 3) };
     ASSERT_EQ(m_man.ZOXOrder(0, first, mes), 0) << mes.toStdString();
     QuarnWebView *window = OrderWindow::find();
     ASSERT_NE(window, nullptr);
@@ -27,7 +27,7 @@ TEST_F(WebOrderWindow, WithoutAStarterThePageOpensInOneWindowNamedQuarnOrder)
     EXPECT_EQ(window->size(), QSize(600, 400));
     EXPECT_EQ(window->url(), QUrl(m_man.OrderConfirmUrl(1)));
 
-    TOrderFILERec second{order(QStringLiteral("ABC-1"), 1)};
+    TOrderFILERec second { order(QStringLiteral("ABC-1"), 1) };
     ASSERT_EQ(m_man.ZOXOrder(0, second, mes), 0) << mes.toStdString();
     EXPECT_EQ(OrderWindow::find(), window);
     EXPECT_EQ(window->url(), QUrl(m_man.OrderConfirmUrl(2)));

@@ -11,7 +11,7 @@ void WebManTest::SetUp()
     TQuarnMessageDlg::clearShownTexts();
     m_man.setMemo(&m_memo);
     m_man.setClock(&RemoteDbTest::fixedNow);
-    m_man.setUser({QStringLiteral("10000001"), QStringLiteral("10000001"), QStringLiteral("100001"), 1520});
+    m_man.setUser({ QStringLiteral("10000001"), QStringLiteral("10000001"), QStringLiteral("100001"), 1520 });
     m_man.setOrderHost(QStringLiteral("web.example"));
 }
 
@@ -86,6 +86,6 @@ QStringList WebManTest::logTexts() const
 
 QStringList WebManTest::values(const QString &statement, const QString &column)
 {
-    runBatch({statement});
+    runBatch({ statement });
     return columnValues(0, column);
 }

@@ -2,8 +2,8 @@
 // A TZoxDBMan of the sample user zox-user on a fresh sample database, with the server's
 // clock, a log memo, message boxes answered at once and part files in the test's folder.
 
-#include <RemoteDbTest.h>
 #include <Quarn_WebMan.h>
+#include <RemoteDbTest.h>
 
 #include <QPlainTextEdit>
 

@@ -24,5 +24,6 @@ TEST_F(WebManUser, TheManagerActsForTheUserOfTheWorkStatus)
     EXPECT_EQ(man.User().TANTOUID, QLatin1String("10000003"));
     EXPECT_EQ(man.User().TokuCD, QLatin1String("100003"));
     EXPECT_EQ(man.User().SysVer, 1520);
-    EXPECT_EQ(man.OrderConfirmUrl(7), QStringLiteral("https://quarn.korvel.example/ornix/quarn-login.php?PAGEID=32&SEQ=7&ORDER_MODE=2"));
+    EXPECT_EQ(man.OrderConfirmUrl(7),
+        QStringLiteral("https://quarn.korvel.example/ornix/quarn-login.php?PAGEID=32&SEQ=7&ORDER_MODE=2"));
 }

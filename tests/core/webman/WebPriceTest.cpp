@@ -14,7 +14,8 @@ namespace {
 
 QString rowsOf(const QString &erno)
 {
-    return QStringLiteral("Select * from QUARN_CALC_PRICE_TBL Where ERNO = ") + SqlQuote(erno) + QStringLiteral(" order by IDX");
+    return QStringLiteral("Select * from QUARN_CALC_PRICE_TBL Where ERNO = ") + SqlQuote(erno)
+        + QStringLiteral(" order by IDX");
 }
 
 qsizetype countStarting(const QStringList &statements, const QString &head)
@@ -36,7 +37,8 @@ class WebPrice : public WebManTest
 
 TEST_F(WebPrice, InsertsOneRowPerPartUnderANewEstimateNumberAndReadsThePricesBack)
 {
-    TVaskFILERec files{record(QStringLiteral("SFJ10-100"), QStringLiteral("SFJ10-100-M5")), record(QStringLiteral("ABC-10-20"))};
+    TVaskFILERec files { record(QStringLiteral("SFJ10-100"), QStringLiteral("SFJ10-100-M5")),
+        record(QStringLiteral("ABC-10-20")) };
     files[1].PartsRec[0].PriceRange[5].NUMMIN = 77; // the rule has no sixth range: kept
     QString mes;
     ASSERT_EQ(m_man.CalcPriceAtWeb(0, files, mes), 0) << mes.toStdString();
@@ -49,8 +51,8 @@ TEST_F(WebPrice, InsertsOneRowPerPartUnderANewEstimateNumberAndReadsThePricesBac
     EXPECT_EQ(sfj.IDX, 0);
     EXPECT_EQ(abc.IDX, 1);
     const TPriceRange &first = sfj.PriceRange[0];
-    EXPECT_EQ((std::array<qint32, 5>{first.NUMMIN, first.NUMMAX, first.Uri, first.Sitanka, first.Nouki}),
-              (std::array<qint32, 5>{1, 9, 2480, 1650, 3}));
+    EXPECT_EQ((std::array<qint32, 5> { first.NUMMIN, first.NUMMAX, first.Uri, first.Sitanka, first.Nouki }),
+        (std::array<qint32, 5> { 1, 9, 2480, 1650, 3 }));
     EXPECT_EQ(first.Siirecd.toString(), QLatin1String("1101"));
     EXPECT_EQ(first.NounyuKbn, u'0');
     EXPECT_EQ(sfj.PriceRange[6].NUMMIN, 1000);
@@ -66,7 +68,7 @@ TEST_F(WebPrice, InsertsOneRowPerPartUnderANewEstimateNumberAndReadsThePricesBac
     EXPECT_EQ(countStarting(sent, Insert), 2);
     EXPECT_EQ(m_records.size(), 3);
 
-    runBatch({rowsOf(QStringLiteral("CPM26-000001"))});
+    runBatch({ rowsOf(QStringLiteral("CPM26-000001")) });
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("CST_CD")), QLatin1String("10000001"));
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("SCATALOG")), QLatin1String("SFJ10-100-M5"));
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("HAKKOUDAY")), QLatin1String("20260120"));
@@ -75,7 +77,8 @@ TEST_F(WebPrice, InsertsOneRowPerPartUnderANewEstimateNumberAndReadsThePricesBac
     const QStringList log = logTexts();
     EXPECT_TRUE(log.contains(QStringLiteral("InsertCALC_PRICE_TBL:追加対象コード：ABC-10-20")));
     EXPECT_EQ(log.last(), QStringLiteral("CalcPriceAtWeb:処理終了"));
-    EXPECT_TRUE(m_memo.toPlainText().startsWith(QStringLiteral("[26/01/20 10:30:00]CalcPriceAtWeb:価格計算のみの処理中です")));
+    EXPECT_TRUE(
+        m_memo.toPlainText().startsWith(QStringLiteral("[26/01/20 10:30:00]CalcPriceAtWeb:価格計算のみの処理中です")));
 }
 
 TEST_F(WebPrice, RequestKindCodeAndRegistrationTimeOfEachPart)
@@ -85,12 +88,14 @@ TEST_F(WebPrice, RequestKindCodeAndRegistrationTimeOfEachPart)
         QString sinaCD, catalogCD, shortCode, kousinday;
         const char *kind, *code, *catalog, *torokuday;
     };
-    const QList<Case> cases{
-        {QStringLiteral("W9-000101"), QStringLiteral("SFJ10-100-M5-WT1"), QStringLiteral("J8-X"), {}, "3", "W9-000101", "SFJ10-100-M5-WT1", "202601201030"},
-        {QStringLiteral("ORNIX-5"), {}, {}, QStringLiteral("260115090807"), "3", "ORNIX-5", "ORNIX-5", "202601150908"},
-        {QStringLiteral("SFJ10-100-M5-KC5"), QStringLiteral("SFJ10-100-M5-KC5"), QStringLiteral("J8-SFJ-26000001"),
-         QStringLiteral("260115 09:08"), "2", "J8-SFJ-26000001", "SFJ10-100-M5-KC5", "202601150908"},
-        {QStringLiteral("SFJ8-50"), {}, {}, QStringLiteral("  "), "1", "SFJ8-50", "SFJ8-50", "202601201030"},
+    const QList<Case> cases {
+        { QStringLiteral("W9-000101"), QStringLiteral("SFJ10-100-M5-WT1"), QStringLiteral("J8-X"), {}, "3", "W9-000101",
+            "SFJ10-100-M5-WT1", "202601201030" },
+        { QStringLiteral("ORNIX-5"), {}, {}, QStringLiteral("260115090807"), "3", "ORNIX-5", "ORNIX-5",
+            "202601150908" },
+        { QStringLiteral("SFJ10-100-M5-KC5"), QStringLiteral("SFJ10-100-M5-KC5"), QStringLiteral("J8-SFJ-26000001"),
+            QStringLiteral("260115 09:08"), "2", "J8-SFJ-26000001", "SFJ10-100-M5-KC5", "202601150908" },
+        { QStringLiteral("SFJ8-50"), {}, {}, QStringLiteral("  "), "1", "SFJ8-50", "SFJ8-50", "202601201030" },
     };
     TVaskFILERec files;
     for (const Case &c : cases) {
@@ -100,7 +105,7 @@ TEST_F(WebPrice, RequestKindCodeAndRegistrationTimeOfEachPart)
     }
     QString mes;
     ASSERT_EQ(m_man.CalcPriceAtWeb(0, files, mes), 0) << mes.toStdString();
-    runBatch({rowsOf(files[0].PartsRec[0].ERNO.toString())});
+    runBatch({ rowsOf(files[0].PartsRec[0].ERNO.toString()) });
     for (qsizetype i = 0; i < cases.size(); ++i, SqlMoveNext(0)) {
         SCOPED_TRACE(cases[i].sinaCD.toStdString());
         EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("KIND")), QLatin1String(cases[i].kind));
@@ -113,7 +118,7 @@ TEST_F(WebPrice, RequestKindCodeAndRegistrationTimeOfEachPart)
 
 TEST_F(WebPrice, ASingleExistingRequestIsUpdatedAndSeveralAreAlwaysInsertedAnew)
 {
-    TVaskFILERec one{record(QStringLiteral("ABC-1"))};
+    TVaskFILERec one { record(QStringLiteral("ABC-1")) };
     QString mes;
     ASSERT_EQ(m_man.CalcPriceAtWeb(0, one, mes), 0);
     ASSERT_EQ(one[0].PartsRec[0].PriceRange[0].Uri, 1200);
@@ -124,12 +129,16 @@ TEST_F(WebPrice, ASingleExistingRequestIsUpdatedAndSeveralAreAlwaysInsertedAnew)
     ASSERT_EQ(m_man.CalcPriceAtWeb(0, one, mes), 0) << mes.toStdString();
     const QStringList sent = statements();
     EXPECT_EQ(countStarting(sent, Insert), 0);
-    EXPECT_EQ(countStarting(sent, QStringLiteral("UPDATE QUARN_CALC_PRICE_TBL SET KIND = '1', SINACD = 'ABC-1', SCATALOG = 'SFJ10-100'")), 1);
+    EXPECT_EQ(
+        countStarting(sent,
+            QStringLiteral("UPDATE QUARN_CALC_PRICE_TBL SET KIND = '1', SINACD = 'ABC-1', SCATALOG = 'SFJ10-100'")),
+        1);
     EXPECT_EQ(one[0].PartsRec[0].ERNO.toString(), QLatin1String("CPM26-000001"));
     EXPECT_EQ(one[0].PartsRec[0].PriceRange[0].Uri, 2480);
-    EXPECT_EQ(values(rowsOf(QStringLiteral("CPM26-000001")), QStringLiteral("IDX")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(
+        values(rowsOf(QStringLiteral("CPM26-000001")), QStringLiteral("IDX")), QStringList { QStringLiteral("0") });
 
-    TVaskFILERec two{one[0], one[0]};
+    TVaskFILERec two { one[0], one[0] };
     ASSERT_EQ(m_man.CalcPriceAtWeb(0, two, mes), 0);
     EXPECT_EQ(two[0].PartsRec[0].ERNO.toString(), QLatin1String("CPM26-000002"));
     EXPECT_EQ(two[1].PartsRec[0].IDX, 1);
@@ -137,7 +146,8 @@ TEST_F(WebPrice, ASingleExistingRequestIsUpdatedAndSeveralAreAlwaysInsertedAnew)
 
 TEST_F(WebPrice, AFailedRowLeavesItsPartWithoutNumberAndTheNextRowGoesToTheNextPart)
 {
-    TVaskFILERec files{record(QStringLiteral("ABC-1")), record(QStringLiteral("NGX-1")), record(QStringLiteral("SFJ10-100"))};
+    TVaskFILERec files { record(QStringLiteral("ABC-1")), record(QStringLiteral("NGX-1")),
+        record(QStringLiteral("SFJ10-100")) };
     QString mes;
     ASSERT_EQ(m_man.CalcPriceAtWeb(0, files, mes), 0);
     EXPECT_EQ(mes, QStringLiteral("CPM26-000001→") + NgxMessage);
@@ -158,23 +168,25 @@ TEST_F(WebPrice, ModesDecideWhatIsDoneAndHowAFailureIsReported)
         int result;
         bool sends;
         const char *message; // empty: none
-        const char *logged;  // a line the mode writes
+        const char *logged; // a line the mode writes
     };
     const Case cases[] = {
-        {0, "NGX-1", 0, true, "CPM26-000001→製作範囲外のため価格を計算できません。", "CalcPriceAtWeb:価格計算のみの処理終了"},
-        {1, "ABC-1", 0, true, "", "CalcPriceAtWeb:価格計算書表示処理を開始しました"},
-        {1, "NGX-1", -1, true, "価格計算に失敗しました（CPM26-000003→製作範囲外のため価格を計算できません。）", "CalcPriceAtWeb:価格計算の処理終了しました"},
-        {2, "ABC-1", 0, true, "", "CalcPriceAtWeb:見積書表示処理を開始しました"},
-        {3, "ABC-1", 0, false, "", "CalcPriceAtWeb:処理終了"},
-        {9, "ABC-1", 0, false, "", "CalcPriceAtWeb:処理終了"},
-        {11, "ABC-1", -1, false, "", "CalcPriceAtWeb:処理終了"},
-        {-1, "ABC-1", -1, false, "", "CalcPriceAtWeb:処理終了"},
+        { 0, "NGX-1", 0, true, "CPM26-000001→製作範囲外のため価格を計算できません。",
+            "CalcPriceAtWeb:価格計算のみの処理終了" },
+        { 1, "ABC-1", 0, true, "", "CalcPriceAtWeb:価格計算書表示処理を開始しました" },
+        { 1, "NGX-1", -1, true, "価格計算に失敗しました（CPM26-000003→製作範囲外のため価格を計算できません。）",
+            "CalcPriceAtWeb:価格計算の処理終了しました" },
+        { 2, "ABC-1", 0, true, "", "CalcPriceAtWeb:見積書表示処理を開始しました" },
+        { 3, "ABC-1", 0, false, "", "CalcPriceAtWeb:処理終了" },
+        { 9, "ABC-1", 0, false, "", "CalcPriceAtWeb:処理終了" },
+        { 11, "ABC-1", -1, false, "", "CalcPriceAtWeb:処理終了" },
+        { -1, "ABC-1", -1, false, "", "CalcPriceAtWeb:処理終了" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << c.code);
         m_records.clear();
         m_memo.clear();
-        TVaskFILERec files{record(QString::fromUtf8(c.code))};
+        TVaskFILERec files { record(QString::fromUtf8(c.code)) };
         QString mes = QStringLiteral("old");
         EXPECT_EQ(m_man.CalcPriceAtWeb(c.mode, files, mes), c.result);
         EXPECT_EQ(mes, QString::fromUtf8(c.message));
@@ -199,7 +211,8 @@ TEST_F(WebPrice, AtMostOneHundredPartsAtATime)
     EXPECT_EQ(m_man.CalcPriceAtWeb(0, files, mes), -1);
     EXPECT_EQ(mes, QStringLiteral("一度に処理出来る部品数は100件までです。(件数＝101）"));
     EXPECT_TRUE(m_records.isEmpty());
-    EXPECT_TRUE(logTexts().contains(QStringLiteral("CalcPriceAtWeb:一度に処理出来る部品数は100件までです。(件数＝101）")));
+    EXPECT_TRUE(
+        logTexts().contains(QStringLiteral("CalcPriceAtWeb:一度に処理出来る部品数は100件までです。(件数＝101）")));
 
     TVaskFILERec none;
     EXPECT_EQ(m_man.CalcPriceAtWeb(0, none, mes), -1);
@@ -209,7 +222,7 @@ TEST_F(WebPrice, AtMostOneHundredPartsAtATime)
 
 TEST_F(WebPrice, StopBeforeTheStartDoesNothingAndAStopDuringTheRunFails)
 {
-    TVaskFILERec files{record(QStringLiteral("ABC-1")), record(QStringLiteral("ABC-2"))};
+    TVaskFILERec files { record(QStringLiteral("ABC-1")), record(QStringLiteral("ABC-2")) };
     QString mes;
     m_man.setStop(true);
     EXPECT_EQ(m_man.CalcPriceAtWeb(1, files, mes), 0);
@@ -231,8 +244,8 @@ TEST_F(WebPrice, StopBeforeTheStartDoesNothingAndAStopDuringTheRunFails)
 TEST_F(WebPrice, AFailureAfterTheRowsWereWrittenIsAFailure)
 {
     OstrelServer::failStatementsMatching(QRegularExpression(QStringLiteral("^Select \\* from QUARN_CALC_PRICE_TBL")),
-                                         QStringLiteral("ORA-03113: 通信チャネルでファイルの終わりが検出されました"));
-    TVaskFILERec files{record(QStringLiteral("ABC-1"))};
+        QStringLiteral("ORA-03113: 通信チャネルでファイルの終わりが検出されました"));
+    TVaskFILERec files { record(QStringLiteral("ABC-1")) };
     QString mes;
     EXPECT_EQ(m_man.CalcPriceAtWeb(0, files, mes), -1);
     EXPECT_TRUE(mes.contains(QLatin1String("ORA-03113"))) << mes.toStdString();
@@ -242,7 +255,7 @@ TEST_F(WebPrice, AFailureAfterTheRowsWereWrittenIsAFailure)
 
 TEST_F(WebPrice, AnEstimateNumberPastSixDigitsIsRefusedBeforeAnyRowIsWritten)
 {
-    TVaskFILERec files{record(QStringLiteral("ABC-1"))};
+    TVaskFILERec files { record(QStringLiteral("ABC-1")) };
     QString mes;
     ASSERT_TRUE(OstrelServer::setNextSequenceValue(QStringLiteral("QUARN_CALC_PRICE_SEQ"), 999999));
     ASSERT_EQ(m_man.CalcPriceAtWeb(0, files, mes), 0);
@@ -266,7 +279,7 @@ TEST_F(WebFileUpdate, BulkCalculationWritesThePricesIntoEachFileAndSkipsAMissing
 {
     const QString path = writePartFile(QStringLiteral("shaft.qmf"), QStringLiteral("SFJ10-100"));
     const QString missing = tempPath(QStringLiteral("gone.qmf"));
-    TVaskFILERec files{record(QStringLiteral("SFJ10-100"), {}, path), record(QStringLiteral("ABC-1"), {}, missing)};
+    TVaskFILERec files { record(QStringLiteral("SFJ10-100"), {}, path), record(QStringLiteral("ABC-1"), {}, missing) };
     files[0].PartsRec[0].NBK_Flg = u'1';
     QString mes;
     ASSERT_EQ(m_man.CalcPriceAtWeb(10, files, mes), 0) << mes.toStdString();
@@ -296,7 +309,7 @@ TEST_F(WebFileUpdate, AnUnreadableFileEndsTheRun)
     f.write("this is not a part file at all");
     f.close();
     const QString good = writePartFile(QStringLiteral("good.qmf"), QStringLiteral("ABC-1"));
-    TVaskFILERec files{record(QStringLiteral("X"), {}, bad), record(QStringLiteral("ABC-1"), {}, good)};
+    TVaskFILERec files { record(QStringLiteral("X"), {}, bad), record(QStringLiteral("ABC-1"), {}, good) };
     files[1].PartsRec[0].ERNO = QStringLiteral("CPM26-000009");
     QString mes;
     EXPECT_EQ(m_man.FileUpdate(files, mes), -3);
@@ -322,7 +335,7 @@ TEST_F(WebFileUpdate, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
     f.close();
     const QString good = writePartFile(QStringLiteral("good.qmf"), QStringLiteral("ABC-2"));
 
-    TVaskFILERec files{record(QStringLiteral("ABC-1"), {}, good), record(QStringLiteral("ABC-1"), {}, locked)};
+    TVaskFILERec files { record(QStringLiteral("ABC-1"), {}, good), record(QStringLiteral("ABC-1"), {}, locked) };
     for (auto &file : files)
         file.PartsRec[0].ERNO = QStringLiteral("CPM26-000009");
     QString mes;
@@ -342,7 +355,7 @@ class WebEstimate : public WebManTest
 
 TEST_F(WebEstimate, OrderRowsGetTheUnitPriceOfTheirQuantityAndLoadBackByNumber)
 {
-    TOrderFILERec orders{order(QStringLiteral("SFJ10-100"), 15), order(QStringLiteral("ABC-1"), 60)};
+    TOrderFILERec orders { order(QStringLiteral("SFJ10-100"), 15), order(QStringLiteral("ABC-1"), 60) };
     orders[1].PartsRec[0].Stoke = u'S';
     QString mes;
     ASSERT_EQ(m_man.MitumoriAtWeb(0, orders, mes), 0) << mes.toStdString();
@@ -355,7 +368,7 @@ TEST_F(WebEstimate, OrderRowsGetTheUnitPriceOfTheirQuantityAndLoadBackByNumber)
     EXPECT_EQ(orders[1].PartsRec[0].Urine, Currency::fromYen(1000));
     EXPECT_EQ(orders[1].PartsRec[0].IDX, 1);
 
-    runBatch({rowsOf(QStringLiteral("CPM26-000001"))});
+    runBatch({ rowsOf(QStringLiteral("CPM26-000001")) });
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("CHUNO")), QLatin1String("PO-'1'"));
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("TOKUNAME")), QStringLiteral("株式会社見本機械"));
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("SURYO")), QLatin1String("15"));
@@ -378,7 +391,7 @@ TEST_F(WebEstimate, OrderRowsGetTheUnitPriceOfTheirQuantityAndLoadBackByNumber)
 
 TEST_F(WebEstimate, AFailedEstimateIsReportedWithTheServersReason)
 {
-    TOrderFILERec orders{order(QStringLiteral("NGX-1"), 1)};
+    TOrderFILERec orders { order(QStringLiteral("NGX-1"), 1) };
     QString mes;
     EXPECT_EQ(m_man.MitumoriAtWeb(0, orders, mes), -1);
     EXPECT_EQ(mes, QStringLiteral("価格計算に失敗しました（CPM26-000001→") + NgxMessage + QStringLiteral("）"));
@@ -389,7 +402,8 @@ TEST_F(WebEstimate, AFailedEstimateIsReportedWithTheServersReason)
 
 TEST_F(WebEstimate, AStoredEstimateWithAnImpossibleLineIsNotLoaded)
 {
-    runBatch({QStringLiteral("INSERT INTO QUARN_CALC_PRICE_TBL (ERNO, IDX, SINACD, SURYO, STATUS) VALUES ('CPM26-000500', 0, 'ABC-1', 70000, '2')")});
+    runBatch({ QStringLiteral("INSERT INTO QUARN_CALC_PRICE_TBL (ERNO, IDX, SINACD, SURYO, STATUS) VALUES "
+                              "('CPM26-000500', 0, 'ABC-1', 70000, '2')") });
     TOrderFILERec loaded;
     QString mes;
     EXPECT_FALSE(m_man.DispMitumori(QStringLiteral("CPM26-000500"), loaded, mes));

@@ -17,8 +17,8 @@ qsizetype countContaining(const QStringList &statements, const QString &part)
     return n;
 }
 
-const TZoxWebUser ZoxUser{QStringLiteral("10000001"), QStringLiteral("10000001"), QStringLiteral("100001"), 1520};
-const TZoxWebUser NoltUser{QStringLiteral("10000003"), QStringLiteral("10000003"), QStringLiteral("100003"), 1520};
+const TZoxWebUser ZoxUser { QStringLiteral("10000001"), QStringLiteral("10000001"), QStringLiteral("100001"), 1520 };
+const TZoxWebUser NoltUser { QStringLiteral("10000003"), QStringLiteral("10000003"), QStringLiteral("100003"), 1520 };
 
 } // namespace
 
@@ -30,8 +30,8 @@ TEST_F(WebShortCode, ReusesALiveCodeAndIssuesANewOneWithOnePriceRequestForAll)
 {
     const QString kc5 = writePartFile(QStringLiteral("kc5.qmf"), QStringLiteral("SFJ10-100-M5-KC5"));
     const QString abc = writePartFile(QStringLiteral("abc.qmf"), QStringLiteral("ABC-10-20"));
-    TVaskFILERec files{record(QStringLiteral("SFJ10-100-M5-KC5"), QStringLiteral("SFJ10-100-M5-KC5"), kc5),
-                       record(QStringLiteral("ABC-10-20"), QStringLiteral("ABC-10-20-LONG"), abc)};
+    TVaskFILERec files { record(QStringLiteral("SFJ10-100-M5-KC5"), QStringLiteral("SFJ10-100-M5-KC5"), kc5),
+        record(QStringLiteral("ABC-10-20"), QStringLiteral("ABC-10-20-LONG"), abc) };
     files[1].PartsRec[0].SinaNm = QStringLiteral("ブラケット");
     QString mes;
     ASSERT_EQ(m_man.MirvTanAtWeb(files, mes), 0) << mes.toStdString();
@@ -46,15 +46,16 @@ TEST_F(WebShortCode, ReusesALiveCodeAndIssuesANewOneWithOnePriceRequestForAll)
     EXPECT_EQ(reused.PriceRange[1].NUMMIN, 5);
     EXPECT_EQ(reused.PriceRange[0].Siirecd.toString(), QLatin1String("6999"));
     EXPECT_EQ(reused.SaveDate.toString(), QLatin1String("260120103000"));
-    EXPECT_EQ(values(QStringLiteral("Select KOUSINDAY, SEND_TO_DRAW from ORNIXDRAW Where SEQ = 1"), QStringLiteral("KOUSINDAY")),
-              QStringList{QStringLiteral("20260120")});
+    EXPECT_EQ(values(QStringLiteral("Select KOUSINDAY, SEND_TO_DRAW from ORNIXDRAW Where SEQ = 1"),
+                  QStringLiteral("KOUSINDAY")),
+        QStringList { QStringLiteral("20260120") });
     EXPECT_EQ(values(QStringLiteral("Select KOUSINDAY from ORNIXDRAW Where SEQ = 2"), QStringLiteral("KOUSINDAY")),
-              QStringList{QStringLiteral("20260110")}); // the deleted one is left alone
+        QStringList { QStringLiteral("20260110") }); // the deleted one is left alone
 
     // A new code from the series, the year and the sequence, registered with the part's prices.
     const TVaskParts &issued = files[1].PartsRec[0];
     EXPECT_EQ(issued.MirvTanCode.toString(), QLatin1String("J8-ABC-26000005"));
-    runBatch({QStringLiteral("Select * from ORNIXDRAW Where SINACD = 'J8-ABC-26000005'")});
+    runBatch({ QStringLiteral("Select * from ORNIXDRAW Where SINACD = 'J8-ABC-26000005'") });
     ASSERT_EQ(SqlGetRecordCount(0), 1);
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("TOKUCD")), QLatin1String("100001"));
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("SCATALOG")), QLatin1String("ABC-10-20-LONG"));
@@ -88,16 +89,17 @@ TEST_F(WebShortCode, SpecialPricesComeOnlyFromTheUsersOwnRows)
     };
     const Case cases[] = {
         // the customer's own code with special prices
-        {"own special row", NoltUser, "PSFJ8-60-F10-KC3", u'1', 1200, 5040},
+        { "own special row", NoltUser, "PSFJ8-60-F10-KC3", u'1', 1200, 5040 },
         // another customer asks for the same catalogue code: the ordinary prices only
-        {"other customer's row", ZoxUser, "PSFJ8-60-F10-KC3", u'0', 5600, 0},
+        { "other customer's row", ZoxUser, "PSFJ8-60-F10-KC3", u'0', 5600, 0 },
         // a new code of the customer with special prices: the server's 90 %
-        {"new code with special prices", NoltUser, "SFJ20-200-M8", u'1', 2480, 2232},
+        { "new code with special prices", NoltUser, "SFJ20-200-M8", u'1', 2480, 2232 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         m_man.setUser(c.user);
-        TVaskFILERec files{record(QString::fromUtf8(c.catalog), QString::fromUtf8(c.catalog), writePartFile(QStringLiteral("p.qmf"), {}))};
+        TVaskFILERec files { record(
+            QString::fromUtf8(c.catalog), QString::fromUtf8(c.catalog), writePartFile(QStringLiteral("p.qmf"), {})) };
         QString mes;
         ASSERT_EQ(m_man.MirvTanAtWeb(files, mes), 0) << mes.toStdString();
         const TVaskParts &part = files[0].PartsRec[0];
@@ -110,34 +112,39 @@ TEST_F(WebShortCode, SpecialPricesComeOnlyFromTheUsersOwnRows)
 TEST_F(WebShortCode, PartsWithoutAFirstRangeAreRefusedAndAShortSupplierCodeIsReplaced)
 {
     // X codes have no price: the part has no first range and is not registered.
-    TVaskFILERec files{record(QStringLiteral("XYZ-1"), QStringLiteral("XYZ-1"), writePartFile(QStringLiteral("x.qmf"), {}))};
+    TVaskFILERec files { record(
+        QStringLiteral("XYZ-1"), QStringLiteral("XYZ-1"), writePartFile(QStringLiteral("x.qmf"), {})) };
     QString mes;
     EXPECT_EQ(m_man.MirvTanAtWeb(files, mes), -1);
     EXPECT_EQ(mes, QStringLiteral("データが不正です。Mirv短コードの登録処理を中止します"));
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains(mes));
     EXPECT_EQ(countContaining(statements(), QStringLiteral("INSERT INTO NOLTUSER.ORNIXDRAW")), 0);
 
-    runBatch({QStringLiteral("INSERT INTO QUARN_PRICE_RULE (CODE_PREFIX, SINANM, SIIRECD, NUMMIN1, NUMMAX1, URI1, SITANKA1, NOUKI1) "
-                             "VALUES ('TRI', '三角', '101', 1, 99, 300, 200, 3)")});
-    files = {record(QStringLiteral("TRI-1"), QStringLiteral("TRI-1"), writePartFile(QStringLiteral("t.qmf"), {}))};
+    runBatch({ QStringLiteral(
+        "INSERT INTO QUARN_PRICE_RULE (CODE_PREFIX, SINANM, SIIRECD, NUMMIN1, NUMMAX1, URI1, SITANKA1, NOUKI1) "
+        "VALUES ('TRI', '三角', '101', 1, 99, 300, 200, 3)") });
+    files = { record(QStringLiteral("TRI-1"), QStringLiteral("TRI-1"), writePartFile(QStringLiteral("t.qmf"), {})) };
     ASSERT_EQ(m_man.MirvTanAtWeb(files, mes), 0) << mes.toStdString();
-    EXPECT_EQ(values(QStringLiteral("Select SIIRECD from ORNIXDRAW Where SCATALOG = 'TRI-1'"), QStringLiteral("SIIRECD")),
-              QStringList{QStringLiteral("6999")});
+    EXPECT_EQ(
+        values(QStringLiteral("Select SIIRECD from ORNIXDRAW Where SCATALOG = 'TRI-1'"), QStringLiteral("SIIRECD")),
+        QStringList { QStringLiteral("6999") });
 }
 
 TEST_F(WebShortCode, ACodeNotIssuedOrNotStoredInItsFileIsReported)
 {
     const QString missing = tempPath(QStringLiteral("gone.qmf"));
-    TVaskFILERec files{record(QStringLiteral("ABC-1"), QStringLiteral("ABC-1"), missing), record(QStringLiteral(" "), {}, {})};
+    TVaskFILERec files { record(QStringLiteral("ABC-1"), QStringLiteral("ABC-1"), missing),
+        record(QStringLiteral(" "), {}, {}) };
     QString mes;
     EXPECT_EQ(m_man.MirvTanAtWeb(files, mes), -1);
     EXPECT_TRUE(mes.contains(QLatin1String("J8-ABC-26000005"))) << mes.toStdString();
     EXPECT_TRUE(mes.contains(missing));
-    EXPECT_TRUE(logTexts().contains(QStringLiteral("MirvTanSetToFile:エラー発生！：ファイルが見つかりませんでした:") + missing));
+    EXPECT_TRUE(logTexts().contains(
+        QStringLiteral("MirvTanSetToFile:エラー発生！：ファイルが見つかりませんでした:") + missing));
     EXPECT_TRUE(logTexts().contains(QStringLiteral("MirvTanAtWeb:Mirv短コードを発行できませんでした：")));
     // The new code is registered all the same, so that asking again reuses it.
     EXPECT_EQ(values(QStringLiteral("Select SINACD from ORNIXDRAW Where SCATALOG = 'ABC-1'"), QStringLiteral("SINACD")),
-              QStringList{QStringLiteral("J8-ABC-26000005")});
+        QStringList { QStringLiteral("J8-ABC-26000005") });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -148,7 +155,7 @@ class WebOrder : public WebManTest
 
 TEST_F(WebOrder, UploadsTheOrderRowsAndOpensTheConfirmationPage)
 {
-    TOrderFILERec orders{order(QStringLiteral("SFJ10-100"), 3), order(QStringLiteral("J8-SFJ-26000001"), 2)};
+    TOrderFILERec orders { order(QStringLiteral("SFJ10-100"), 3), order(QStringLiteral("J8-SFJ-26000001"), 2) };
     orders[1].PartsRec[0].Stoke = u'1';
     QStringList opened;
     m_man.setStarter([&](const QString &url) {
@@ -157,12 +164,13 @@ TEST_F(WebOrder, UploadsTheOrderRowsAndOpensTheConfirmationPage)
     });
     QString mes;
     ASSERT_EQ(m_man.ZOXOrder(0, orders, mes), 0) << mes.toStdString();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("https://web.example/ornix/quarn-login.php?PAGEID=32&SEQ=1&ORDER_MODE=2")});
+    EXPECT_EQ(opened,
+        QStringList { QStringLiteral("https://web.example/ornix/quarn-login.php?PAGEID=32&SEQ=1&ORDER_MODE=2") });
     EXPECT_EQ(orders[1].PartsRec[0].SEQ, 1);
     EXPECT_EQ(orders[1].PartsRec[0].IDX, 1);
     EXPECT_TRUE(logTexts().contains(QStringLiteral("ZOXOrder:注文データ確認画面表示のため、ブラウザを起動しました")));
 
-    runBatch({QStringLiteral("Select * from QUARN_ORDER_TBL Where SEQ = 1 order by IDX")});
+    runBatch({ QStringLiteral("Select * from QUARN_ORDER_TBL Where SEQ = 1 order by IDX") });
     ASSERT_EQ(SqlGetRecordCount(0), 2);
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("CST_CD")), QLatin1String("10000001"));
     EXPECT_EQ(SqlGetValueAsString(0, QStringLiteral("CHUNO")), QLatin1String("PO-'1'"));
@@ -184,9 +192,9 @@ TEST_F(WebOrder, AConfirmationPageThatDoesNotOpenIsReported)
         int result;
     };
     const Case cases[] = {
-        {"starter fails", true, false, false, -1},
-        {"no starter, no window", false, false, false, -1},
-        {"no starter, own window", false, false, true, 0},
+        { "starter fails", true, false, false, -1 },
+        { "no starter, no window", false, false, false, -1 },
+        { "no starter, own window", false, false, true, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +208,7 @@ TEST_F(WebOrder, AConfirmationPageThatDoesNotOpenIsReported)
             windowUrl = url;
             return c.windowOpens;
         });
-        TOrderFILERec orders{order(QStringLiteral("SFJ10-100"), 3)};
+        TOrderFILERec orders { order(QStringLiteral("SFJ10-100"), 3) };
         QString mes;
         EXPECT_EQ(man.ZOXOrder(0, orders, mes), c.result);
         const QString url = man.OrderConfirmUrl(orders[0].PartsRec[0].SEQ);
@@ -236,7 +244,8 @@ TEST_F(WebOrnixParts, TheNewestPartOfTheLastTwelveDaysFillsTheRecord)
     const TVaskParts second = file.PartsRec[0];
     file.PartsRec << second;
     QString mes;
-    ASSERT_EQ(m_man.GetOrnixParts(QStringLiteral("SFJ10-100"), QStringLiteral("SFJ10-100"), &file, mes), 1) << mes.toStdString();
+    ASSERT_EQ(m_man.GetOrnixParts(QStringLiteral("SFJ10-100"), QStringLiteral("SFJ10-100"), &file, mes), 1)
+        << mes.toStdString();
     EXPECT_EQ(file.Prop.PrtCount, 1);
     EXPECT_EQ(file.Ver, 200);
     ASSERT_EQ(file.PartsRec.size(), 1);
@@ -255,18 +264,18 @@ TEST_F(WebOrnixParts, TheNewestPartOfTheLastTwelveDaysFillsTheRecord)
     EXPECT_EQ(p.Kousinday.toString(), QLatin1String("260119103000"));
     EXPECT_EQ(p.Sysver, 1520);
     EXPECT_TRUE(p.isOrnix);
-    EXPECT_EQ((std::array<char16_t, 3>{p.Mode, p.Kind, p.DrawKind}), (std::array<char16_t, 3>{u'0', u'1', u'0'}));
+    EXPECT_EQ((std::array<char16_t, 3> { p.Mode, p.Kind, p.DrawKind }), (std::array<char16_t, 3> { u'0', u'1', u'0' }));
 }
 
 TEST_F(WebOrnixParts, OnlyPartsRegisteredInTheLastTwelveDaysAreFound)
 {
-    runBatch({QStringLiteral("Select 1 X From DUAL")}); // the database is made with the sample's dates now
+    runBatch({ QStringLiteral("Select 1 X From DUAL") }); // the database is made with the sample's dates now
     struct Case
     {
         int daysLater;
         const char *found; // empty: none
     };
-    for (const Case c : {Case{0, "P000101"}, Case{11, "P000101"}, Case{12, ""}}) {
+    for (const Case c : { Case { 0, "P000101" }, Case { 11, "P000101" }, Case { 12, "" } }) {
         SCOPED_TRACE(c.daysLater);
         OstrelServer::setClock([c] { return RemoteDbTest::fixedNow().addDays(c.daysLater); });
         TVaskFILE file;
@@ -277,8 +286,10 @@ TEST_F(WebOrnixParts, OnlyPartsRegisteredInTheLastTwelveDaysAreFound)
             EXPECT_EQ(file.PartsRec.value(0).MirvCode.toString(), QLatin1String(c.found));
         } else {
             EXPECT_EQ(result, -1);
-            EXPECT_EQ(mes, QStringLiteral("対象データが見つかりでした。（下記の基本形状コードの分）\r\nSFJ10-100\r\n"
-                                          "追加工Ornix部品のダウンロードができませんでした。\r\nWeb側のエクスポート機能をご利用ください"));
+            EXPECT_EQ(mes,
+                QStringLiteral(
+                    "対象データが見つかりでした。（下記の基本形状コードの分）\r\nSFJ10-100\r\n"
+                    "追加工Ornix部品のダウンロードができませんでした。\r\nWeb側のエクスポート機能をご利用ください"));
         }
     }
     // Another base code, or no code or record at all.

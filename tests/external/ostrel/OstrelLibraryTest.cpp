@@ -34,7 +34,7 @@ protected:
     OstrelBytes bytes(const QString &text)
     {
         m_keep.append(Cp932::encode(text));
-        return OstrelBytes{m_keep.last().constData(), int(m_keep.last().size())};
+        return OstrelBytes { m_keep.last().constData(), int(m_keep.last().size()) };
     }
     QString lastMessage()
     {
@@ -67,12 +67,18 @@ protected:
 TEST_F(OstrelLibrary, HostNamesTheDatabaseAndAMissingOneIsMadeFromTheSample)
 {
     const QString named = tempPath(QStringLiteral("見本/remote.sqlite"));
-    struct { QString host, path; } cases[] = {
-        {QStringLiteral("sqlite:") + named, named},
-        {named, named},
-        {QStringLiteral("db.example.co.jp"),
-         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/KORVEL CORP/QuarnW/database/QuarnRemote.sqlite")},
-        {QString(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/KORVEL CORP/QuarnW/database/QuarnRemote.sqlite")},
+    struct
+    {
+        QString host, path;
+    } cases[] = {
+        { QStringLiteral("sqlite:") + named, named },
+        { named, named },
+        { QStringLiteral("db.example.co.jp"),
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                + QStringLiteral("/KORVEL CORP/QuarnW/database/QuarnRemote.sqlite") },
+        { QString(),
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                + QStringLiteral("/KORVEL CORP/QuarnW/database/QuarnRemote.sqlite") },
     };
     for (const auto &c : cases) {
         _Ostrel_SetHost2(bytes(c.host));
@@ -135,7 +141,8 @@ TEST_F(OstrelLibrary, SettingsAreKeptAndReported)
     _Ostrel_SetSID2(bytes(QStringLiteral("QUARN")));
     _Ostrel_SetEnableSSL(1);
     _Ostrel_SetProgress(0);
-    _Ostrel_SetProxy2(bytes(QStringLiteral("proxy.local")), 8080, bytes(QStringLiteral("利用者")), bytes(QStringLiteral("p'w")));
+    _Ostrel_SetProxy2(
+        bytes(QStringLiteral("proxy.local")), 8080, bytes(QStringLiteral("利用者")), bytes(QStringLiteral("p'w")));
     const OstrelServer::ConnectionSettings s = OstrelServer::connectionSettings();
     EXPECT_TRUE(s.initialized);
     EXPECT_EQ(s.host, QLatin1String("db.example.co.jp"));

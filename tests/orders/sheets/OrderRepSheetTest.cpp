@@ -22,8 +22,8 @@ TOrderRepData sheetOf(int parts)
     d.TantouNM = QStringLiteral("見本 太郎");
     d.SysVer = 1520;
     for (int i = 1; i <= parts; ++i)
-        d.Parts << TOrderRepLine{QStringLiteral("PO-%1").arg(i), QStringLiteral("SFJ10-%1-M5").arg(100 + i), i * 1000 + 345,
-                                 i % 2 ? QStringLiteral("B") : QString()};
+        d.Parts << TOrderRepLine { QStringLiteral("PO-%1").arg(i), QStringLiteral("SFJ10-%1-M5").arg(100 + i),
+            i * 1000 + 345, i % 2 ? QStringLiteral("B") : QString() };
     return d;
 }
 
@@ -69,7 +69,7 @@ TEST(OrderRepModel, CustomerBoxesTakeOnlyAFullCodeAndVanishWhenSwitchedOff)
 
     d.PrintTokuInfo = false;
     page = BuildOrderRepPages(d).first();
-    for (const char *name : {"qrlMC1", "qrlCompany", "qrlTel", "qrlFax", "qrlBusho", "qrlTantou"})
+    for (const char *name : { "qrlMC1", "qrlCompany", "qrlTel", "qrlFax", "qrlBusho", "qrlTantou" })
         EXPECT_TRUE(page.label(QLatin1String(name)).isEmpty()) << name;
     EXPECT_EQ(page.label(QStringLiteral("qrlSinacd1")), QStringLiteral("SFJ10-101-M5"));
 }
@@ -80,14 +80,14 @@ TEST(OrderRepModel, CodeFontSizeByLengthQuantityWithSeparatorsOrderNumberCut)
     {
         int length;
         double size;
-    } sizes[] = {{55, 12}, {56, 10}, {65, 10}, {66, 9}};
+    } sizes[] = { { 55, 12 }, { 56, 10 }, { 65, 10 }, { 66, 9 } };
     for (const auto &c : sizes)
         EXPECT_EQ(OrderRepSinacdFontSize(QString(c.length, u'A')), c.size) << c.length;
     EXPECT_EQ(OrderRepQuantityText(12345), QStringLiteral("12,345"));
     EXPECT_EQ(OrderRepQuantityText(0), QStringLiteral("0"));
 
     TOrderRepData d;
-    d.Parts << TOrderRepLine{QString(60, u'9'), QString(60, u'C'), 12345, {}};
+    d.Parts << TOrderRepLine { QString(60, u'9'), QString(60, u'C'), 12345, {} };
     const TOrderRepPage page = BuildOrderRepPages(d).first();
     EXPECT_EQ(page.label(QStringLiteral("qrlChuNo1")), QString(55, u'9'));
     EXPECT_EQ(page.sinacdSize[0], 10);
@@ -102,22 +102,25 @@ TEST_F(OrderRepPdfTest, ElevenLinesMakeTwoSoundPagesWithEveryFixedTextAndEachCod
 {
     const QString pdf = tempPath(QStringLiteral("fax.pdf"));
     QString error;
-    ASSERT_TRUE(BuildOrderRepDocument(sheetOf(11), QStringLiteral("0120-999-888")).write(pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(BuildOrderRepDocument(sheetOf(11), QStringLiteral("0120-999-888")).write(pdf, &error))
+        << error.toStdString();
     expectSoundPdf(pdf);
-    EXPECT_TRUE(tool(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    EXPECT_TRUE(
+        tool(QStringLiteral("pdfinfo"), { pdf }).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     // The layout spaces the texts its own way: compare without blanks.
     const auto squeezed = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s+"))); };
     const QString first = squeezed(pageText(pdf, 1)), second = squeezed(pageText(pdf, 2));
-    for (const QString &page : {first, second})
-        for (const char *t : {"【 発 注 書 】", "株式会社Korvel 行", "※複数回送信されますとご注文が重複してしまう恐れがございます。ご注意下さい。",
-                              "送信枚数", "送 信 日", "年 月 日", "MC", "お客様コードNo.", "直送先コードNo.", "会 社 名",
-                              "ご 発 注", "ご 購 入", "部 課 名", "お名前", "ＴＥＬ", "ＦＡＸ", "直送先会社名", "直送先住所",
-                              "ご購入部課名", "〒", "ストーク", "数量", "出荷日", "備 考", "Korvel実動3日目", "Korvel実動5日目",
-                              "一括出荷", "■一括出荷日をご希望の場合は○でお囲み下さい。", "○でお囲みいただければ出荷日のご記入は不要です。",
-                              "上記以外の出荷日をご希望の場合は出荷日欄にご記入下さい。", "■ＦＡＸによる出荷日回答→", "要",
-                              "★★ご注文専用ＦＡＸ：0120-999-888",
-                              "※クレジットカード・代金引換ご利用のお客様は、ＦＡＸでのご注文はお受けいたしかねます。",
-                              "QuarnVer.1.52", "株式会社見本機械", "資材部", "03-1111-2222"})
+    for (const QString &page : { first, second })
+        for (const char *t : { "【 発 注 書 】", "株式会社Korvel 行",
+                 "※複数回送信されますとご注文が重複してしまう恐れがございます。ご注意下さい。", "送信枚数", "送 信 日",
+                 "年 月 日", "MC", "お客様コードNo.", "直送先コードNo.", "会 社 名", "ご 発 注", "ご 購 入", "部 課 名",
+                 "お名前", "ＴＥＬ", "ＦＡＸ", "直送先会社名", "直送先住所", "ご購入部課名", "〒", "ストーク", "数量",
+                 "出荷日", "備 考", "Korvel実動3日目", "Korvel実動5日目", "一括出荷",
+                 "■一括出荷日をご希望の場合は○でお囲み下さい。", "○でお囲みいただければ出荷日のご記入は不要です。",
+                 "上記以外の出荷日をご希望の場合は出荷日欄にご記入下さい。", "■ＦＡＸによる出荷日回答→", "要",
+                 "★★ご注文専用ＦＡＸ：0120-999-888",
+                 "※クレジットカード・代金引換ご利用のお客様は、ＦＡＸでのご注文はお受けいたしかねます。",
+                 "QuarnVer.1.52", "株式会社見本機械", "資材部", "03-1111-2222" })
             EXPECT_TRUE(page.contains(squeezed(normalized(QString::fromUtf8(t))))) << t << "\n" << page.toStdString();
     for (int i = 1; i <= 10; ++i) {
         const QString code = QStringLiteral("SFJ10-%1-M5").arg(100 + i);

@@ -31,17 +31,17 @@ inline QString normalized(QString t)
 inline QString pageText(const QString &pdf, int page)
 {
     return normalized(tool(QStringLiteral("pdftotext"),
-                {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
-                 QStringLiteral("-")}));
+        { QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), pdf, QStringLiteral("-") }));
 }
 
 // Every font embedded as a subset, and qpdf finds nothing wrong.
 inline void expectSoundPdf(const QString &pdf)
 {
     int rc = 0;
-    const QString check = tool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &rc);
+    const QString check = tool(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf }, &rc);
     EXPECT_EQ(rc, 0) << check.toStdString();
-    const QStringList fonts = tool(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList fonts = tool(QStringLiteral("pdffonts"), { pdf }).split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(fonts.isEmpty());
     for (const QString &line : fonts) {
         const QStringList cols = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);

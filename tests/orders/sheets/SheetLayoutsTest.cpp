@@ -13,12 +13,12 @@ TEST(SheetTexts, WrapCodeAtHyphen)
         QString text;
         QString expected;
     } rows[] = {
-        {"short stays", 10, "AB-CD", "AB-CD"},
-        {"exactly the limit stays", 5, "AB-CD", "AB-CD"},
-        {"breaks before the last hyphen", 8, "ABC-DE-FGHIJ", "ABC-DE\n-FGHIJ"},
-        {"every further line begins with a hyphen", 6, "AB-CD-EF-GH-IJ", "AB-CD\n-EF\n-GH-IJ"},
-        {"a hyphen in the first place does not count", 4, "-ABCDEFG", "-ABC\nDEFG"},
-        {"no hyphen breaks hard", 4, "ABCDEFGHIJ", "ABCD\nEFGH\nIJ"},
+        { "short stays", 10, "AB-CD", "AB-CD" },
+        { "exactly the limit stays", 5, "AB-CD", "AB-CD" },
+        { "breaks before the last hyphen", 8, "ABC-DE-FGHIJ", "ABC-DE\n-FGHIJ" },
+        { "every further line begins with a hyphen", 6, "AB-CD-EF-GH-IJ", "AB-CD\n-EF\n-GH-IJ" },
+        { "a hyphen in the first place does not count", 4, "-ABCDEFG", "-ABC\nDEFG" },
+        { "no hyphen breaks hard", 4, "ABCDEFGHIJ", "ABCD\nEFGH\nIJ" },
     };
     for (const auto &r : rows)
         EXPECT_EQ(WrapCodeAtHyphen(r.limit, r.text), r.expected) << r.name;
@@ -52,7 +52,7 @@ TEST(SheetTexts, CenterInLineAndFormats)
 TEST(SheetTexts, FormatPriceRange)
 {
     TPriceSheetData d;
-    d.ranges = {{1, 1, 1200, 3}, {2, 9, 1234567, 5}, {0, 0, 0, 0}, {10, 20, 900, 7}};
+    d.ranges = { { 1, 1, 1200, 3 }, { 2, 9, 1234567, 5 }, { 0, 0, 0, 0 }, { 10, 20, 900, 7 } };
     QString q, p, s;
     ASSERT_TRUE(FormatPriceRange(d, 1, q, p, s));
     EXPECT_EQ(q, QStringLiteral("1個"));
@@ -71,14 +71,14 @@ TEST(SheetTexts, EstimatePages)
     const struct
     {
         int lines, pages;
-    } rows[] = {{0, 0}, {1, 1}, {6, 1}, {7, 2}, {12, 2}, {13, 3}};
+    } rows[] = { { 0, 0 }, { 1, 1 }, { 6, 1 }, { 7, 2 }, { 12, 2 }, { 13, 3 } };
     for (const auto &r : rows)
         EXPECT_EQ(EstimatePageCount(r.lines), r.pages) << r.lines;
 }
 
 TEST(SheetTexts, CellTextWrapsToTheCellWidth)
 {
-    const QuarnPdf::FontSpec f{QuarnPdf::Face::PMincho, 10};
+    const QuarnPdf::FontSpec f { QuarnPdf::Face::PMincho, 10 };
     const QStringList lines = QuarnPdf::layoutLines(QStringLiteral("部品部品部品部品部品部品部品部品\n短い"), f, 50);
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.back(), QStringLiteral("短い"));

@@ -1,10 +1,9 @@
 #include "LumiskCalls.h"
 #include "Quarn_Lumisk.h"
 
+#include "PdfTools.h"
 #include "QuarnPaths.h"
-#include "PdfTools.h"
 #include "TestHome.h"
-#include "PdfTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,13 +51,14 @@ TEST_F(SheetPdfTest, PriceSheetPrintsTheRangesCodeAndVersion)
     sheet.PriceBikou = QStringLiteral("材料費を含みます。\r\n二行目の備考");
     sheet.Lumisk();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
-    EXPECT_EQ(sheet.FilePath(), QuarnPaths::userSubfolder(QStringLiteral("pdfs")) + QStringLiteral("KZPLT_261219102030_7.pdf"));
-    ASSERT_EQ(opened, QStringList{sheet.FilePath()});
+    EXPECT_EQ(sheet.FilePath(),
+        QuarnPaths::userSubfolder(QStringLiteral("pdfs")) + QStringLiteral("KZPLT_261219102030_7.pdf"));
+    ASSERT_EQ(opened, QStringList { sheet.FilePath() });
 
     const QString text = pageText(sheet.FilePath(), 1);
-    for (const char *t : {"発行日：2026年12月19日", "価格計算書", "表示価格に消費税は含まれておりません。", "Korvel発注型式：",
-                          "単価及び実動出荷日：", "数　量", "1個", "1,234,567", "3日目出荷", "2～9個", "980", "材料費を含みます。",
-                          "二行目の備考", "Quarn Ver5.031"})
+    for (const char *t : { "発行日：2026年12月19日", "価格計算書", "表示価格に消費税は含まれておりません。",
+             "Korvel発注型式：", "単価及び実動出荷日：", "数　量", "1個", "1,234,567", "3日目出荷", "2～9個", "980",
+             "材料費を含みます。", "二行目の備考", "Quarn Ver5.031" })
         EXPECT_TRUE(text.contains(normalized(QString::fromUtf8(t)))) << t << "\n" << text.toStdString();
     EXPECT_LT(text.indexOf(QStringLiteral("1個")), text.indexOf(QStringLiteral("2～9個")));
     expectSoundPdf(sheet.FilePath());
@@ -105,12 +105,12 @@ TEST_F(SheetPdfTest, SevenLinesMakeTwoPagesWithTheGrandTotalOnBoth)
     TMitumoriPDF estimate(&list, 5031);
     estimate.Mitumori_Mes = QStringLiteral("見積のお知らせ");
     estimate.Lumisk();
-    ASSERT_EQ(opened, QStringList{estimate.FilePath()});
+    ASSERT_EQ(opened, QStringList { estimate.FilePath() });
     EXPECT_TRUE(estimate.FilePath().endsWith(QStringLiteral("/CPM26-000123_7.pdf")));
 
     const QString page1 = pageText(estimate.FilePath(), 1);
     const QString page2 = pageText(estimate.FilePath(), 2);
-    for (const QString &page : {page1, page2}) {
+    for (const QString &page : { page1, page2 }) {
         EXPECT_TRUE(page.contains(QStringLiteral("¥12,000"))) << page.toStdString(); // 6 priced lines x 2 x 1000
         EXPECT_TRUE(page.contains(QStringLiteral("見積No：CPM26-000123")));
         EXPECT_TRUE(page.contains(QStringLiteral("「Quarn」概算見積書")));
@@ -124,8 +124,9 @@ TEST_F(SheetPdfTest, SevenLinesMakeTwoPagesWithTheGrandTotalOnBoth)
     EXPECT_FALSE(page1.contains(QStringLiteral("007")));
     EXPECT_TRUE(page2.contains(QStringLiteral("007")));
     const QStringList lines = page1.split(u'\n');
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.count(QStringLiteral("お見積")) == 3; }))
-        << "line 3 shows お見積 for its unit price, amount and days";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return l.count(QStringLiteral("お見積")) == 3;
+    })) << "line 3 shows お見積 for its unit price, amount and days";
     EXPECT_TRUE(page1.contains(QStringLiteral("＊＊＊＊要見積")));
     // Subtotals count their own page: five priced lines on page 1, one on page 2.
     EXPECT_TRUE(page1.contains(QStringLiteral("10,000")));
@@ -155,7 +156,7 @@ TEST_F(SheetPdfTest, TheLinesAPageSettingIsKept)
 
 TEST_F(SheetPdfTest, AllUnpricedAndRefusedLists)
 {
-    TOrderFILERec list{order(1, 0, 1)};
+    TOrderFILERec list { order(1, 0, 1) };
     TMitumoriPDF estimate(&list);
     estimate.Lumisk();
     ASSERT_EQ(opened.size(), 1);
@@ -167,7 +168,7 @@ TEST_F(SheetPdfTest, AllUnpricedAndRefusedLists)
     none.Lumisk();
     EXPECT_EQ(opened.size(), 1); // nothing written or opened
 
-    TOrderFILERec withoutParts{order(1, 100, 1), TOrderFILE()};
+    TOrderFILERec withoutParts { order(1, 100, 1), TOrderFILE() };
     TMitumoriPDF refused(&withoutParts);
     EXPECT_FALSE(refused.ErrorMes().isEmpty());
     refused.Lumisk();
@@ -184,7 +185,8 @@ TEST_F(SheetPdfTest, TheLibraryPrintsFromEightBitRecordsAndReportsFailures)
     p.PriceRange[0].Uri = 2500;
     p.PriceRange[0].Nouki = 2;
     QString error;
-    ASSERT_TRUE(CallAnsiKakakuPDF(p, QStringLiteral("焼入れ込み[|]メッセージ[|]5032"), true, &error)) << error.toStdString();
+    ASSERT_TRUE(CallAnsiKakakuPDF(p, QStringLiteral("焼入れ込み[|]メッセージ[|]5032"), true, &error))
+        << error.toStdString();
     ASSERT_EQ(opened.size(), 1);
     const QString text = pageText(opened[0], 1);
     EXPECT_TRUE(text.contains(QStringLiteral("5個")));
@@ -192,15 +194,16 @@ TEST_F(SheetPdfTest, TheLibraryPrintsFromEightBitRecordsAndReportsFailures)
     EXPECT_TRUE(text.contains(QStringLiteral("Quarn Ver5.032")));
 
     // The estimate screen hands the data version on every line: the sheet prints it.
-    TOrderFILERec list{order(1, 1500, 3)};
+    TOrderFILERec list { order(1, 1500, 3) };
     list[0].PartsRec[0].Sysver = 5033;
     ASSERT_TRUE(CallAnsiMitumoriPDF(list, &error)) << error.toStdString();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(pageText(opened[1], 1).contains(QStringLiteral("株式会社テスト機械")));
-    EXPECT_TRUE(pageText(opened[1], 1).contains(QStringLiteral("Quarn V5.033"))) << pageText(opened[1], 1).toStdString();
+    EXPECT_TRUE(pageText(opened[1], 1).contains(QStringLiteral("Quarn V5.033")))
+        << pageText(opened[1], 1).toStdString();
 
     // An estimate the library cannot write comes back as a failure with its reason.
-    TOrderFILERec bad{order(1, 1500, 3)};
+    TOrderFILERec bad { order(1, 1500, 3) };
     bad[0].PartsRec[0].ERNO = QStringLiteral("NO/SUCH/DIR");
     EXPECT_FALSE(CallAnsiMitumoriPDF(bad, &error));
     EXPECT_FALSE(error.isEmpty());

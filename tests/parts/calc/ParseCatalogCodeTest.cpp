@@ -45,22 +45,20 @@ TEST_P(ParseCatalogCodeCases, SplitsTheCode)
 
 const char *kEmptyPart = "パラメータが空です。カタログコードを確認してください。";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParseCatalogCodeCases,
-    ::testing::Values(
-        ParseCase{"LowerCaseCode", "abc-ss10-l200", tkQuarn, true, "", "1:ABC= |2:SS=10|3:L=200"},
-        ParseCase{"PartWithoutValue", "ABC-SS-L200", tkQuarn, true, "", "1:ABC= |2:SS= |3:L=200"},
-        ParseCase{"ValueNotANumberStillParses", "ABC-X1Y-L200", tkQuarn, true, "数値が不正です",
-                  "1:ABC= |2:X=1Y|3:L=200"},
-        ParseCase{"EmptyPartBetweenHyphens", "ABC--L200", tkQuarn, false, kEmptyPart, ""},
-        ParseCase{"EmptyCode", "", tkQuarn, false, "", ""},
-        ParseCase{"DecimalValue", "PLA-SS400-T1.5", tkQuarn, true, "", "1:PLA= |2:SS=400|3:T=1.5"},
-        ParseCase{"StandardCodeThickness", "QZPA6-A100", tkStd, true, "", "1:QZPA=6|2:A=100"},
-        ParseCase{"StandardCodeWithoutThickness", "QZPA-A100", tkStd, true, "板厚の指定がありません",
-                  "1:QZPA= |2:A=100"},
-        ParseCase{"LettersAndValuesClippedTo15", "ABCDEFGHIJKLMNOPQ-L12345678901234567", tkQuarn, true,
-                  "", "1:ABCDEFGHIJKLMNO= |2:L=123456789012345"},
-        ParseCase{"BlankSeparatesLikeAHyphen", "PLA SS400", tkQuarn, true, "", "1:PLA= |2:SS=400"}),
+INSTANTIATE_TEST_SUITE_P(Cases, ParseCatalogCodeCases,
+    ::testing::Values(ParseCase { "LowerCaseCode", "abc-ss10-l200", tkQuarn, true, "", "1:ABC= |2:SS=10|3:L=200" },
+        ParseCase { "PartWithoutValue", "ABC-SS-L200", tkQuarn, true, "", "1:ABC= |2:SS= |3:L=200" },
+        ParseCase {
+            "ValueNotANumberStillParses", "ABC-X1Y-L200", tkQuarn, true, "数値が不正です", "1:ABC= |2:X=1Y|3:L=200" },
+        ParseCase { "EmptyPartBetweenHyphens", "ABC--L200", tkQuarn, false, kEmptyPart, "" },
+        ParseCase { "EmptyCode", "", tkQuarn, false, "", "" },
+        ParseCase { "DecimalValue", "PLA-SS400-T1.5", tkQuarn, true, "", "1:PLA= |2:SS=400|3:T=1.5" },
+        ParseCase { "StandardCodeThickness", "QZPA6-A100", tkStd, true, "", "1:QZPA=6|2:A=100" },
+        ParseCase {
+            "StandardCodeWithoutThickness", "QZPA-A100", tkStd, true, "板厚の指定がありません", "1:QZPA= |2:A=100" },
+        ParseCase { "LettersAndValuesClippedTo15", "ABCDEFGHIJKLMNOPQ-L12345678901234567", tkQuarn, true, "",
+            "1:ABCDEFGHIJKLMNO= |2:L=123456789012345" },
+        ParseCase { "BlankSeparatesLikeAHyphen", "PLA SS400", tkQuarn, true, "", "1:PLA= |2:SS=400" }),
     [](const ::testing::TestParamInfo<ParseCase> &info) { return std::string(info.param.name); });
 
 TEST(ParseCatalogCode, RecordFields)

@@ -1,5 +1,5 @@
-#include "MemIniFile.h"
 #include "ShortCodeQueue.h"
+#include "MemIniFile.h"
 #include "TestHome.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ TEST_F(ShortCodeQueue, AddsTheLineAndCounts)
     EXPECT_EQ(saved.readInteger("DATA", "CNT", 0), 3);
     EXPECT_EQ(saved.readInteger("DATA", "MISHORI", -1), 1); // missing before: 0 + 1
     EXPECT_EQ(saved.readString("DATA", "3"),
-              QStringLiteral("\"1\",\"\",\"PLA-SS400-T10-A100-B50-HLA2\",\"PLA-SS400-T10-A100-B50\",\"MIRV-PLA\","
-                             "\"ベース板\",\"\",\"\",\"0\",\"\",\"山田\",\"\",\"\",\"\",\"261219043000\",\"261219050000\""));
+        QStringLiteral("\"1\",\"\",\"PLA-SS400-T10-A100-B50-HLA2\",\"PLA-SS400-T10-A100-B50\",\"MIRV-PLA\","
+                       "\"ベース板\",\"\",\"\",\"0\",\"\",\"山田\",\"\",\"\",\"\",\"261219043000\",\"261219050000\""));
     EXPECT_EQ(QueueShortCodeRequest(request(), queue, error), 1);
     EXPECT_EQ(MemIniFile(tempPath("MirvTan_Data.ini")).readInteger("DATA", "MISHORI", -1), 2);
 }

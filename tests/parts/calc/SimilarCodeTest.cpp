@@ -33,12 +33,10 @@ protected:
     {
         CalcFixture::SetUp();
         QFile::remove(quarndb() + "QUARN_NEARLY_CODE.ini");
-        addRows("QUARN_NEARLY_CODE.ini", {{"DATA", "MISC", "i1,0101,名前1,PLA,a,b,c,d"},
-                                          {"DATA", "AMI", "i2,0102,名前2,PLL,a,b,c,d"},
-                                          {"DATA", "MI12", "i3,0103,名前3,BRL,a,b,c,d"},
-                                          {"DATA", "MI", "i4,0201,\"名前 4\",SFA,a,b,c,d"},
-                                          {"DATA", "MISHORT", "i5,0201,seven,SFA,a,b,c"},
-                                          {"DATA", "mi9", "i6,0201,lower,SFA,a,b,c,d"}});
+        addRows("QUARN_NEARLY_CODE.ini",
+            { { "DATA", "MISC", "i1,0101,名前1,PLA,a,b,c,d" }, { "DATA", "AMI", "i2,0102,名前2,PLL,a,b,c,d" },
+                { "DATA", "MI12", "i3,0103,名前3,BRL,a,b,c,d" }, { "DATA", "MI", "i4,0201,\"名前 4\",SFA,a,b,c,d" },
+                { "DATA", "MISHORT", "i5,0201,seven,SFA,a,b,c" }, { "DATA", "mi9", "i6,0201,lower,SFA,a,b,c,d" } });
     }
     int run(const QString &type, TSerchMethod method)
     {
@@ -59,8 +57,10 @@ protected:
 TEST_F(SimilarCode, EachMethodMatchesCaseSensitively)
 {
     EXPECT_EQ(run("MI", tsmZenpou), 3); // MISC, MI12, MI; MISHORT has seven fields
-    EXPECT_EQ(list.rows.join('|').toStdString(), (QStringList{"PLA:i1,0101,名前1,a,b,c,d", "BRL:i3,0103,名前3,a,b,c,d",
-                                      "SFA:i4,0201,名前 4,a,b,c,d"}).join('|').toStdString());
+    EXPECT_EQ(list.rows.join('|').toStdString(),
+        (QStringList { "PLA:i1,0101,名前1,a,b,c,d", "BRL:i3,0103,名前3,a,b,c,d", "SFA:i4,0201,名前 4,a,b,c,d" })
+            .join('|')
+            .toStdString());
     EXPECT_EQ(label.caption, QStringLiteral("3 件"));
     EXPECT_EQ(list.depth, 0);
     EXPECT_EQ(run("MI", tsmBubun), 4);
@@ -70,12 +70,13 @@ TEST_F(SimilarCode, EachMethodMatchesCaseSensitively)
 
 TEST_F(SimilarCode, NoHitLeavesTheHintAndZero)
 {
-    list.rows = {"old row"};
+    list.rows = { "old row" };
     EXPECT_EQ(run("XYZ", tsmZenpou), 0);
     EXPECT_TRUE(list.rows.isEmpty());
     EXPECT_EQ(label.caption, QStringLiteral("0 件"));
-    EXPECT_EQ(error, QStringLiteral("ＴＹＰＥがないか、Quarnの類似商品がありません。\r\n"
-                                    "※ＴＹＰＥの先頭２～３文字で検索するとヒットしやすくなります。"));
+    EXPECT_EQ(error,
+        QStringLiteral("ＴＹＰＥがないか、Quarnの類似商品がありません。\r\n"
+                       "※ＴＹＰＥの先頭２～３文字で検索するとヒットしやすくなります。"));
 }
 
 TEST_F(SimilarCode, MissingInputs)

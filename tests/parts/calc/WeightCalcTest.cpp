@@ -17,12 +17,9 @@ protected:
         // Edge rows beside the sample catalogue: a formula that passes the value of the third
         // parameter through, a broken formula, a class without formula, a material with a
         // gravity for one group only.
-        addRows("QUARN_CALC_DATA.ini", {{"TYPES", "RND", "900,0"},
-                                        {"TYPES", "BAD", "901,0"},
-                                        {"TYPES", "NOF", "999,0"},
-                                        {"CALC_FORM", "900", "#3"},
-                                        {"CALC_FORM", "901", "#3+"},
-                                        {"MATE_DUP", "ZN1", "7.1,"}});
+        addRows("QUARN_CALC_DATA.ini",
+            { { "TYPES", "RND", "900,0" }, { "TYPES", "BAD", "901,0" }, { "TYPES", "NOF", "999,0" },
+                { "CALC_FORM", "900", "#3" }, { "CALC_FORM", "901", "#3+" }, { "MATE_DUP", "ZN1", "7.1," } });
     }
 };
 
@@ -35,10 +32,10 @@ TEST_F(WeightCalc, SampleCodes)
         const char *siki;
     };
     const Case cases[] = {
-        {"PLA-SS400-T10-A100-B50", 393, "10*100*50*7.85/1000"},                    // 392.5 + 0.5
-        {"spg-s45c-m2-z30-b20", 444, "PI*(2*30/2)^2*20*7.85/1000*12.5/12.5"},      // gear value of "2"
-        {"SPG-S45C-M3-Z20-B10", 235, "PI*(3*20/2)^2*10*7.85/1000*13.2/12.5"},
-        {"SFS-S45C-D20-L200-E12-F30", 446, "(PI*(20/2)^2*(200-30)+PI*(12/2)^2*30)*7.85/1000"},
+        { "PLA-SS400-T10-A100-B50", 393, "10*100*50*7.85/1000" }, // 392.5 + 0.5
+        { "spg-s45c-m2-z30-b20", 444, "PI*(2*30/2)^2*20*7.85/1000*12.5/12.5" }, // gear value of "2"
+        { "SPG-S45C-M3-Z20-B10", 235, "PI*(3*20/2)^2*10*7.85/1000*13.2/12.5" },
+        { "SFS-S45C-D20-L200-E12-F30", 446, "(PI*(20/2)^2*(200-30)+PI*(12/2)^2*30)*7.85/1000" },
     };
     for (const Case &c : cases) {
         TQuarnWtCalc calc;
@@ -67,9 +64,8 @@ TEST_F(WeightCalc, GravityByMaterialGroupAndBearings)
 
 TEST_F(WeightCalc, RoundingAndRange)
 {
-    const QList<QPair<const char *, int>> cases = {
-        {"10.0", 10}, {"11.0", 12}, {"10.2", 11}, {"0.3", 1}, {"99998.9", 99999}, {"70000", 70000},
-        {"99999.0", 0}, {"0", 0}};
+    const QList<QPair<const char *, int>> cases = { { "10.0", 10 }, { "11.0", 12 }, { "10.2", 11 }, { "0.3", 1 },
+        { "99998.9", 99999 }, { "70000", 70000 }, { "99999.0", 0 }, { "0", 0 } };
     for (const auto &[value, grams] : cases) {
         TQuarnWtCalc calc;
         EXPECT_EQ(calc.Execute(QStringLiteral("RND-SS400-V") + value), grams) << value;
@@ -84,18 +80,18 @@ TEST_F(WeightCalc, RoundingAndRange)
 TEST_F(WeightCalc, EachFailingStepSaysWhere)
 {
     const QList<QPair<const char *, const char *>> cases = {
-        {"ABC--L200", "カタログコードのパースエラー：パラメータが空です。カタログコードを確認してください。"},
-        {"ZZZ-SS400-T1", "重量係数取得エラー：Mirvコードの重量区分データがありません"},
-        {"PLW-SS400-T1", "重量係数取得エラー：Mirvコードの重量区分値がありません"},
-        {"123-SS400-T1", "重量係数取得エラー：Mirvコードが空です"},
-        {"PLA-SS400", "比重取得エラー：パラメータの数不足しています：2"},
-        {"PLA-\" \"-T1", "比重取得エラー：材質コードが空です"},
-        {"PLA-XX9-T1", "比重取得エラー：比重のデータがありません：XX9"},
-        {"PLA-ZN1-T1", "比重取得エラー：比重のデータがありません：ZN1"}, // no gravity for group AL
-        {"NOF-SS400-T1", "重量計算エラー：計算式が見つかりませんでした：999"},
-        {"BAD-SS400-T1", "重量計算エラー：計算式実行でエラー：1+"},
-        {"BRG-SUJ2-B9999", "重量計算エラー：ベアリング重量が不正です："},
-        {"PLA-SS400-T-A100-B50", "重量計算エラー：計算式実行でエラー： *100*50*7.85/1000"},
+        { "ABC--L200", "カタログコードのパースエラー：パラメータが空です。カタログコードを確認してください。" },
+        { "ZZZ-SS400-T1", "重量係数取得エラー：Mirvコードの重量区分データがありません" },
+        { "PLW-SS400-T1", "重量係数取得エラー：Mirvコードの重量区分値がありません" },
+        { "123-SS400-T1", "重量係数取得エラー：Mirvコードが空です" },
+        { "PLA-SS400", "比重取得エラー：パラメータの数不足しています：2" },
+        { "PLA-\" \"-T1", "比重取得エラー：材質コードが空です" },
+        { "PLA-XX9-T1", "比重取得エラー：比重のデータがありません：XX9" },
+        { "PLA-ZN1-T1", "比重取得エラー：比重のデータがありません：ZN1" }, // no gravity for group AL
+        { "NOF-SS400-T1", "重量計算エラー：計算式が見つかりませんでした：999" },
+        { "BAD-SS400-T1", "重量計算エラー：計算式実行でエラー：1+" },
+        { "BRG-SUJ2-B9999", "重量計算エラー：ベアリング重量が不正です：" },
+        { "PLA-SS400-T-A100-B50", "重量計算エラー：計算式実行でエラー： *100*50*7.85/1000" },
     };
     for (const auto &[code, message] : cases) {
         TQuarnWtCalc calc;
@@ -114,8 +110,9 @@ TEST_F(WeightCalc, ClassWithoutGearValue)
 {
     // Class 103 keeps a "g" of its formula; any other class gets the gear value of the
     // third parameter (12.5 when it has none).
-    addRows("QUARN_CALC_DATA.ini", {{"TYPES", "GA", "103,0"}, {"TYPES", "GB", "904,0"},
-                                    {"CALC_FORM", "103", "#3*g"}, {"CALC_FORM", "904", "#3*g"}});
+    addRows("QUARN_CALC_DATA.ini",
+        { { "TYPES", "GA", "103,0" }, { "TYPES", "GB", "904,0" }, { "CALC_FORM", "103", "#3*g" },
+            { "CALC_FORM", "904", "#3*g" } });
     TQuarnWtCalc calc;
     EXPECT_EQ(calc.Execute("GA-SS400-T2"), 0);
     EXPECT_EQ(calc.ResultMes().toStdString(), "重量計算エラー：計算式実行でエラー：2*g");
@@ -147,14 +144,15 @@ TEST_F(WeightCalc, CalcWeightByCode)
 // Every part shape of the sample names an example code; each standard one weighs something.
 TEST_F(WeightCalc, EverySampleShapeExampleHasAWeight)
 {
-    QDirIterator it(QStringLiteral(QUARN_SAMPLE_DIR "/select-parts"), {"parts_*.xml"}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        QStringLiteral(QUARN_SAMPLE_DIR "/select-parts"), { "parts_*.xml" }, QDir::Files, QDirIterator::Subdirectories);
     int checked = 0;
     while (it.hasNext()) {
         QFile f(it.next());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString example =
-            QRegularExpression(QStringLiteral("example=\"([^\"]+)\"")).match(QString::fromUtf8(f.readAll())).captured(1);
+        const QString example = QRegularExpression(QStringLiteral("example=\"([^\"]+)\""))
+                                    .match(QString::fromUtf8(f.readAll()))
+                                    .captured(1);
         ASSERT_FALSE(example.isEmpty()) << f.fileName().toStdString();
         if (example.startsWith(QLatin1String("DULM-")))
             continue;

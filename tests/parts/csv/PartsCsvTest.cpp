@@ -14,9 +14,9 @@
 
 namespace {
 
-const QString Header = QStringLiteral(
-    "\"Korvel発注型式\",\"内部コード\",\"制御付きコード\",\"お客様図番\",\"お客様部品名称\",\"部番\","
-    "\"数量\",\"検図\",\"設計\",\"製図\",\"コメント\",\"社名\",\"設計日時\"");
+const QString Header
+    = QStringLiteral("\"Korvel発注型式\",\"内部コード\",\"制御付きコード\",\"お客様図番\",\"お客様部品名称\",\"部番\","
+                     "\"数量\",\"検図\",\"設計\",\"製図\",\"コメント\",\"社名\",\"設計日時\"");
 
 class PartsCsvTest : public TempDirTest
 {
@@ -27,7 +27,7 @@ protected:
         programFolder = tempPath("prog");
         QDir().mkpath(programFolder + "/quarndb");
         writeText(programFolder + "/quarndb/TB_TYPE_INFO.ini",
-                  "[DATA]\r\nABC=P01,/pages/abc,\"角形ブロック\"\r\nORX=P02,/pages/orx,\"オルニクス部品\"\r\n");
+            "[DATA]\r\nABC=P01,/pages/abc,\"角形ブロック\"\r\nORX=P02,/pages/orx,\"オルニクス部品\"\r\n");
         writeText(programFolder + "/quarndb/KELD_TYPE_CHECK.ini", "[ORNIX]\r\nORX=1\r\nABC=0\r\n");
         target = tempPath("out");
         QDir().mkpath(target);
@@ -64,7 +64,10 @@ protected:
 
     static QString row(const QString &code, const QString &internal, const QString &extra = {})
     {
-        return "\"" + code + "\",\"" + internal + "\",\"Q1\",\"DWG-1\",\"ブラケット\",\"B1\",\"3\",\"検\",\"設\",\"製\",\"備考, 付き\",\"社\",\"2026/12/01 10:20:30\"" + extra;
+        return "\"" + code + "\",\"" + internal
+            + "\",\"Q1\",\"DWG-1\",\"ブラケット\",\"B1\",\"3\",\"検\",\"設\",\"製\",\"備考, 付き\",\"社\",\"2026/12/01 "
+              "10:20:30\""
+            + extra;
     }
 
     QString programFolder;
@@ -159,13 +162,14 @@ TEST_F(PartsCsvTest, FieldsAreClippedAndOddValuesDefault)
 {
     const QString twenty(20, u'検');
     QStringList f { QString(100, u'A'), "ABC-1", "", "", "", "123456", "多数", twenty, twenty, twenty,
-                    QString(90, u'c'), QString(50, u'社'), "" };
+        QString(90, u'c'), QString(50, u'社'), "" };
     const TVaskParts p = PartsCsv::fieldsToPart(f, 1, programFolder);
     // A code too long to order is kept whole and imported as not yet checked.
     EXPECT_EQ(p.SinaCD.toString(), QString(100, u'A'));
     EXPECT_EQ(p.Kind, u'0');
-    EXPECT_EQ(PartsCsv::fieldsToPart({QString(300, u'B'), "ABC-1"}, 1, programFolder).SinaCD.toString(), QString(255, u'B'));
-    EXPECT_EQ(PartsCsv::fieldsToPart({QString(74, u'B'), "ABC-1"}, 1, programFolder).Kind, u'1');
+    EXPECT_EQ(PartsCsv::fieldsToPart({ QString(300, u'B'), "ABC-1" }, 1, programFolder).SinaCD.toString(),
+        QString(255, u'B'));
+    EXPECT_EQ(PartsCsv::fieldsToPart({ QString(74, u'B'), "ABC-1" }, 1, programFolder).Kind, u'1');
     EXPECT_EQ(p.Buban.toString(), QStringLiteral("12345"));
     EXPECT_EQ(quint16(p.Suryo), 1); // not a number
     EXPECT_EQ(p.Kenzu.toString(), QString(10, u'検'));
@@ -188,14 +192,14 @@ TEST_F(PartsCsvTest, BadInputStopsAtTheLineAndKeepsEarlierFiles)
         int files;
     } cases[] = {
         { "header with trailing blank", Header + " \r\n" + row("A-1", "ABC-1") + "\r\n",
-          QStringLiteral("ヘッダー情報が不正です：") + Header + " ", 0 },
+            QStringLiteral("ヘッダー情報が不正です：") + Header + " ", 0 },
         { "empty file", QString(), QStringLiteral("ヘッダー情報が不正です："), 0 },
         { "12 fields on line 2",
-          Header + "\r\n" + row("B-1", "ABC-1") + "\r\n" + row("B-2", "ABC-2").section(QStringLiteral("\",\""), 0, 11) + "\"" + "\r\n"
-              + row("B-3", "ABC-3") + "\r\n",
-          QStringLiteral("2行目のデータ数が不正＝12"), 1 },
+            Header + "\r\n" + row("B-1", "ABC-1") + "\r\n" + row("B-2", "ABC-2").section(QStringLiteral("\",\""), 0, 11)
+                + "\"" + "\r\n" + row("B-3", "ABC-3") + "\r\n",
+            QStringLiteral("2行目のデータ数が不正＝12"), 1 },
         { "empty internal code on line 2", Header + "\n" + row("C-1", "ABC-1") + "\n" + row("C-2", "") + "\n",
-          QStringLiteral("2行目のファイル作成でエラー"), 1 },
+            QStringLiteral("2行目のファイル作成でエラー"), 1 },
     };
     for (const Case &c : cases) {
         QDir(target).removeRecursively();
@@ -308,8 +312,8 @@ TEST_F(PartsCsvTest, ExportSelectionDropsOutsideRows)
 
 TEST_F(PartsCsvTest, ExportFileNameAndReadingTheFolder)
 {
-    for (const auto &[typed, name] : { std::pair { "a/b/LIST", "LIST.csv" }, { "x.CSV", "x.CSV" },
-                                       { "c:\\tmp\\y.txt", "y.txt.csv" } })
+    for (const auto &[typed, name] :
+        { std::pair { "a/b/LIST", "LIST.csv" }, { "x.CSV", "x.CSV" }, { "c:\\tmp\\y.txt", "y.txt.csv" } })
         EXPECT_EQ(PartsCsv::exportFileName(typed), name) << typed;
 
     ASSERT_TRUE(import(Header + "\r\n" + row("A-1", "ABC-1") + "\r\n" + row("A-2", "ABC-2") + "\r\n").ok);

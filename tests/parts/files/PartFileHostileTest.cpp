@@ -218,7 +218,10 @@ TEST_F(HostileFileTest, OutOfMemoryGivesTheSystemsMessage)
                 if (line.startsWith("VmSize:"))
                     vm = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
         }
-        struct rlimit lim { rlim_t(vm + 32 * MB), rlim_t(vm + 32 * MB) };
+        struct rlimit lim
+        {
+            rlim_t(vm + 32 * MB), rlim_t(vm + 32 * MB)
+        };
         setrlimit(RLIMIT_AS, &lim);
         int code = 0;
         TQuarnQMF qmf;

@@ -16,7 +16,7 @@ struct FakePage
 {
     TQStack guard;
     TFlashChannel channel;
-    QString response;                         // the window's response text
+    QString response; // the window's response text
     QStringList scripts;
     std::function<QString(const QString &)> answer; // script -> response XML ("" = silent)
     QObject context;
@@ -34,17 +34,16 @@ struct FakePage
             scripts << script;
             const QString xml = answer ? answer(script) : QString();
             if (!xml.isEmpty())
-                QTimer::singleShot(0, &context, [this, xml] { channel.handleMessage(QStringLiteral("$FLASH:") + xml); });
+                QTimer::singleShot(
+                    0, &context, [this, xml] { channel.handleMessage(QStringLiteral("$FLASH:") + xml); });
         };
     }
 };
 
 inline QString responseXml(const QString &body)
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><response>") + body + QStringLiteral("</response>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><response>") + body
+        + QStringLiteral("</response>");
 }
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }

@@ -18,7 +18,8 @@ protected:
     {
         QuarnPaths::setProgramFolder(Sample);
         host = new PageHost(Sample);
-        host->init = { QStringLiteral("PLA-SS400-T10-A100-B50"), {}, QStringLiteral("panel"), QStringLiteral("pos"), false };
+        host->init
+            = { QStringLiteral("PLA-SS400-T10-A100-B50"), {}, QStringLiteral("panel"), QStringLiteral("pos"), false };
         ASSERT_TRUE(host->open(Sample + QStringLiteral("/vask/VASK.html")));
     }
     static void TearDownTestSuite()
@@ -36,7 +37,8 @@ TEST_F(FlashPage, StartsFromTheProgramsValues)
 {
     // Initial parameters (67), then the type (60), its materials (64), its shape (72) and holes (69).
     ASSERT_TRUE(host->waitFor(QStringLiteral("VaskPage.page.init !== undefined")));
-    EXPECT_EQ(host->js(QStringLiteral("VaskPage.page.init.catalogcd")).toString(), QStringLiteral("PLA-SS400-T10-A100-B50"));
+    EXPECT_EQ(
+        host->js(QStringLiteral("VaskPage.page.init.catalogcd")).toString(), QStringLiteral("PLA-SS400-T10-A100-B50"));
     EXPECT_EQ(host->js(QStringLiteral("VaskPage.page.init.stackpanel")).toString(), QStringLiteral("panel"));
     ASSERT_TRUE(host->waitFor(QStringLiteral("document.getElementById('sinacd').value === 'PLA-SS400-T10-A100-B50'")));
     EXPECT_TRUE(host->waitFor(QStringLiteral("document.getElementById('typename').textContent === '平板プレート'")));
@@ -52,7 +54,8 @@ TEST_F(FlashPage, MessagesOfOneTwoAndThreePackets)
         SCOPED_TRACE(size);
         host->js(QStringLiteral("VaskFlash.packetSize = %1").arg(size));
         const int before = host->flashNavigations;
-        EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_CalcWeight"), params, QStringLiteral("weight")), QStringLiteral("393"));
+        EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_CalcWeight"), params, QStringLiteral("weight")),
+            QStringLiteral("393"));
         const int packets = size == 4000 ? 1 : size == 120 ? 2 : 3;
         EXPECT_EQ(host->flashNavigations - before, packets);
     }
@@ -61,20 +64,28 @@ TEST_F(FlashPage, MessagesOfOneTwoAndThreePackets)
 
 TEST_F(FlashPage, FunctionsAnswerThePage)
 {
-    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_GetInitParam"), QStringLiteral("{}"), QStringLiteral("position")), QStringLiteral("pos"));
-    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_ValidCheck"), QStringLiteral("{sinacd: 'PLB-SS400-T10'}"), QStringLiteral("sinacd")),
-              QStringLiteral("PLA-SS400-T10"));
-    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_GetTypeInfo"), QStringLiteral("{mirvcd: 'PLH-SS400'}"), QStringLiteral("extra")),
-              QStringLiteral("MECHA:2011"));
-    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_CalcWeight"), QStringLiteral("{sinacd: ''}"), QStringLiteral("message")),
-              QStringLiteral("商品コードがありません"));
-    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_GetB64File"), QStringLiteral("{filepath: './vask.css'}"), QStringLiteral("status")),
-              QStringLiteral("0"));
-    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_GetB64File"), QStringLiteral("{filepath: '../../etc/passwd'}"), QStringLiteral("message")),
-              QStringLiteral("ファイルが見つかりません"));
+    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_GetInitParam"), QStringLiteral("{}"), QStringLiteral("position")),
+        QStringLiteral("pos"));
+    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_ValidCheck"), QStringLiteral("{sinacd: 'PLB-SS400-T10'}"),
+                  QStringLiteral("sinacd")),
+        QStringLiteral("PLA-SS400-T10"));
+    EXPECT_EQ(host->pageRequest(
+                  QStringLiteral("VASK_GetTypeInfo"), QStringLiteral("{mirvcd: 'PLH-SS400'}"), QStringLiteral("extra")),
+        QStringLiteral("MECHA:2011"));
+    EXPECT_EQ(
+        host->pageRequest(QStringLiteral("VASK_CalcWeight"), QStringLiteral("{sinacd: ''}"), QStringLiteral("message")),
+        QStringLiteral("商品コードがありません"));
+    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_GetB64File"), QStringLiteral("{filepath: './vask.css'}"),
+                  QStringLiteral("status")),
+        QStringLiteral("0"));
+    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_GetB64File"), QStringLiteral("{filepath: '../../etc/passwd'}"),
+                  QStringLiteral("message")),
+        QStringLiteral("ファイルが見つかりません"));
     // A failing request gets no answer: the page's own time-out ends its wait.
     host->js(QStringLiteral("VaskFlash.timeoutMs = 300"));
-    EXPECT_EQ(host->pageRequest(QStringLiteral("VASK_GetTypeInfo"), QStringLiteral("{mirvcd: ''}"), QStringLiteral("status")), QStringLiteral("<none>"));
+    EXPECT_EQ(
+        host->pageRequest(QStringLiteral("VASK_GetTypeInfo"), QStringLiteral("{mirvcd: ''}"), QStringLiteral("status")),
+        QStringLiteral("<none>"));
     host->js(QStringLiteral("VaskFlash.timeoutMs = 10000"));
 }
 
@@ -82,11 +93,13 @@ TEST_F(FlashPage, CodeInputAndPartsInfoKeepEveryCharacter)
 {
     ASSERT_TRUE(host->waitFor(QStringLiteral("VaskPage.page.init !== undefined")));
     const QString sinacd = QStringLiteral("ZZ'1\\2"), catalog = QStringLiteral("ZZ-<&>'\"");
-    const QString parts = QStringLiteral("a\r\nb'c"), panel = QStringLiteral("</script>&amp;"), pos = QStringLiteral("\\n'\\'");
+    const QString parts = QStringLiteral("a\r\nb'c"), panel = QStringLiteral("</script>&amp;"),
+                  pos = QStringLiteral("\\n'\\'");
     TVaskXML bridge;
     host->bind(bridge);
     QString message;
-    EXPECT_EQ(bridge.VASK_CodeInput(sinacd, catalog, &host->response, message, pos, panel, parts, QStringLiteral("0")), 0);
+    EXPECT_EQ(
+        bridge.VASK_CodeInput(sinacd, catalog, &host->response, message, pos, panel, parts, QStringLiteral("0")), 0);
     // The page cannot design that type and says so.
     EXPECT_EQ(message, QStringLiteral("型式 ZZ はこのページでは設計できません"));
     TVaskParts record;
@@ -130,4 +143,3 @@ TEST_F(FlashPage, AnotherPageIsNotHeard)
     EXPECT_GE(other.dropped, 1);
     EXPECT_TRUE(other.view.view()->page()->url().path().endsWith(QStringLiteral("other.html")));
 }
-

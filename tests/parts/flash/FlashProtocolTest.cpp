@@ -1,8 +1,8 @@
 // The message protocol: parsing, packets, the page check, the guard and the program requests.
 #include "FakePage.h"
 #include "FlashChannel.h"
-#include "Quarn_FlashMan.h"
 #include "QuarnPaths.h"
+#include "Quarn_FlashMan.h"
 
 #include <QElapsedTimer>
 #include <QUrl>
@@ -25,9 +25,9 @@ TFlashData parsed(const QString &xml)
 
 TEST(FlashData, ParsesRequestsWithParametersAndRows)
 {
-    const TFlashData d = parsed(QStringLiteral(
-        "<request><FName>VASK_validCHECK</FName><sinacd>PLA-SS400</sinacd><empty/>"
-        "<DATA><row><a>1</a><b/></row><ROW><c>x</c></ROW><row><d>2</d></row></DATA></request>"));
+    const TFlashData d = parsed(
+        QStringLiteral("<request><FName>VASK_validCHECK</FName><sinacd>PLA-SS400</sinacd><empty/>"
+                       "<DATA><row><a>1</a><b/></row><ROW><c>x</c></ROW><row><d>2</d></row></DATA></request>"));
     EXPECT_EQ(d.FXMLNodeKind, TXMLNodeKind::tRequ);
     EXPECT_EQ(d.FFuncname, QStringLiteral("VASK_validCHECK"));
     EXPECT_EQ(d.FFuncNo, 50);
@@ -40,14 +40,27 @@ TEST(FlashData, ParsesRequestsWithParametersAndRows)
 
 TEST(FlashData, RejectsWhatItCannotUse)
 {
-    struct Case { const char *text; bool command; TXMLNodeKind kind; int no; TRequestType type; const char *mes; };
+    struct Case
+    {
+        const char *text;
+        bool command;
+        TXMLNodeKind kind;
+        int no;
+        TRequestType type;
+        const char *mes;
+    };
     const Case cases[] = {
         { "no marker here", false, TXMLNodeKind::tRequ, -1, TRequestType::tErr, "" },
-        { "$FLASH:<request><fname>vask_nothing</fname></request>", true, TXMLNodeKind::tRequ, -1, TRequestType::tErr, "引数がありません" },
-        { "$FLASH:<request><sinacd>x</sinacd></request>", true, TXMLNodeKind::tRequ, -1, TRequestType::tErr, "関数名がセットされていません" },
-        { "$FLASH:<request><fname>VASK_CalcWeight</fname>", true, TXMLNodeKind::tRequ, -1, TRequestType::tErr, nullptr },
-        { "$FLASH:<other><fname>VASK_CalcWeight</fname></other>", true, TXMLNodeKind::tUnknown, -1, TRequestType::tErr, "" },
-        { "$FLASH:<response><fname>VASK_CodeInput</fname><status>0</status></response>", true, TXMLNodeKind::tResp, -1, TRequestType::tErr, "引数がありません" },
+        { "$FLASH:<request><fname>vask_nothing</fname></request>", true, TXMLNodeKind::tRequ, -1, TRequestType::tErr,
+            "引数がありません" },
+        { "$FLASH:<request><sinacd>x</sinacd></request>", true, TXMLNodeKind::tRequ, -1, TRequestType::tErr,
+            "関数名がセットされていません" },
+        { "$FLASH:<request><fname>VASK_CalcWeight</fname>", true, TXMLNodeKind::tRequ, -1, TRequestType::tErr,
+            nullptr },
+        { "$FLASH:<other><fname>VASK_CalcWeight</fname></other>", true, TXMLNodeKind::tUnknown, -1, TRequestType::tErr,
+            "" },
+        { "$FLASH:<response><fname>VASK_CodeInput</fname><status>0</status></response>", true, TXMLNodeKind::tResp, -1,
+            TRequestType::tErr, "引数がありません" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,20 +94,28 @@ TEST(FlashPackets, JoinsCancelsAndDropsByTheRules)
     const QString msg = QStringLiteral("<request><fname>x</fname></request>");
     const QString enc = QString::fromLatin1(QUrl::toPercentEncoding(msg));
     const QString a = enc.left(10), b = enc.mid(10, 10), c = enc.mid(20);
-    struct Step { QString url; R result; };
+    struct Step
+    {
+        QString url;
+        R result;
+    };
     const QString base = QStringLiteral("file:///p/VASK.html?");
     const QList<QList<Step>> runs = {
         { { base + QStringLiteral("$FLASH:") + enc, R::Complete } },
-        { { base + QStringLiteral("$FLASH,1,2:") + a, R::Partial }, { base + QStringLiteral("$FLASH,2,2:") + b + c, R::Complete } },
-        { { base + QStringLiteral("$FLASH,1,3:") + a, R::Partial }, { base + QStringLiteral("$FLASH,2,3:") + b, R::Partial },
-          { base + QStringLiteral("$FLASH,3,3:") + c, R::Complete } },
+        { { base + QStringLiteral("$FLASH,1,2:") + a, R::Partial },
+            { base + QStringLiteral("$FLASH,2,2:") + b + c, R::Complete } },
+        { { base + QStringLiteral("$FLASH,1,3:") + a, R::Partial },
+            { base + QStringLiteral("$FLASH,2,3:") + b, R::Partial },
+            { base + QStringLiteral("$FLASH,3,3:") + c, R::Complete } },
         // A damaged header drops the pieces so far; packet 1 always starts anew.
-        { { base + QStringLiteral("$FLASH,1,2:") + a, R::Partial }, { base + QStringLiteral("$FLASH,x,2:") + b, R::Dropped },
-          { base + QStringLiteral("$FLASH,2,2:") + b + c, R::Dropped } },
-        { { base + QStringLiteral("$FLASH,1,2:zzz"), R::Partial }, { base + QStringLiteral("$FLASH,1,2:") + a, R::Partial },
-          { base + QStringLiteral("$FLASH,2,2:") + b + c, R::Complete } },
+        { { base + QStringLiteral("$FLASH,1,2:") + a, R::Partial },
+            { base + QStringLiteral("$FLASH,x,2:") + b, R::Dropped },
+            { base + QStringLiteral("$FLASH,2,2:") + b + c, R::Dropped } },
+        { { base + QStringLiteral("$FLASH,1,2:zzz"), R::Partial },
+            { base + QStringLiteral("$FLASH,1,2:") + a, R::Partial },
+            { base + QStringLiteral("$FLASH,2,2:") + b + c, R::Complete } },
         { { base + QStringLiteral("$FLASH,2,1:") + a, R::Dropped }, { base + QStringLiteral("$FLASH") + a, R::Dropped },
-          { base + QStringLiteral("other"), R::NotFlash } },
+            { base + QStringLiteral("other"), R::NotFlash } },
     };
     for (const auto &run : runs) {
         TFlashPacketJoiner j;
@@ -116,12 +137,16 @@ TEST(FlashChannel, OnlyTheDesignPageIsHeard)
     channel.setFolders(Sample, Sample);
     int requests = 0;
     QStringList dropped;
-    channel.onRequest = [&](TFlashData &d) { ++requests; EXPECT_EQ(d.FFuncNo, 67); };
+    channel.onRequest = [&](TFlashData &d) {
+        ++requests;
+        EXPECT_EQ(d.FFuncNo, 67);
+    };
     channel.onDropped = [&](const QString &why) { dropped << why; };
     const QUrl message(QStringLiteral("file:///prog/vask/VASK.html?$FLASH:")
-                       + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("<request><fname>VASK_GetInitParam</fname></request>"))));
-    EXPECT_FALSE(channel.navigationStarting(QUrl(QStringLiteral("file:///prog/vask/next.html")),
-                                            QUrl(QStringLiteral("file:///prog/vask/VASK.html"))));
+        + QString::fromLatin1(
+            QUrl::toPercentEncoding(QStringLiteral("<request><fname>VASK_GetInitParam</fname></request>"))));
+    EXPECT_FALSE(channel.navigationStarting(
+        QUrl(QStringLiteral("file:///prog/vask/next.html")), QUrl(QStringLiteral("file:///prog/vask/VASK.html"))));
     EXPECT_TRUE(channel.navigationStarting(message, QUrl(QStringLiteral("https://example.invalid/VASK.html"))));
     EXPECT_TRUE(channel.navigationStarting(message, QUrl(QStringLiteral("file:///prog/vask/other.html"))));
     EXPECT_EQ(dropped.size(), 2);
@@ -152,7 +177,12 @@ TEST(FlashGuard, OneRequestAtATimeReleasedByResetOrTimer)
 
 TEST(FlashRequests, CodeInputResultFollowsTheResponse)
 {
-    struct Case { const char *body; int result; const char *message; };
+    struct Case
+    {
+        const char *body;
+        int result;
+        const char *message;
+    };
     const Case cases[] = {
         { "<fname>VASK_CodeInput</fname><status>0</status><message>ok</message>", 0, "ok" },
         // The page's status is reported even when a message comes with it.
@@ -160,7 +190,8 @@ TEST(FlashRequests, CodeInputResultFollowsTheResponse)
         { "<fname>VASK_CodeInput</fname><status>7</status>", 7, "処理中にエラーが発生しました" },
         { "<fname>VASK_CodeInput</fname><status>x</status>", -998, "処理中にエラーが発生しました" },
         { "<fname>VASK_CodeInput</fname><message>m</message>", -999, "処理中にエラーが発生しました" },
-        { "<fname>VASK_GetPartsInfo</fname><status>0</status><message>m</message>", -999, "処理中にエラーが発生しました" },
+        { "<fname>VASK_GetPartsInfo</fname><status>0</status><message>m</message>", -999,
+            "処理中にエラーが発生しました" },
         { "", -999, "処理中にエラーが発生しました" }, // silent page: the guard's time-out
     };
     for (const Case &c : cases) {
@@ -173,8 +204,7 @@ TEST(FlashRequests, CodeInputResultFollowsTheResponse)
         page.attach(x);
         QString message;
         const int r = x.VASK_CodeInput(QStringLiteral("S'1"), QStringLiteral("C\\2"), &page.response, message,
-                                       QStringLiteral("pos\r\n"), QStringLiteral("<p>"), QStringLiteral("a&b"),
-                                       QStringLiteral("0"));
+            QStringLiteral("pos\r\n"), QStringLiteral("<p>"), QStringLiteral("a&b"), QStringLiteral("0"));
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(message, QString::fromUtf8(c.message));
         EXPECT_FALSE(page.guard.isBusy());
@@ -209,11 +239,21 @@ TEST(FlashRequests, PartsInfoMapsAndClipsTheFields)
         "<fname>VASK_GetPartsInfo</fname><mode>9x</mode><mirvcode>PLA</mirvcode><sinacd>PLA-S'1</sinacd>"
         "<catalogcd>%1</catalogcd><partsname>板&amp;</partsname><page>123456</page><checkstatus>3z</checkstatus>"
         "<inputparts>a&#xD;&#xA;b</inputparts><stackpanel>&lt;s&gt;</stackpanel><position>p\\q</position>%2");
-    struct Case { QString catalog, weight; int result; char16_t mode; QString quarn, catalogOut; int w; };
+    struct Case
+    {
+        QString catalog, weight;
+        int result;
+        char16_t mode;
+        QString quarn, catalogOut;
+        int w;
+    };
     const Case cases[] = {
-        { QStringLiteral("PLA-SS400-T10"), QStringLiteral("<weight>120</weight>"), 0, u'0', {}, QStringLiteral("PLA-SS400-T10"), 120 },
-        { QStringLiteral("MIRV-PLA100"), QStringLiteral("<weight>x</weight>"), 0, u'1', QStringLiteral("MIRV-PLA100"), QStringLiteral("PLA-S'1"), 0 },
-        { QStringLiteral("DULM-SBR-A"), QString(), 0, u'1', QStringLiteral("DULM-SBR-A"), QStringLiteral("PLA-S'1"), 0 },
+        { QStringLiteral("PLA-SS400-T10"), QStringLiteral("<weight>120</weight>"), 0, u'0', {},
+            QStringLiteral("PLA-SS400-T10"), 120 },
+        { QStringLiteral("MIRV-PLA100"), QStringLiteral("<weight>x</weight>"), 0, u'1', QStringLiteral("MIRV-PLA100"),
+            QStringLiteral("PLA-S'1"), 0 },
+        { QStringLiteral("DULM-SBR-A"), QString(), 0, u'1', QStringLiteral("DULM-SBR-A"), QStringLiteral("PLA-S'1"),
+            0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.catalog.toStdString());
@@ -243,14 +283,14 @@ TEST(FlashRequests, PartsInfoMapsAndClipsTheFields)
 // An answer with an error status is a failure, and the record keeps its data.
 TEST(FlashRequests, PartsInfoWithAnErrorStatusFails)
 {
-    for (const char *status : {"<status>0</status>", "<status>5</status>"}) {
+    for (const char *status : { "<status>0</status>", "<status>5</status>" }) {
         FakePage page;
         page.answer = [&](const QString &) {
             return responseXml(QStringLiteral("<fname>VASK_GetPartsInfo</fname>") + QLatin1String(status)
-                               + QStringLiteral("<message>エラー</message><mode>0</mode><mirvcode>PLA</mirvcode><sinacd>S</sinacd>"
-                                                "<catalogcd>C</catalogcd><partsname>n</partsname><page>1</page>"
-                                                "<checkstatus>1</checkstatus><inputparts>i</inputparts>"
-                                                "<stackpanel>s</stackpanel><position>p</position>"));
+                + QStringLiteral("<message>エラー</message><mode>0</mode><mirvcode>PLA</mirvcode><sinacd>S</sinacd>"
+                                 "<catalogcd>C</catalogcd><partsname>n</partsname><page>1</page>"
+                                 "<checkstatus>1</checkstatus><inputparts>i</inputparts>"
+                                 "<stackpanel>s</stackpanel><position>p</position>"));
         };
         TVaskXML x;
         page.attach(x);
@@ -266,7 +306,8 @@ TEST(FlashRequests, PartsInfoStopsAtTheFirstMissingField)
 {
     FakePage page;
     page.answer = [](const QString &) {
-        return responseXml(QStringLiteral("<fname>VASK_GetPartsInfo</fname><mode>0</mode><mirvcode>PLA</mirvcode><catalogcd>X</catalogcd>"));
+        return responseXml(QStringLiteral(
+            "<fname>VASK_GetPartsInfo</fname><mode>0</mode><mirvcode>PLA</mirvcode><catalogcd>X</catalogcd>"));
     };
     TVaskXML x;
     page.attach(x);
@@ -312,11 +353,13 @@ TEST(FlashChannel, PageRequestsWaitForTheOpenProgramRequest)
     TFlashData open;
     guard.StackSet(&open);
     for (const char *n : { "1", "2" })
-        channel.handleMessage(QStringLiteral("$FLASH:<request><fname>VASK_CalcWeight</fname><n>%1</n></request>").arg(QLatin1String(n)));
+        channel.handleMessage(
+            QStringLiteral("$FLASH:<request><fname>VASK_CalcWeight</fname><n>%1</n></request>").arg(QLatin1String(n)));
     EXPECT_TRUE(order.isEmpty());
     EXPECT_EQ(channel.heldRequests(), 2);
     // The page's response releases the guard; the held requests follow in their order.
-    channel.handleMessage(QStringLiteral("$FLASH:<response><fname>VASK_FlashReset</fname><status>0</status></response>"));
+    channel.handleMessage(
+        QStringLiteral("$FLASH:<response><fname>VASK_FlashReset</fname><status>0</status></response>"));
     EXPECT_FALSE(guard.isBusy());
     EXPECT_TRUE(response.contains(QStringLiteral("VASK_FlashReset")));
     QCoreApplication::processEvents();

@@ -17,11 +17,14 @@
 
 TEST(MitumoriStatus, BothWordingsOfEveryCode)
 {
-    struct Row { const char *code, *admin, *user; };
-    const Row rows[] = {{"0", "未完成", "依頼中"}, {"1", "受付中", "依頼中"}, {"2", "見積中", "依頼中"},
-                        {"3", "再見積", "依頼中"}, {"4", "回答済", "回答済"}, {"5", "登録中", "回答済"},
-                        {"6", "登録済", "回答済"}, {"7", "不可", "不可"},     {"8", "破棄", "破棄"},
-                        {"9", "取消", "取消"},     {"A", "保存済", "回答済"}, {"B", "", ""}, {"", "", ""}};
+    struct Row
+    {
+        const char *code, *admin, *user;
+    };
+    const Row rows[] = { { "0", "未完成", "依頼中" }, { "1", "受付中", "依頼中" }, { "2", "見積中", "依頼中" },
+        { "3", "再見積", "依頼中" }, { "4", "回答済", "回答済" }, { "5", "登録中", "回答済" },
+        { "6", "登録済", "回答済" }, { "7", "不可", "不可" }, { "8", "破棄", "破棄" }, { "9", "取消", "取消" },
+        { "A", "保存済", "回答済" }, { "B", "", "" }, { "", "", "" } };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.code);
         EXPECT_EQ(StatusText(QString::fromUtf8(r.code), true), QString::fromUtf8(r.admin));
@@ -76,8 +79,8 @@ TEST(MitumoriTexts, LabelsShipDaysAndDates)
     EXPECT_EQ(FormatRangeNumber(0), "");
     EXPECT_EQ(FormatRangeNumber(-3), "");
     EXPECT_EQ(FormatRangeNumber(12), "12");
-    EXPECT_EQ(FormatQuantityColumn({"1", "2", "10", "0", "0"}, {"1", "9", "49", "0", "0"}), "1, 2～9, 10～49");
-    EXPECT_EQ(FormatQuantityColumn({"1", "", "", "", ""}, {"10", "", "", "", ""}), "1～10");
+    EXPECT_EQ(FormatQuantityColumn({ "1", "2", "10", "0", "0" }, { "1", "9", "49", "0", "0" }), "1, 2～9, 10～49");
+    EXPECT_EQ(FormatQuantityColumn({ "1", "", "", "", "" }, { "10", "", "", "", "" }), "1～10");
     EXPECT_EQ(FormatSheetQuantity(70000, 100000), "70,000 ～ 100,000");
     EXPECT_EQ(FormatSheetQuantity(1, 1), "1");
     EXPECT_EQ(FormatSheetQuantity(5, 0), "");
@@ -99,15 +102,20 @@ TEST(MitumoriTexts, ValidityFromTheRangesElseTheSetting)
 
 TEST(MitumoriTexts, ClipsBytesWithoutSplittingACharacter)
 {
-    struct Case { QString text; int bytes; QString expected; };
+    struct Case
+    {
+        QString text;
+        int bytes;
+        QString expected;
+    };
     const QString kanji = QString(90, QChar(u'規')); // two bytes each
     const Case cases[] = {
-        {kanji, 80, QString(40, QChar(u'規'))},
-        {QString("A") + kanji, 80, QString("A") + QString(39, QChar(u'規'))}, // 79 bytes, the next would split
-        {QString(200, QChar('x')), 128, QString(128, QChar('x'))},
-        {QString("T1-") + kanji, 128, QString("T1-") + QString(62, QChar(u'規'))},
-        {QString("X") + QString(81, QChar(u'規')), 162, QString("X") + QString(80, QChar(u'規'))},
-        {QString("short"), 162, QString("short")},
+        { kanji, 80, QString(40, QChar(u'規')) },
+        { QString("A") + kanji, 80, QString("A") + QString(39, QChar(u'規')) }, // 79 bytes, the next would split
+        { QString(200, QChar('x')), 128, QString(128, QChar('x')) },
+        { QString("T1-") + kanji, 128, QString("T1-") + QString(62, QChar(u'規')) },
+        { QString("X") + QString(81, QChar(u'規')), 162, QString("X") + QString(80, QChar(u'規')) },
+        { QString("short"), 162, QString("short") },
     };
     for (const Case &c : cases) {
         const QString clipped = ClipCp932(c.text, c.bytes);
@@ -117,18 +125,27 @@ TEST(MitumoriTexts, ClipsBytesWithoutSplittingACharacter)
 
 TEST(MitumoriRules, ButtonsOfEveryStatus)
 {
-    struct Row { const char *status; TERButtonRules rules; };
+    struct Row
+    {
+        const char *status;
+        TERButtonRules rules;
+    };
     // preview, change, cancel, answer, save, replace
     const Row rows[] = {
-        {"1", {true, true, true, false, false, false}},  {"2", {true, true, true, false, false, false}},
-        {"3", {true, true, true, false, false, false}},  {"4", {true, true, false, true, false, true}},
-        {"5", {true, true, false, true, false, true}},   {"6", {true, true, false, true, true, true}},
-        {"7", {true, false, false, true, false, false}}, {"8", {true, true, false, true, false, false}},
-        {"9", {true, true, false, false, false, false}}, {"A", {true, true, false, false, true, true}},
+        { "1", { true, true, true, false, false, false } },
+        { "2", { true, true, true, false, false, false } },
+        { "3", { true, true, true, false, false, false } },
+        { "4", { true, true, false, true, false, true } },
+        { "5", { true, true, false, true, false, true } },
+        { "6", { true, true, false, true, true, true } },
+        { "7", { true, false, false, true, false, false } },
+        { "8", { true, true, false, true, false, false } },
+        { "9", { true, true, false, false, false, false } },
+        { "A", { true, true, false, false, true, true } },
     };
     for (const Row &r : rows)
         EXPECT_EQ(ButtonRulesFor(QString::fromLatin1(r.status), true), r.rules) << r.status;
-    EXPECT_EQ(ButtonRulesFor("6", false), TERButtonRules{});
+    EXPECT_EQ(ButtonRulesFor("6", false), TERButtonRules {});
 }
 
 TEST(MitumoriRules, DiscardReasons)
@@ -137,7 +154,7 @@ TEST(MitumoriRules, DiscardReasons)
     EXPECT_EQ(DiscardReason(1, "", &warning), "値段が高い");
     EXPECT_EQ(DiscardReason(2, "x", &warning), "納期が長い");
     EXPECT_EQ(DiscardReason(3, "  他社に決定  ", &warning), "他社に決定");
-    for (const QString &comment : {QString(), QString("   "), CommentPlaceholder}) {
+    for (const QString &comment : { QString(), QString("   "), CommentPlaceholder }) {
         warning.clear();
         EXPECT_EQ(DiscardReason(3, comment, &warning), "");
         EXPECT_EQ(warning, "理由が「その他」の場合は、コメントを入力してください");
@@ -149,16 +166,16 @@ TEST(MitumoriRules, DiscardReasons)
 
 TEST(MitumoriRules, ColumnLayoutRoundTripAndDamagedValues)
 {
-    const QList<int> widths{20, 65, 200, 150};
+    const QList<int> widths { 20, 65, 200, 150 };
     TColumnLayout l = ParseColumnLayout("2,210;0,20;3,90;1,70", widths);
-    EXPECT_EQ(l.order, (QList<int>{2, 0, 3, 1}));
-    EXPECT_EQ(l.widths, (QList<int>{20, 70, 210, 90}));
+    EXPECT_EQ(l.order, (QList<int> { 2, 0, 3, 1 }));
+    EXPECT_EQ(l.widths, (QList<int> { 20, 70, 210, 90 }));
     EXPECT_EQ(FormatColumnLayout(l), "2,210;0,20;3,90;1,70");
     EXPECT_EQ(ParseColumnLayout("1,x;0,20;2,5;3,5", widths).widths.at(1), 50);
     const TColumnLayout def = ParseColumnLayout("", widths);
-    EXPECT_EQ(def.order, (QList<int>{0, 1, 2, 3}));
-    for (const char *damaged : {"0,1;0,1;2,1;3,1", "0,1;1,1;2,1;9,1", "0,1;1,1", "a,1;1,1;2,1;3,1", "0,1;1,1;2,1;-1,1",
-                                "0,1;1,1;2,1;3,1;1,1"}) {
+    EXPECT_EQ(def.order, (QList<int> { 0, 1, 2, 3 }));
+    for (const char *damaged : { "0,1;0,1;2,1;3,1", "0,1;1,1;2,1;9,1", "0,1;1,1", "a,1;1,1;2,1;3,1", "0,1;1,1;2,1;-1,1",
+             "0,1;1,1;2,1;3,1;1,1" }) {
         const TColumnLayout d = ParseColumnLayout(QString::fromLatin1(damaged), widths);
         EXPECT_EQ(d.order, def.order) << damaged;
         EXPECT_EQ(d.widths, widths) << damaged;
@@ -174,7 +191,8 @@ TEST_F(MitumoriFiles, DefaultRangesFromTheSlideTable)
     QDir().mkpath(tempPath("prog/quarndb"));
     QFile f(tempPath("prog/quarndb/PARTS_SLIDE_DATA.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[DATA]\r\nRD-SC=1,2,10,20,50\r\nRD-SD=1,2,10,10,50\r\nRD-SE=1,2,5,10,30,,,,S01\r\nRD-BAD=1,x,10,20,50\r\n");
+    f.write(
+        "[DATA]\r\nRD-SC=1,2,10,20,50\r\nRD-SD=1,2,10,10,50\r\nRD-SE=1,2,5,10,30,,,,S01\r\nRD-BAD=1,x,10,20,50\r\n");
     f.close();
     auto load = [&](const char *code, TQuarnMitumori &m) {
         m.CatalogCode = QString::fromLatin1(code);
@@ -183,7 +201,7 @@ TEST_F(MitumoriFiles, DefaultRangesFromTheSlideTable)
     TQuarnMitumori m;
     ASSERT_TRUE(load("RD-SC-D33-L50", m));
     EXPECT_EQ(m.DefRangeCnt, 4);
-    const int four[4][2] = {{1, 1}, {2, 9}, {10, 19}, {20, 49}};
+    const int four[4][2] = { { 1, 1 }, { 2, 9 }, { 10, 19 }, { 20, 49 } };
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(m.Range[size_t(i)].Min, four[i][0]);
         EXPECT_EQ(m.Range[size_t(i)].Max, four[i][1]);
@@ -218,10 +236,10 @@ TEST_F(MitumoriFiles, TemporaryDrawingNamesNeverCollide)
 
 TEST(MitumoriRecord, LoadsARowAndClipsLongTexts)
 {
-    QHash<QString, QString> row{{"UKE_NO", "2601-0002"}, {"VER", "2"}, {"STATUS", "6"}, {"MUKOU", "0"},
-                                {"IRAI_DAY", "2026/01/10 09:15"}, {"ANS_DAY", ""}, {"NOUKI", "2026/02/01"},
-                                {"SINACD", QString("T1-") + QString(80, QChar('X'))}, {"DEF_RANGE_CNT", ""},
-                                {"R1_MIN", "1"}, {"R1_MAX", "9"}, {"R1_URI", "4200"}, {"R2_MIN", ""}, {"FAXFLG", "0"}};
+    QHash<QString, QString> row { { "UKE_NO", "2601-0002" }, { "VER", "2" }, { "STATUS", "6" }, { "MUKOU", "0" },
+        { "IRAI_DAY", "2026/01/10 09:15" }, { "ANS_DAY", "" }, { "NOUKI", "2026/02/01" },
+        { "SINACD", QString("T1-") + QString(80, QChar('X')) }, { "DEF_RANGE_CNT", "" }, { "R1_MIN", "1" },
+        { "R1_MAX", "9" }, { "R1_URI", "4200" }, { "R2_MIN", "" }, { "FAXFLG", "0" } };
     const TQuarnMitumori m = LoadRequest([&](const QString &c) { return row.value(c); });
     EXPECT_EQ(m.UKE_NO.toString(), "2601-0002");
     EXPECT_EQ(m.Ver, 2);
@@ -240,10 +258,10 @@ TEST(MitumoriRecord, LoadsARowAndClipsLongTexts)
 
 TEST(MitumoriRecord, RowTextsOfTheList)
 {
-    QHash<QString, QString> row{{"STATUS", "4"}, {"ANS_DAY", "2000/01/01 00:00"}, {"VER", "0"},
-                                {"BIKOU", QString("a") + QChar(1) + "b"}, {"R1_MIN", "1"}, {"R1_MAX", "1"},
-                                {"R2_MIN", "2"}, {"R2_MAX", "9"}, {"R3_MIN", "0"}, {"UKE_NO", "2601-0001"},
-                                {"SEQ", "3"}, {"EMAIL2", "x@example.com"}};
+    QHash<QString, QString> row { { "STATUS", "4" }, { "ANS_DAY", "2000/01/01 00:00" }, { "VER", "0" },
+        { "BIKOU", QString("a") + QChar(1) + "b" }, { "R1_MIN", "1" }, { "R1_MAX", "1" }, { "R2_MIN", "2" },
+        { "R2_MAX", "9" }, { "R3_MIN", "0" }, { "UKE_NO", "2601-0001" }, { "SEQ", "3" },
+        { "EMAIL2", "x@example.com" } };
     const QStringList s = ListRowTexts([&](const QString &c) { return row.value(c); }, true);
     ASSERT_EQ(s.size(), 37);
     EXPECT_EQ(s[ERRow::StatusText], "回答済");
@@ -265,9 +283,10 @@ TEST(MitumoriRecord, PartRecordOfAnAnswer)
     m.ERKanri_Key = QString("K26010001");
     m.CatalogCode = QString("ABCD-1-2");
     m.SiireCD = QString("1101");
-    m.Range[0] = {1, 9, 4200, 2800, 7, {}, {}, QString("備考")};
+    m.Range[0] = { 1, 9, 4200, 2800, 7, {}, {}, QString("備考") };
     const QByteArray pdf("%PDF-1.4 tiny");
-    const TVaskParts p = BuildPartsRecord(m, "/tmp/TMP_x.pdf", pdf, 1520, QDateTime(QDate(2026, 1, 20), QTime(10, 30, 5)));
+    const TVaskParts p
+        = BuildPartsRecord(m, "/tmp/TMP_x.pdf", pdf, 1520, QDateTime(QDate(2026, 1, 20), QTime(10, 30, 5)));
     EXPECT_EQ(p.MirvCode.toString(), "ABCD");
     EXPECT_EQ(p.SinaCD.toString(), "T1-ABCD-09123456");
     EXPECT_EQ(p.ERNO.toString(), "K26010001");

@@ -1,25 +1,25 @@
 // The estimate and order screen over part files in a temporary folder and the local remote
 // database: the order list, the estimate through the web manager and its PDF sheet.
 
-#include "UnitEsteOrder.h"
 #include "QuarnAppContext.h"
 #include "QuarnWork.h"
 #include "SheetPreview.h"
+#include "UnitEsteOrder.h"
 
+#include "../../orders/sheets/PdfTools.h"
 #include "FileMenteTestSupport.h"
 #include "RemoteDbTest.h"
 #include "WorkStatusFixture.h"
-#include "../../orders/sheets/PdfTools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
-#include <QTemporaryDir>
-#include <QTableWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,7 +123,7 @@ TEST_F(EsteOrderTest, AddingTakesCheckedAndSpecialOrderPartsOnlyAndDeleteRemoves
         EXPECT_EQ(grid()->item(r, TfrmEsteOrder::colNo)->text(), QString::number(r + 1));
     }
     codes.sort();
-    EXPECT_EQ(codes, (QStringList{QStringLiteral("ABC-1"), QStringLiteral("T1-9")}));
+    EXPECT_EQ(codes, (QStringList { QStringLiteral("ABC-1"), QStringLiteral("T1-9") }));
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("lbCount"))->text(), QLatin1String("2"));
     EXPECT_TRUE(form->FEdited);
 
@@ -173,13 +173,15 @@ TEST_F(EsteOrderTest, AFailedSheetIsReportedWithItsReasonAndTheEstimateIsKept)
     ASSERT_FALSE(erno.isEmpty());
     ASSERT_EQ(texts().size(), 1);
     EXPECT_TRUE(texts()[0].contains(pdfError)) << texts()[0].toStdString();
-    EXPECT_FALSE(firstValue(QStringLiteral("SELECT ERNO FROM QUARN_CALC_PRICE_TBL WHERE ERNO = '") + erno + u'\'',
-                            QStringLiteral("ERNO")).isEmpty());
+    EXPECT_FALSE(firstValue(
+        QStringLiteral("SELECT ERNO FROM QUARN_CALC_PRICE_TBL WHERE ERNO = '") + erno + u'\'', QStringLiteral("ERNO"))
+                     .isEmpty());
 }
 
 TEST_F(EsteOrderTest, BadRowsAreRefusedBeforeAnythingIsSent)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         int col;
         QString value;
@@ -187,10 +189,10 @@ TEST_F(EsteOrderTest, BadRowsAreRefusedBeforeAnythingIsSent)
     };
     const QString range = QStringLiteral("数量は1～65535の整数で入力してください。");
     const Case cases[] = {
-        {"quantity above the field", TfrmEsteOrder::colSuryo, QStringLiteral("70000"), range},
-        {"blank quantity", TfrmEsteOrder::colSuryo, QString(), range},
-        {"full-width order number", TfrmEsteOrder::colChuNo, QStringLiteral("PO１２"),
-         QStringLiteral("お客様注文番号に全角文字が含まれています。（半角英数・ｶﾅのみ）")},
+        { "quantity above the field", TfrmEsteOrder::colSuryo, QStringLiteral("70000"), range },
+        { "blank quantity", TfrmEsteOrder::colSuryo, QString(), range },
+        { "full-width order number", TfrmEsteOrder::colChuNo, QStringLiteral("PO１２"),
+            QStringLiteral("お客様注文番号に全角文字が含まれています。（半角英数・ｶﾅのみ）") },
     };
     oneEstimableRow();
     for (const Case &c : cases) {
@@ -201,7 +203,7 @@ TEST_F(EsteOrderTest, BadRowsAreRefusedBeforeAnythingIsSent)
         TQuarnMessageDlg::clearShownTexts();
         click("sbtnMitumori");
         EXPECT_TRUE(sent.isEmpty());
-        EXPECT_EQ(texts(), QStringList{c.message});
+        EXPECT_EQ(texts(), QStringList { c.message });
         EXPECT_EQ(grid()->currentColumn(), c.col);
         setCell(0, c.col, {});
     }
@@ -214,7 +216,8 @@ TEST_F(EsteOrderTest, SpecialOrderRowsAreUntickedAndNeverEstimated)
     click("sbtnCheckSel");
     ASSERT_EQ(form->OrderRowCount(), 1);
     click("sbtnMitumori");
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("特注部品（T1-****）の見積書は作成できません。選択を解除しました。")});
+    EXPECT_EQ(
+        texts(), QStringList { QStringLiteral("特注部品（T1-****）の見積書は作成できません。選択を解除しました。") });
     EXPECT_FALSE(form->RowChecked(0));
     EXPECT_TRUE(sent.isEmpty());
 
@@ -222,14 +225,17 @@ TEST_F(EsteOrderTest, SpecialOrderRowsAreUntickedAndNeverEstimated)
     open();
     TQuarnMessageDlg::clearShownTexts();
     click("sbtnMitumori");
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("発注リストが空です。部品を追加してください。")});
+    EXPECT_EQ(texts(), QStringList { QStringLiteral("発注リストが空です。部品を追加してください。") });
 }
 
 TEST(EsteOrderStockLetter, TenFieldDataPathGivesTheFirstPairThatIsSet)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"0,0,0,0,1,1,1,1,1,1", "B"}, {"0,0,0,0,1,1,0,1,1,1", "C"}, {"0,0,0,0,0,0,0,0,1,1", "A"},
-        {"0,0,0,0,0,0,0,0,0,1", ""},  {"1,1,1", ""},
+        { "0,0,0,0,1,1,1,1,1,1", "B" },
+        { "0,0,0,0,1,1,0,1,1,1", "C" },
+        { "0,0,0,0,0,0,0,0,1,1", "A" },
+        { "0,0,0,0,0,0,0,0,0,1", "" },
+        { "1,1,1", "" },
     };
     for (const auto &[path, letter] : cases)
         EXPECT_EQ(TfrmEsteOrder::BestStockLetterOf(QLatin1String(path)), QLatin1String(letter)) << path;
@@ -246,8 +252,9 @@ TEST_F(EsteOrderTest, CartRefusesAnEcMemberAndACancelledQuestionSendsNothing)
     click("sbtnVEVOrder");
     ASSERT_EQ(texts().size(), 3) << texts().join(u'|').toStdString();
     EXPECT_TRUE(texts()[0].contains(QStringLiteral("ZOXのショッピングカートへ投入します。")));
-    EXPECT_EQ(texts().mid(1), (QStringList{QStringLiteral("ECサービスメンバーの方は、ご利用頂けません。"),
-                                           QStringLiteral("ZOXの注文カートへ投入処理でエラーが発生しました")}));
+    EXPECT_EQ(texts().mid(1),
+        (QStringList { QStringLiteral("ECサービスメンバーの方は、ご利用頂けません。"),
+            QStringLiteral("ZOXの注文カートへ投入処理でエラーが発生しました") }));
     TQuarnMessageDlg::clearShownTexts();
     TQuarnMessageDlg::setNextAnswer(cmrCancel);
     EXPECT_EQ(form->ExecuteWebOrder(20), 0);
@@ -280,16 +287,20 @@ TEST_F(EsteOrderTest, GridKeysWrapAroundTheRows)
     open();
     click("sbtnCheckSel");
     ASSERT_EQ(form->OrderRowCount(), 2);
-    struct Case {
+    struct Case
+    {
         int row, col;
         Qt::Key key;
         Qt::KeyboardModifiers mods;
         int toRow, toCol;
     };
     const Case cases[] = {
-        {0, 4, Qt::Key_Return, Qt::NoModifier, 1, 4},    {1, 4, Qt::Key_Return, Qt::NoModifier, 0, 4},
-        {0, 3, Qt::Key_Return, Qt::ShiftModifier, 1, 3}, {1, 5, Qt::Key_Tab, Qt::NoModifier, 0, 3},
-        {0, 5, Qt::Key_Tab, Qt::NoModifier, 1, 3},       {0, 1, Qt::Key_Backtab, Qt::ShiftModifier, 1, 4},
+        { 0, 4, Qt::Key_Return, Qt::NoModifier, 1, 4 },
+        { 1, 4, Qt::Key_Return, Qt::NoModifier, 0, 4 },
+        { 0, 3, Qt::Key_Return, Qt::ShiftModifier, 1, 3 },
+        { 1, 5, Qt::Key_Tab, Qt::NoModifier, 0, 3 },
+        { 0, 5, Qt::Key_Tab, Qt::NoModifier, 1, 3 },
+        { 0, 1, Qt::Key_Backtab, Qt::ShiftModifier, 1, 4 },
     };
     for (const Case &c : cases) {
         grid()->setCurrentCell(c.row, c.col);
@@ -343,7 +354,7 @@ TEST_F(EsteOrderTest, FaxSheetPreviewsTheTickedRowsOfflineAndPrintsWhenPreviewIs
     ASSERT_EQ(previewed.size(), 2) << texts().join(u'|').toStdString();
     EXPECT_EQ(previewed[0], QStringLiteral("FAX発注書"));
     const QString text = pageText(previewed[1], 1);
-    for (const char *t : {"PO-77", "SFJ10-100", "SFJ12-80-M6", "12,345", "株式会社見本機械"})
+    for (const char *t : { "PO-77", "SFJ10-100", "SFJ12-80-M6", "12,345", "株式会社見本機械" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b0\\b")))) << text.toStdString();
     EXPECT_TRUE(texts().isEmpty()) << texts().join(u'|').toStdString();
@@ -369,7 +380,7 @@ TEST_F(EsteOrderTest, FaxSheetRefusesAQuantityBeyondTheFieldAndPrintsNothing)
     click("sbtnFAX");
     SheetPreview::setPreviewer({});
     EXPECT_FALSE(previewed);
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("数量は1～65535の整数で入力してください。")});
+    EXPECT_EQ(texts(), QStringList { QStringLiteral("数量は1～65535の整数で入力してください。") });
     EXPECT_EQ(grid()->currentColumn(), int(TfrmEsteOrder::colSuryo));
 }
 
@@ -388,14 +399,15 @@ TEST(EsteOrderControls, ErrorReportNamesTheOrderScreen)
         form.findChild<QPushButton *>(QStringLiteral("sbtnErrVask"))->click();
     }
     TQuarnAppContext::setInstance(nullptr);
-    EXPECT_EQ(opened, QStringList{QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=ORDER")});
+    EXPECT_EQ(opened,
+        QStringList { QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=ORDER") });
 }
 
 // Every setting next to the sheet buttons says what it does.
 TEST(EsteOrderControls, SettingsCarryCaptionsOrTooltips)
 {
     TfrmEsteOrder form;
-    for (const char *name : {"cbxPrintToku", "cbxPrev"}) {
+    for (const char *name : { "cbxPrintToku", "cbxPrev" }) {
         const auto *box = form.findChild<QCheckBox *>(QLatin1String(name));
         ASSERT_NE(box, nullptr) << name;
         EXPECT_FALSE(box->text().isEmpty()) << name;

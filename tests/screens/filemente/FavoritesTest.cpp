@@ -9,7 +9,7 @@ const QString Man = QStringLiteral("PARTSMAN");
 TEST_F(FileMenteTest, FirstStartOffersQmfPathAndStoresIt)
 {
     open();
-    EXPECT_EQ(form->FavoritePaths(), QStringList{partsDir});
+    EXPECT_EQ(form->FavoritePaths(), QStringList { partsDir });
     EXPECT_EQ(ctx.quarnwIni().readInteger(Man, QStringLiteral("CNT"), 0), 1);
     EXPECT_EQ(ctx.quarnwIni().readString(Man, QStringLiteral("1")), partsDir);
     // The stored file holds the section too.
@@ -25,7 +25,7 @@ TEST_F(FileMenteTest, ChangedListFlagOffersOnlyQmfPathAfterReloads)
     ctx.quarnwIni().writeString(Man, QStringLiteral("2"), partsDir);
     open();
     form->LoadFavorites();
-    EXPECT_EQ(form->FavoritePaths(), QStringList{partsDir});
+    EXPECT_EQ(form->FavoritePaths(), QStringList { partsDir });
 }
 
 TEST_F(FileMenteTest, FavouriteItemsOpenTheirFolderAndAreStored)
@@ -37,7 +37,7 @@ TEST_F(FileMenteTest, FavouriteItemsOpenTheirFolderAndAreStored)
     ctx.quarnwIni().writeString(Man, QStringLiteral("2"), QStringLiteral("  "));
     ctx.quarnwIni().writeString(Man, QStringLiteral("3"), amp);
     open();
-    EXPECT_EQ(form->FavoritePaths(), (QStringList{partsDir, amp}));
+    EXPECT_EQ(form->FavoritePaths(), (QStringList { partsDir, amp }));
     QAction *item = form->FavoriteMenu()->actions().last();
     EXPECT_EQ(item->property("tag").toInt(), 5);
     form->FavoriteClick(item);
@@ -78,21 +78,24 @@ protected:
 TEST_F(FavoritesEditorTest, OpensWithTheMenuInOrder)
 {
     ASSERT_EQ(dlg->RowCount(), 2);
-    EXPECT_EQ(dlg->Row(0), (QStringList{QStringLiteral("○"), partsDir, QStringLiteral("1"), QStringLiteral("0040")}));
-    EXPECT_EQ(dlg->Row(1), (QStringList{QStringLiteral("○"), otherDir, QStringLiteral("0"), QStringLiteral("0050")}));
+    EXPECT_EQ(
+        dlg->Row(0), (QStringList { QStringLiteral("○"), partsDir, QStringLiteral("1"), QStringLiteral("0040") }));
+    EXPECT_EQ(
+        dlg->Row(1), (QStringList { QStringLiteral("○"), otherDir, QStringLiteral("0"), QStringLiteral("0050") }));
     EXPECT_EQ(dlg->findChild<QLabel *>(QStringLiteral("lbCnt"))->text(), QStringLiteral("2件"));
 }
 
 TEST_F(FavoritesEditorTest, AddingRefusesBadFolders)
 {
-    const struct {
+    const struct
+    {
         QString path;
         const char *message;
     } cases[] = {
-        {tempPath(QStringLiteral("nowhere")), "有効なパスではありません"},
-        {QStringLiteral("/"), "ルートドライブは登録できません"},
-        {otherDir.toUpper() == otherDir ? otherDir.toLower() : otherDir.toUpper(), nullptr},
-        {otherDir + u'/', "既に登録済です"},
+        { tempPath(QStringLiteral("nowhere")), "有効なパスではありません" },
+        { QStringLiteral("/"), "ルートドライブは登録できません" },
+        { otherDir.toUpper() == otherDir ? otherDir.toLower() : otherDir.toUpper(), nullptr },
+        { otherDir + u'/', "既に登録済です" },
     };
     for (const auto &c : cases) {
         if (!c.message)
@@ -104,7 +107,7 @@ TEST_F(FavoritesEditorTest, AddingRefusesBadFolders)
     const QString fresh = tempPath(QStringLiteral("fresh"));
     QDir().mkpath(fresh);
     EXPECT_TRUE(dlg->AddFolder(fresh));
-    EXPECT_EQ(dlg->Row(2), (QStringList{QStringLiteral("○"), fresh, QStringLiteral("0"), QStringLiteral("0030")}));
+    EXPECT_EQ(dlg->Row(2), (QStringList { QStringLiteral("○"), fresh, QStringLiteral("0"), QStringLiteral("0030") }));
 }
 
 TEST_F(FavoritesEditorTest, MovingTheSecondUpAndApplyingMakesItTheDefault)
@@ -120,10 +123,10 @@ TEST_F(FavoritesEditorTest, MovingTheSecondUpAndApplyingMakesItTheDefault)
 
     TQuarnMessageDlg::setNextAnswer(cmrYes);
     EXPECT_TRUE(dlg->btnAplyClick());
-    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains(
-        QStringLiteral("2個の保存先フォルダーを登録します\nよろしいですか？")));
+    EXPECT_TRUE(
+        TQuarnMessageDlg::shownTexts().contains(QStringLiteral("2個の保存先フォルダーを登録します\nよろしいですか？")));
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains(QStringLiteral("適用しました")));
-    EXPECT_EQ(form->FavoritePaths(), (QStringList{otherDir, partsDir}));
+    EXPECT_EQ(form->FavoritePaths(), (QStringList { otherDir, partsDir }));
     EXPECT_EQ(ctx.quarnwIni().readString(QStringLiteral("SETTING"), QStringLiteral("QmfPath")), otherDir);
     EXPECT_EQ(ctx.quarnwIni().readString(Man, QStringLiteral("1")), otherDir);
 }
@@ -138,14 +141,14 @@ TEST_F(FavoritesEditorTest, RemovedRowsGoOnApplyAndAnEmptyListIsRefused)
     dlg->btnDeleteClick();
     TQuarnMessageDlg::clearShownTexts();
     EXPECT_FALSE(dlg->btnAplyClick());
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("登録するフォルダーがありません")});
-    EXPECT_EQ(form->FavoritePaths(), (QStringList{partsDir, otherDir}));
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("登録するフォルダーがありません") });
+    EXPECT_EQ(form->FavoritePaths(), (QStringList { partsDir, otherDir }));
 
     dlg->btnDeleteClick(); // restore the second
     TQuarnMessageDlg::setNextAnswer(cmrYes);
     EXPECT_TRUE(dlg->btnAplyClick());
     EXPECT_EQ(dlg->RowCount(), 1);
-    EXPECT_EQ(form->FavoritePaths(), QStringList{otherDir});
+    EXPECT_EQ(form->FavoritePaths(), QStringList { otherDir });
     EXPECT_EQ(ctx.quarnwIni().readInteger(Man, QStringLiteral("CNT"), 0), 1);
 }
 

@@ -9,19 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
-#include <QTreeView>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
 TEST_F(FileMenteTest, ListsOnlyReadablePartFilesAndCountsEveryFileFound)
 {
     writePart(partsDir + QStringLiteral("/b.qmf"), QStringLiteral("BBB-10"), u'0');
-    writePart(partsDir + QStringLiteral("/a.QMF"),
-              QStringLiteral("AAA-20-30"), u'2', QStringLiteral("J8-1"), QStringLiteral("E1"));
+    writePart(partsDir + QStringLiteral("/a.QMF"), QStringLiteral("AAA-20-30"), u'2', QStringLiteral("J8-1"),
+        QStringLiteral("E1"));
     QFile junk(partsDir + QStringLiteral("/junk.qmf"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a part file at all");
@@ -62,7 +62,7 @@ TEST_F(FileMenteTest, FolderHoldingAnInflationBombListsInBoundedMemory)
 {
     writePart(partsDir + QStringLiteral("/a.qmf"), QStringLiteral("AAA-10"));
     writeAll(partsDir + QStringLiteral("/bomb.qmf"), inflationBomb(INT_MAX, QStringLiteral("ZZZ-99")));
-    for (const qint64 limit : {PartFileFormat::DefaultDrawingSizeLimit, qint64(INT_MAX)}) {
+    for (const qint64 limit : { PartFileFormat::DefaultDrawingSizeLimit, qint64(INT_MAX) }) {
         SCOPED_TRACE(limit);
         PartFileFormat::setDrawingSizeLimit(limit);
         const ResourceProbe probe;
@@ -92,8 +92,8 @@ TEST_F(FileMenteTest, EmptyFolderShowsZeroAndSelectAllDoesNothing)
 
 TEST_F(FileMenteTest, KindCaptions)
 {
-    const std::pair<char16_t, const char *> cases[] = {
-        {u'0', "未"}, {u'1', "内"}, {u'3', "内"}, {u'2', "外"}, {u'4', "外"}, {u'5', "？"}, {0, "？"}};
+    const std::pair<char16_t, const char *> cases[] = { { u'0', "未" }, { u'1', "内" }, { u'3', "内" }, { u'2', "外" },
+        { u'4', "外" }, { u'5', "？" }, { 0, "？" } };
     for (const auto &[kind, caption] : cases)
         EXPECT_EQ(PartsRow::KindCaption(kind), QString::fromUtf8(caption)) << int(kind);
 }
@@ -109,7 +109,7 @@ TEST_F(FileMenteTest, PriceTextListsUsedRangesOnly)
     r.Uri = 12345;
     r.Nouki = 3;
     EXPECT_EQ(PartsRow::MakePriceText(f).toStdString(),
-              std::string("■単価及び実働出荷日：表示金額は消費税含まず\r\n[    1～    9個]  単価 12,345 　(実働 3日目出荷)"));
+        std::string("■単価及び実働出荷日：表示金額は消費税含まず\r\n[    1～    9個]  単価 12,345 　(実働 3日目出荷)"));
 }
 
 TEST_F(FileMenteTest, SortingTheSameColumnTwiceReversesAndMovesTheMark)
@@ -139,8 +139,8 @@ TEST_F(FileMenteTest, SortingTheSameColumnTwiceReversesAndMovesTheMark)
 
 TEST_F(FileMenteTest, StoredColumnLayoutIsAppliedAndWrittenBack)
 {
-    ctx.quarnwIni().writeString(QStringLiteral("PartsList"), QStringLiteral("ListViewColInfo1A"),
-                                QStringLiteral("1,80;0,40;2,38"));
+    ctx.quarnwIni().writeString(
+        QStringLiteral("PartsList"), QStringLiteral("ListViewColInfo1A"), QStringLiteral("1,80;0,40;2,38"));
     open();
     QHeaderView *header = list()->header();
     EXPECT_EQ(header->logicalIndex(0), 1);
@@ -171,7 +171,7 @@ TEST_F(FileMenteTest, CheckMarksFollowTheSelection)
     EXPECT_EQ(form->SelectedRows(), QList<int>());
     EXPECT_EQ(second->checkState(0), Qt::Unchecked);
     QTest::keyClick(list(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(form->SelectedRows(), (QList<int>{0, 1}));
+    EXPECT_EQ(form->SelectedRows(), (QList<int> { 0, 1 }));
 }
 
 TEST_F(FileMenteTest, ClickingCheckBoxesAddsRowsToTheSelection)
@@ -189,12 +189,12 @@ TEST_F(FileMenteTest, ClickingCheckBoxesAddsRowsToTheSelection)
     };
     const QPoint box0 = boxOf(0);
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box0);
-    EXPECT_EQ(form->SelectedRows(), QList<int>{0});
+    EXPECT_EQ(form->SelectedRows(), QList<int> { 0 });
     const QPoint box2 = boxOf(2);
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box2);
-    EXPECT_EQ(form->SelectedRows(), (QList<int>{0, 2}));
+    EXPECT_EQ(form->SelectedRows(), (QList<int> { 0, 2 }));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box0);
-    EXPECT_EQ(form->SelectedRows(), QList<int>{2});
+    EXPECT_EQ(form->SelectedRows(), QList<int> { 2 });
 }
 
 TEST_F(FileMenteTest, DefaultFileIsSelectedFirstAndFlowPanelToggles)

@@ -21,24 +21,24 @@ protected:
 
 TEST_F(FileMenteOpsTest, CopyPastesIntoAnotherFolderAndStaysPending)
 {
-    selectRows({0});
+    selectRows({ 0 });
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(paste()->isEnabled());
     form->OpenFolder(otherDir);
     serve(50);
     click("sbtnPaste");
-    EXPECT_EQ(filesIn(otherDir), QStringList{QStringLiteral("1.qmf")});
-    EXPECT_EQ(filesIn(partsDir), (QStringList{QStringLiteral("1.qmf"), QStringLiteral("2.qmf")}));
+    EXPECT_EQ(filesIn(otherDir), QStringList { QStringLiteral("1.qmf") });
+    EXPECT_EQ(filesIn(partsDir), (QStringList { QStringLiteral("1.qmf"), QStringLiteral("2.qmf") }));
     EXPECT_EQ(form->RowCount(), 1);
     // Still pending: a second paste makes a copy beside the first, never over it.
     EXPECT_TRUE(paste()->isEnabled());
     click("sbtnPaste");
-    EXPECT_EQ(filesIn(otherDir), (QStringList{QStringLiteral("1 - コピー.qmf"), QStringLiteral("1.qmf")}));
+    EXPECT_EQ(filesIn(otherDir), (QStringList { QStringLiteral("1 - コピー.qmf"), QStringLiteral("1.qmf") }));
 }
 
 TEST_F(FileMenteOpsTest, CutThenEscapeLeavesTheSources)
 {
-    selectRows({0, 1});
+    selectRows({ 0, 1 });
     QTest::keyClick(list(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(form->FileProcessMode(), tmCut);
     QTest::keyClick(list(), Qt::Key_Escape);
@@ -53,13 +53,13 @@ TEST_F(FileMenteOpsTest, CutThenEscapeLeavesTheSources)
 
 TEST_F(FileMenteOpsTest, CutAndPasteMovesTheFiles)
 {
-    selectRows({1});
+    selectRows({ 1 });
     click("sbtnCut");
     form->OpenFolder(otherDir);
     serve(50);
     click("sbtnPaste");
-    EXPECT_EQ(filesIn(otherDir), QStringList{QStringLiteral("2.qmf")});
-    EXPECT_EQ(filesIn(partsDir), QStringList{QStringLiteral("1.qmf")});
+    EXPECT_EQ(filesIn(otherDir), QStringList { QStringLiteral("2.qmf") });
+    EXPECT_EQ(filesIn(partsDir), QStringList { QStringLiteral("1.qmf") });
     EXPECT_FALSE(paste()->isEnabled());
     EXPECT_TRUE(form->PendingFiles().isEmpty());
 }
@@ -77,14 +77,14 @@ TEST_F(FileMenteOpsTest, MoveNeedsASelectionAndAFolder)
         askedStart = start;
         return answer;
     });
-    selectRows({0, 1});
+    selectRows({ 0, 1 });
     click("sbtnMove"); // cancelled
     EXPECT_EQ(askedTitle, QStringLiteral("移動先のフォルダーを選択してください"));
     EXPECT_EQ(askedStart, partsDir);
     EXPECT_EQ(filesIn(partsDir).size(), 2);
 
     answer = otherDir;
-    selectRows({0, 1});
+    selectRows({ 0, 1 });
     click("sbtnMove");
     EXPECT_EQ(filesIn(otherDir).size(), 2);
     EXPECT_TRUE(filesIn(partsDir).isEmpty());
@@ -99,16 +99,16 @@ TEST_F(FileMenteOpsTest, DeleteAsksAndMovesToTrash)
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(0), QStringLiteral("削除する部品をチェックしてください"));
 
     TQuarnMessageDlg::clearShownTexts();
-    selectRows({0, 1});
+    selectRows({ 0, 1 });
     TQuarnMessageDlg::setNextAnswer(cmrNo);
     click("sbtnDelete");
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(0), QStringLiteral("2個のファイルをゴミ箱に移しますか？"));
     EXPECT_EQ(filesIn(partsDir).size(), 2);
 
-    selectRows({1});
+    selectRows({ 1 });
     TQuarnMessageDlg::setNextAnswer(cmrYes);
     click("sbtnDelete");
-    EXPECT_EQ(filesIn(partsDir), QStringList{QStringLiteral("1.qmf")});
+    EXPECT_EQ(filesIn(partsDir), QStringList { QStringLiteral("1.qmf") });
     EXPECT_EQ(form->RowCount(), 1);
 }
 
@@ -141,7 +141,8 @@ TEST_F(FileMenteOpsTest, FolderCutAndPasteMovesTheWholeFolder)
     form->OpenFolder(otherDir);
     serve(50);
     form->FolderPaste();
-    EXPECT_EQ(filesIn(otherDir + QStringLiteral("/parts")), (QStringList{QStringLiteral("1.qmf"), QStringLiteral("2.qmf")}));
+    EXPECT_EQ(filesIn(otherDir + QStringLiteral("/parts")),
+        (QStringList { QStringLiteral("1.qmf"), QStringLiteral("2.qmf") }));
     EXPECT_FALSE(QFileInfo::exists(partsDir));
     EXPECT_EQ(form->CurrentFolder(), otherDir);
 }

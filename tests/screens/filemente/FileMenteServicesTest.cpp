@@ -53,17 +53,18 @@ TEST_F(FileMenteServicesTest, JobCodeAndLongCodeNote)
     TKeldInterMan::SetWeightRoutine([](const QString &code) { return code == QStringLiteral("CAT") ? 321 : 0; });
     const QString code74(74, u'A');
     const QString code75(75, u'A');
-    const struct {
+    const struct
+    {
         QString code;
         char16_t kind;
         QString shortCode;
         QString sinacd;
         QString ketaOver;
     } cases[] = {
-        {code74, u'1', {}, code74, code74},
-        {code75, u'4', {}, code75, QString::fromUtf8(KeldKetaOverNote)},
-        {QStringLiteral("X-1"), u'2', {}, {}, {}},
-        {QStringLiteral("X-1"), u'3', QStringLiteral("J8-9"), QStringLiteral("J8-9"), {}},
+        { code74, u'1', {}, code74, code74 },
+        { code75, u'4', {}, code75, QString::fromUtf8(KeldKetaOverNote) },
+        { QStringLiteral("X-1"), u'2', {}, {}, {} },
+        { QStringLiteral("X-1"), u'3', QStringLiteral("J8-9"), QStringLiteral("J8-9"), {} },
     };
     for (const auto &c : cases) {
         setPart(c.code, c.kind, c.shortCode);
@@ -82,7 +83,7 @@ TEST_F(FileMenteServicesTest, DrawingQuestionsFollowTheCheckStatus)
     setPart(QStringLiteral("A-1"), u'0');
     form->MakeDrawingOrDxf(nullptr, QStringLiteral("DRAW"));
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
-              QStringList{QStringLiteral("この部品は、現在「未チェック」状態となっています。再設計してください。")});
+        QStringList { QStringLiteral("この部品は、現在「未チェック」状態となっています。再設計してください。") });
     EXPECT_TRUE(jobs.isEmpty());
     EXPECT_TRUE(form->isEnabled());
 
@@ -91,7 +92,8 @@ TEST_F(FileMenteServicesTest, DrawingQuestionsFollowTheCheckStatus)
     setPart(QStringLiteral("T1-5"), u'2');
     TQuarnMessageDlg::setNextAnswer(cmrNo);
     form->MakeDrawingOrDxf(nullptr, QStringLiteral("DXF"));
-    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("この部品は、「特注部品」となっています。")));
+    EXPECT_TRUE(
+        TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("この部品は、「特注部品」となっています。")));
     EXPECT_TRUE(jobs.isEmpty());
 
     // A failing drawing program asks again; declining stops before the viewer.
@@ -100,9 +102,10 @@ TEST_F(FileMenteServicesTest, DrawingQuestionsFollowTheCheckStatus)
     result = 5;
     TQuarnMessageDlg::setNextAnswer(cmrNo);
     form->MakeDrawingOrDxf(nullptr, QStringLiteral("DRAW"));
-    EXPECT_EQ(jobs, QStringList{QStringLiteral("A-1")});
+    EXPECT_EQ(jobs, QStringList { QStringLiteral("A-1") });
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().value(0),
-              QStringLiteral("パラメーターの値に問題があります。\n内容：値が範囲外です\n\n強制的に図面を作成しますか？\n（図面が表示されない場合があります）"));
+        QStringLiteral("パラメーターの値に問題があります。\n内容：値が範囲外です\n\n強制的に図面を作成しますか？\n（図"
+                       "面が表示されない場合があります）"));
     EXPECT_TRUE(form->isEnabled());
 }
 
@@ -124,8 +127,8 @@ TEST_F(FileMenteServicesTest, DxfOfASpecialPartIsSavedWithoutASecondQuestion)
     TQuarnMessageDlg::setNextAnswer(cmrYes); // the outside-the-rules question only
     form->MakeDrawingOrDxf(nullptr, QStringLiteral("DXF"));
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
-    EXPECT_EQ(dxfJobs, QList<bool>{true});
-    EXPECT_EQ(busyWhileDrawing, QList<bool>{true});
+    EXPECT_EQ(dxfJobs, QList<bool> { true });
+    EXPECT_EQ(busyWhileDrawing, QList<bool> { true });
     EXPECT_FALSE(form->FWaiting);
     EXPECT_EQ(proposed, QStringLiteral("B-2.dxf"));
     EXPECT_TRUE(QFileInfo::exists(saved));
@@ -156,17 +159,17 @@ TEST_F(FileMenteServicesTest, StoredDrawingsGoToTheirViewer)
     // Nothing stored: said, nothing opened.
     TQuarnMessageDlg::clearShownTexts();
     EXPECT_FALSE(form->ShowDrawingBytes(QByteArray(), -1, u'3'));
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("この部品には図面が保存されていません。")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("この部品には図面が保存されていません。") });
     EXPECT_TRUE(opened.isEmpty());
 
-    for (char16_t kind : {u'4', u'0'}) {
+    for (char16_t kind : { u'4', u'0' }) {
         TQuarnMessageDlg::clearShownTexts();
         EXPECT_TRUE(form->ShowDrawingBytes("II*\0", 3, kind));
         EXPECT_EQ(program, QStringLiteral("Gravelle"));
         ASSERT_EQ(args.size(), 2);
         EXPECT_TRUE(args.at(0).endsWith(QStringLiteral(".tif")));
         EXPECT_EQ(args.at(1), QStringLiteral("/YOKO"));
-        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("Gravelleの起動に失敗しました")});
+        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("Gravelleの起動に失敗しました") });
     }
 }
 
@@ -197,19 +200,22 @@ TEST_F(FileMenteServicesTest, ErrorReportOnlineAndOffline)
 {
     useWorkStatus(false);
     WorkStatus->QuarnwIni.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
-    const std::pair<int, const char *> kinds[] = {{1, "REDESIGN"}, {2, "MIRVTAN_CALC"}, {3, "ORDER"}};
+    const std::pair<int, const char *> kinds[] = { { 1, "REDESIGN" }, { 2, "MIRVTAN_CALC" }, { 3, "ORDER" } };
     for (const auto &[kind, page] : kinds) {
         opened.clear();
         form->FCOMMAND_Kind = kind;
         form->sbtnErrVaskClick();
-        EXPECT_EQ(opened, QStringList{QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=")
-                                      + QLatin1String(page)});
+        EXPECT_EQ(opened,
+            QStringList { QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=")
+                + QLatin1String(page) });
     }
     opened.clear();
     useWorkStatus(true);
     form->sbtnErrVaskClick();
-    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("インターネットに接続できませんでした")));
-    EXPECT_EQ(opened, QStringList{tempPath(QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"))});
+    EXPECT_TRUE(
+        TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("インターネットに接続できませんでした")));
+    EXPECT_EQ(opened,
+        QStringList { tempPath(QStringLiteral("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf")) });
 }
 
 TEST_F(FileMenteServicesTest, PriceRecordsOfTheSelectedRows)
@@ -220,7 +226,7 @@ TEST_F(FileMenteServicesTest, PriceRecordsOfTheSelectedRows)
     form->show();
     waitListed();
     ASSERT_EQ(form->RowCount(), 2);
-    selectRows({1});
+    selectRows({ 1 });
     const TVaskFILERec records = form->PriceRecordsOfChecked();
     ASSERT_EQ(records.size(), 1);
     const TVaskParts &p = records.first().PartsRec.first();

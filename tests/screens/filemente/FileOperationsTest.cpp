@@ -65,17 +65,22 @@ TEST_F(FileOperationsTest, FolderCopiesAreWholeAndNeverIntoThemselves)
     make(QStringLiteral("a"), QStringLiteral("q.qmf"), "outer");
     QDir(tempPath()).mkpath(QStringLiteral("b/a"));
     QString error;
-    const QString made = FileMenteOps::copyFolderInto(tempPath(QStringLiteral("a")), tempPath(QStringLiteral("b")), &error);
+    const QString made
+        = FileMenteOps::copyFolderInto(tempPath(QStringLiteral("a")), tempPath(QStringLiteral("b")), &error);
     EXPECT_EQ(made, tempPath(QStringLiteral("b/a - コピー")));
     EXPECT_EQ(read(made + QStringLiteral("/sub/p.qmf")), "inner");
     EXPECT_EQ(read(made + QStringLiteral("/q.qmf")), "outer");
-    EXPECT_EQ(QDir(tempPath(QStringLiteral("b"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_EQ(
+        QDir(tempPath(QStringLiteral("b"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        2);
 
-    for (const QString &into : {tempPath(QStringLiteral("a")), tempPath(QStringLiteral("a/sub"))}) {
+    for (const QString &into : { tempPath(QStringLiteral("a")), tempPath(QStringLiteral("a/sub")) }) {
         EXPECT_TRUE(FileMenteOps::copyFolderInto(tempPath(QStringLiteral("a")), into, &error).isEmpty());
         EXPECT_EQ(error, QStringLiteral("同じ場所にはコピーできません"));
     }
-    EXPECT_EQ(QDir(tempPath(QStringLiteral("a"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_EQ(
+        QDir(tempPath(QStringLiteral("a"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        2);
 }
 
 } // namespace

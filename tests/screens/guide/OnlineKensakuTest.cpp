@@ -16,7 +16,11 @@ TEST_F(GuideTest, LocalCatalogueLinksMoveTheGuide)
     EXPECT_EQ(child<QLabel>(online, "lbStatus")->text(), QStringLiteral("　オフライン"));
     EXPECT_TRUE(online->startUrl().endsWith(QStringLiteral("Doc/products/index.html")));
     QuarnWebView *web = online->browser();
-    ASSERT_TRUE(serveUntil([&] { return web->hasView() && !web->isLoading() && web->url().toString().endsWith(QStringLiteral("index.html")); }, 30000));
+    ASSERT_TRUE(serveUntil(
+        [&] {
+            return web->hasView() && !web->isLoading() && web->url().toString().endsWith(QStringLiteral("index.html"));
+        },
+        30000));
 
     QStringList seen;
     QObject::connect(web, &QuarnWebView::navigationStarting, [&](const QUrl &url, bool *) { seen << url.toString(); });
@@ -25,7 +29,8 @@ TEST_F(GuideTest, LocalCatalogueLinksMoveTheGuide)
     EXPECT_TRUE(seen.value(0).contains(QStringLiteral("#QUARN:")));
     // The category has its own local page, which the browser shows instead of the link.
     EXPECT_TRUE(online->startUrl().endsWith(QStringLiteral("Doc/products/matrix/pulley.html")));
-    ASSERT_TRUE(serveUntil([&] { return !web->isLoading() && web->url().toString().endsWith(QStringLiteral("pulley.html")); }, 30000));
+    ASSERT_TRUE(serveUntil(
+        [&] { return !web->isLoading() && web->url().toString().endsWith(QStringLiteral("pulley.html")); }, 30000));
 
     // A page link shows the page and remembers the category.
     web->runScript(QStringLiteral("document.getElementById('page0407').click();"));
@@ -35,7 +40,8 @@ TEST_F(GuideTest, LocalCatalogueLinksMoveTheGuide)
     EXPECT_TRUE(web->url().toString().endsWith(QStringLiteral("pulley.html"))); // the browser stayed
 
     // Online mode: the blinking label and the configured address.
-    ctx.browserIni().writeString(QStringLiteral("URLS"), QStringLiteral("URL_QUARN_KENSAKU"), QStringLiteral("http://127.0.0.1:9/none"));
+    ctx.browserIni().writeString(
+        QStringLiteral("URLS"), QStringLiteral("URL_QUARN_KENSAKU"), QStringLiteral("http://127.0.0.1:9/none"));
     online->isShow = false; // compute only
     online->setBrowserMode(bmOnline);
     EXPECT_EQ(child<QLabel>(online, "lbStatus")->text(), QStringLiteral("　オンライン接続中！！"));

@@ -16,7 +16,8 @@ TEST(WrapCaption, BreaksAfter26AndAgainFor27OrMore)
     EXPECT_EQ(WrapCaption(a26), a26);
     EXPECT_EQ(WrapCaption(a26 + u'い'), a26 + QStringLiteral("<BR>い"));
     const QString sixty = QString(26, u'a') + QString(26, u'b') + QString(8, u'c');
-    EXPECT_EQ(WrapCaption(sixty), QString(26, u'a') + QStringLiteral("<BR>") + QString(26, u'b') + QStringLiteral("<BR>") + QString(8, u'c'));
+    EXPECT_EQ(WrapCaption(sixty),
+        QString(26, u'a') + QStringLiteral("<BR>") + QString(26, u'b') + QStringLiteral("<BR>") + QString(8, u'c'));
     // A remainder of 26 stays in one line.
     EXPECT_EQ(WrapCaption(QString(52, u'x')), QString(26, u'x') + QStringLiteral("<BR>") + QString(26, u'x'));
     // A surrogate pair at 26 is not split.
@@ -29,23 +30,27 @@ TEST(PartsFindTiles, PrefixAndTileTexts)
 {
     EXPECT_EQ(PagePrefix(QStringLiteral("1010100")), QStringLiteral("1010100"));
     EXPECT_EQ(PagePrefix(QStringLiteral("2010000")), QStringLiteral("201"));
-    TCategoryInfo c{5, QStringLiteral("2010000"), QStringLiteral("直シャフト"), QStringLiteral("file:///doc/bunrui/2010000.jpg")};
-    EXPECT_EQ(CategoryTile(c), QStringLiteral(
-        R"(<Z>2010000</Z><P align="center"><A href="5" title="直シャフト"><IMG src="file:///doc/bunrui/2010000.jpg" width="120" height="120"></A></P><BR>)"
-        R"(<P align="center"><A href="5" title="直シャフト">直シャフト</A></P>)"));
+    TCategoryInfo c { 5, QStringLiteral("2010000"), QStringLiteral("直シャフト"),
+        QStringLiteral("file:///doc/bunrui/2010000.jpg") };
+    EXPECT_EQ(CategoryTile(c),
+        QStringLiteral(
+            R"(<Z>2010000</Z><P align="center"><A href="5" title="直シャフト"><IMG src="file:///doc/bunrui/2010000.jpg" width="120" height="120"></A></P><BR>)"
+            R"(<P align="center"><A href="5" title="直シャフト">直シャフト</A></P>)"));
     TPageInfo p;
     p.Page = QStringLiteral("0101");
     p.Caption = QStringLiteral("プレートシリーズ - 平板");
     p.Kind = QStringLiteral("1");
     p.Nouki = QStringLiteral("標準3日目出荷");
     p.ImagePath = QStringLiteral("file:///doc/page/0101.jpg");
-    EXPECT_EQ(PageTile(p, QStringLiteral("/doc/")), QStringLiteral(
-        R"(<Z>プレートシリーズ - 平板</Z><P align="center"><IMG src="file:///doc/img/evt_icon1.jpg">)"
-        R"(<A href="0101" title="プレートシリーズ - 平板"><IMG src="file:///doc/page/0101.jpg" width="120" height="120"></A>)"
-        R"(<IMG src="file:///doc/img/spacer.bmp"></P><P align="center">標準3日目出荷</P><BR>)"
-        R"(<P align="left"><A href="0101" title="プレートシリーズ - 平板">プレートシリーズ - 平板</A></P>)"));
+    EXPECT_EQ(PageTile(p, QStringLiteral("/doc/")),
+        QStringLiteral(
+            R"(<Z>プレートシリーズ - 平板</Z><P align="center"><IMG src="file:///doc/img/evt_icon1.jpg">)"
+            R"(<A href="0101" title="プレートシリーズ - 平板"><IMG src="file:///doc/page/0101.jpg" width="120" height="120"></A>)"
+            R"(<IMG src="file:///doc/img/spacer.bmp"></P><P align="center">標準3日目出荷</P><BR>)"
+            R"(<P align="left"><A href="0101" title="プレートシリーズ - 平板">プレートシリーズ - 平板</A></P>)"));
     p.Kind = QStringLiteral("0");
-    EXPECT_TRUE(PageTile(p, QStringLiteral("/doc/")).contains(QStringLiteral(R"(<P align="center"><IMG src="file:///doc/img/spacer.bmp"><A)")));
+    EXPECT_TRUE(PageTile(p, QStringLiteral("/doc/"))
+                    .contains(QStringLiteral(R"(<P align="center"><IMG src="file:///doc/img/spacer.bmp"><A)")));
 }
 
 class NameSearchTest : public CalcFixture
@@ -58,7 +63,8 @@ TEST_F(NameSearchTest, PagesOfACategoryLeaveHiddenPagesOut)
     QStringList pages;
     for (const TPageInfo &p : CollectPages(rows, QStringLiteral("4020000"), 7, QStringLiteral("/doc/")))
         pages << p.Page + u'|' + p.Caption + u'|' + QString::number(p.Index);
-    EXPECT_EQ(pages, (QStringList{QStringLiteral("0402|軸受ユニット|7"), QStringLiteral("0404|フランジ形軸受ユニット|7")}));
+    EXPECT_EQ(pages,
+        (QStringList { QStringLiteral("0402|軸受ユニット|7"), QStringLiteral("0404|フランジ形軸受ユニット|7") }));
     const QList<TPageInfo> series = CollectPages(rows, QStringLiteral("1010100"), 3, QStringLiteral("/doc/"));
     ASSERT_EQ(series.size(), 2);
     EXPECT_EQ(series[0].Caption, QStringLiteral("プレートシリーズ - 平板・穴付きプレート"));
@@ -74,8 +80,9 @@ TEST_F(NameSearchTest, HiraganaFindsFullAndHalfWidthKatakanaOnceSortedWithoutHid
         found << p.Page + u'|' + p.Caption;
     // 0301 by its page name (full-width katakana) and by product names, once; 0303 by the
     // half-width product names; the hidden page 0405 and its product are left out.
-    EXPECT_EQ(found, (QStringList{QStringLiteral("0301|P301 - スペーサ・カラー"), QStringLiteral("0303|P303 - 段付きスリーブ")}));
-    EXPECT_EQ(r.CategoryCodes, (QStringList{QStringLiteral("3010000")}));
+    EXPECT_EQ(found,
+        (QStringList { QStringLiteral("0301|P301 - スペーサ・カラー"), QStringLiteral("0303|P303 - 段付きスリーブ") }));
+    EXPECT_EQ(r.CategoryCodes, (QStringList { QStringLiteral("3010000") }));
     EXPECT_GT(rowsRead, 20);
     EXPECT_TRUE(r.Error.isEmpty());
 
@@ -88,5 +95,6 @@ TEST_F(NameSearchTest, HiraganaFindsFullAndHalfWidthKatakanaOnceSortedWithoutHid
     EXPECT_EQ(none.Error, QStringLiteral("「ﾊｲﾊﾞﾝ」は見つかりませんでした"));
 
     QFile::remove(quarndb() + QStringLiteral("PARTS_PAGE_TBL.ini"));
-    EXPECT_EQ(FindAtName(QStringLiteral("x"), QStringLiteral("/doc/")).Error, QStringLiteral("PARTS_PAGE_TBL.ini ファイルが見つかりません。"));
+    EXPECT_EQ(FindAtName(QStringLiteral("x"), QStringLiteral("/doc/")).Error,
+        QStringLiteral("PARTS_PAGE_TBL.ini ファイルが見つかりません。"));
 }

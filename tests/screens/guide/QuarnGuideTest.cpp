@@ -1,7 +1,7 @@
 // The navigation guide driven through its controls on the sample catalogue, offscreen.
 
-#include "GuideFixture.h"
 #include "Cp932.h"
+#include "GuideFixture.h"
 #include "PageCells.h"
 #include "QuarnMain.h"
 #include "UnitPartsDisp.h"
@@ -54,7 +54,7 @@ TEST_F(GuideTest, MainWindowSearchButtonOpensTheCategoryTree)
         }
         return int(QDialog::Rejected);
     });
-    auto *main = new TfrmQuarnwMain({QStringLiteral("QuarnW")});
+    auto *main = new TfrmQuarnwMain({ QStringLiteral("QuarnW") });
     main->show();
     main->findChild<QToolButton *>(QStringLiteral("tbtnKensaku"))->click();
     auto *guide = qobject_cast<TfrmQuarnGuide *>(TfrmQuarnWork::Instance(QStringLiteral("TfrmQuarnGuide")));
@@ -66,8 +66,9 @@ TEST_F(GuideTest, MainWindowSearchButtonOpensTheCategoryTree)
     QStringList top;
     for (int i = 0; i < root->childCount(); ++i)
         top << root->child(i)->text(0);
-    EXPECT_EQ(top, (QStringList{QStringLiteral("プレート・板金"), QStringLiteral("シャフト"), QStringLiteral("スペーサ・ブロック"),
-                                QStringLiteral("伝動・回転部品")}));
+    EXPECT_EQ(top,
+        (QStringList { QStringLiteral("プレート・板金"), QStringLiteral("シャフト"),
+            QStringLiteral("スペーサ・ブロック"), QStringLiteral("伝動・回転部品") }));
     EXPECT_TRUE(root->child(0)->isExpanded());
     EXPECT_EQ(guide->guideMes(), QStringLiteral("<A href=\"0\">取扱商品一覧</A>"));
     delete frmQuarnWork;
@@ -90,7 +91,7 @@ TEST_F(GuideTest, CategoryShowsTilesAndAPageTileOpensItsGroups)
     QStringList pages;
     for (const TPageInfo &p : find->pages())
         pages << p.Page;
-    EXPECT_EQ(pages, (QStringList{"0201", "0203", "0202", "0204"}));
+    EXPECT_EQ(pages, (QStringList { "0201", "0203", "0202", "0204" }));
     EXPECT_EQ(guide->guideMes(), QStringLiteral("<A href=\"0\">取扱商品一覧</A> ＞ <A href=\"7\">シャフト</A>"));
     serveFor(100);
     guide->grab().save(artefact(QStringLiteral("guide-category-tiles.png")));
@@ -117,7 +118,8 @@ TEST_F(GuideTest, CategoryShowsTilesAndAPageTileOpensItsGroups)
     EXPECT_TRUE(disp->groupGrid()->cell(0, 0).contains(QStringLiteral(" ● L形ステー")));
     EXPECT_TRUE(disp->groupGrid()->cell(2, 0).contains(QStringLiteral(" ○ コの字ステー")));
     EXPECT_NE(cellOf(disp->matrixGrid(), QStringLiteral("STL-SS400")), QPoint(-1, -1));
-    ASSERT_TRUE(serveUntil([&] { return disp->matrixGrid()->currentIndex() == disp->matrixGrid()->model()->index(1, 1); }));
+    ASSERT_TRUE(
+        serveUntil([&] { return disp->matrixGrid()->currentIndex() == disp->matrixGrid()->model()->index(1, 1); }));
 
     // Another group, then back twice: the previous group, then the category.
     ASSERT_TRUE(clickAnchor(disp->groupGrid(), 2, 0, QStringLiteral("G01063")));
@@ -147,7 +149,8 @@ TEST_F(GuideTest, CodeSearchesOpenTheGroupOfTheCode)
     ASSERT_TRUE(disp->matrixGrid()->selectedCell(&col, &row));
     EXPECT_EQ(PageCells::ParseHidden(disp->matrixGrid()->cell(col, row)).selectedCode(), QStringLiteral("STU-SUS304"));
     EXPECT_EQ(child<QTreeWidget>(guide, "tvBunrui")->currentItem()->text(0), QStringLiteral("L形・T形ブラケット"));
-    EXPECT_TRUE(guide->guideMes().endsWith(QStringLiteral("＞ <A href=\"5\">ブラケット</A> ＞ <A href=\"6\">L形・T形ブラケット</A>")));
+    EXPECT_TRUE(guide->guideMes().endsWith(
+        QStringLiteral("＞ <A href=\"5\">ブラケット</A> ＞ <A href=\"6\">L形・T形ブラケット</A>")));
 
     // Several hits: the list over the edit, and "クリア" empties it again.
     edit->setText(QStringLiteral("SLV-D1*"));
@@ -167,7 +170,7 @@ TEST_F(GuideTest, CodeSearchesOpenTheGroupOfTheCode)
     TQuarnMessageDlg::clearShownTexts();
     edit->setText(QStringLiteral("PLA-SUS316"));
     guide->sbtnFindMirvClick();
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("PLA-SUS316は見つかりませんでした。")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("PLA-SUS316は見つかりませんでした。") });
     auto *page = child<QLineEdit>(guide, "edtPage");
     page->setText(QStringLiteral("303"));
     guide->sbtnFindPageClick();
@@ -177,7 +180,7 @@ TEST_F(GuideTest, CodeSearchesOpenTheGroupOfTheCode)
     guide->sbtnFindPageClick();
     page->setText(QStringLiteral("12"));
     guide->sbtnFindPageClick();
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("12ページは、見つかりませんでした。")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("12ページは、見つかりませんでした。") });
 }
 
 TEST_F(GuideTest, TwelfthCodeOfASharedCellGoesToThePartDesign)
@@ -220,7 +223,7 @@ TEST_F(GuideTest, FavouritesAreSavedAfterEveryChange)
     EXPECT_EQ(fileText(favoritesFile()), QStringLiteral("お気に入り\r\n\t") + entry + QStringLiteral("\r\n"));
     TQuarnMessageDlg::clearShownTexts();
     ASSERT_TRUE(clickAnchor(grid, cell.x(), cell.y(), QStringLiteral("FV:PLA-SS400")));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("PLA-SS400は登録済みです")});
+    EXPECT_EQ(shownTexts(), QStringList { QStringLiteral("PLA-SS400は登録済みです") });
 
     // Folders: new names, a colon and characters outside the code page refused.
     auto *fav = child<QTreeWidget>(guide, "tvFavorite");
@@ -251,11 +254,13 @@ TEST_F(GuideTest, FavouritesAreSavedAfterEveryChange)
     dialog.btnSelClick();
     targets->setCurrentItem(targets->topLevelItem(0)); // its own parent
     dialog.btnSelClick();
-    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("移動先を選択してください"), QStringLiteral("移動先が同じです。他を選択してください")}));
+    EXPECT_EQ(shownTexts(),
+        (QStringList {
+            QStringLiteral("移動先を選択してください"), QStringLiteral("移動先が同じです。他を選択してください") }));
     targets->setCurrentItem(findItem(targets, QStringLiteral("治具部品")));
     dialog.btnSelClick();
     EXPECT_EQ(fileText(favoritesFile()),
-              QStringLiteral("お気に入り\r\n\tNew Folder\r\n\t治具部品\r\n\t\t") + entry + QStringLiteral("\r\n"));
+        QStringLiteral("お気に入り\r\n\tNew Folder\r\n\t治具部品\r\n\t\t") + entry + QStringLiteral("\r\n"));
 
     // A folder cannot go below itself; "全削除" leaves the root, saved at once.
     QTreeWidgetItem *folder = findItem(fav, QStringLiteral("治具部品"));
@@ -368,8 +373,8 @@ TEST_F(GuideTest, EnterMovesThroughTheRowsOfTheMatrix)
     TQuarnHtmlGrid *grid = disp->matrixGrid();
     grid->selectCell(2, 1);
     int col = 0, row = 0;
-    const std::pair<Qt::KeyboardModifiers, int> moves[] = {
-        {Qt::NoModifier, 2}, {Qt::NoModifier, 1}, {Qt::ShiftModifier, 2}, {Qt::ShiftModifier, 1}};
+    const std::pair<Qt::KeyboardModifiers, int> moves[]
+        = { { Qt::NoModifier, 2 }, { Qt::NoModifier, 1 }, { Qt::ShiftModifier, 2 }, { Qt::ShiftModifier, 1 } };
     for (const auto &[modifiers, expected] : moves) {
         QTest::keyClick(grid, Qt::Key_Return, modifiers);
         ASSERT_TRUE(grid->selectedCell(&col, &row));

@@ -19,10 +19,7 @@
 
 namespace {
 
-QString quoted(const QStringList &fields)
-{
-    return "\"" + fields.join("\",\"") + "\"";
-}
+QString quoted(const QStringList &fields) { return "\"" + fields.join("\",\"") + "\""; }
 
 class ImpExpScreenTest : public TempDirTest
 {
@@ -68,10 +65,8 @@ TEST_F(ImpExpScreenTest, ImportCreatesTheMissingFolderAndCountsFiles)
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(Cp932::encode(PartsCsv::headerLine() + "\r\n"
-                          + quoted({ "A-1", "A-1-X", "", "", "", "", "2", "", "", "", "", "", "2026/12/01 10:20:30" })
-                          + "\r\n"
-                          + quoted({ "A-2", "A-2-X", "", "", "", "", "2", "", "", "", "", "", "2026/12/01 10:20:30" })
-                          + "\r\n"));
+        + quoted({ "A-1", "A-1-X", "", "", "", "", "2", "", "", "", "", "", "2026/12/01 10:20:30" }) + "\r\n"
+        + quoted({ "A-2", "A-2-X", "", "", "", "", "2", "", "", "", "", "", "2026/12/01 10:20:30" }) + "\r\n"));
     f.close();
     const QString target = tempPath("made/here");
     child<QLineEdit>("edtCSVFile")->setText(csv);
@@ -137,5 +132,6 @@ TEST_F(ImpExpScreenTest, ErrorReportNamesTheImportExportScreen)
     child<QPushButton>("sbtnErrVask")->click();
     TQuarnAppContext::setInstance(nullptr);
     EXPECT_EQ(opened,
-              QStringList{QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=IMPORT_EXPORT")});
+        QStringList {
+            QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=IMPORT_EXPORT") });
 }

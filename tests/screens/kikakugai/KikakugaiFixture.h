@@ -7,11 +7,11 @@
 #include <RemoteDbTest.h>
 #include <WorkStatusFixture.h>
 
+#include "MitumoriTexts.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "Quarn_FileMan.h"
 #include "UnitCommDataM.h"
-#include "MitumoriTexts.h"
 #include "UnitKikakugaiList.h"
 
 #include <QApplication>
@@ -61,7 +61,7 @@ protected:
         QDir().mkpath(ctx.programFolder);
         ctx.openDocument = [this](const QString &f) { opened << f; };
         ctx.runProgram = [this](const QString &program, const QStringList &args) {
-            started << (QStringList{program} + args);
+            started << (QStringList { program } + args);
             return true;
         };
         TQuarnAppContext::setInstance(&ctx);
@@ -135,7 +135,7 @@ protected:
     }
     static QByteArray blob(const QString &statement, const QString &column)
     {
-        runBatch({statement});
+        runBatch({ statement });
         QByteArray bytes;
         SqlGetValueAsBinary(0, column, bytes);
         return bytes;

@@ -30,7 +30,8 @@ TEST_F(KikakugaiList, CustomerLogsInAndSeesOwnRequestsColouredByStatus)
     EXPECT_EQ(list->edtLoginID->text(), "zox-user");
     EXPECT_EQ(list->edtCST_CD->text(), "10000001");
     // The customer's boxes: 1, 2, 3, 5, 6, 7 (no box stands for 4); 8, 9 and A cleared.
-    EXPECT_EQ(listedRequests(), (QStringList{"2601-0001", "2601-0022", "2601-0023", "2601-0025", "2601-0026", "2601-0027"}));
+    EXPECT_EQ(listedRequests(),
+        (QStringList { "2601-0001", "2601-0022", "2601-0023", "2601-0025", "2601-0026", "2601-0027" }));
     EXPECT_EQ(list->lblResult->text(), "6件が一致しました");
     // Newest request first, and it is selected and ticked.
     EXPECT_EQ(list->RowSubItem(0, ERRow::UkeNo), "2601-0022");
@@ -48,7 +49,7 @@ TEST_F(KikakugaiList, CustomerLogsInAndSeesOwnRequestsColouredByStatus)
     ASSERT_TRUE(select("2601-0022"));
     row = list->lvERList->selectedItems().first();
     EXPECT_EQ(row->text(6), ""); // answer date 2000/01/01: none
-    EXPECT_EQ(row->text(10), "");  // version 0
+    EXPECT_EQ(row->text(10), ""); // version 0
     EXPECT_FALSE(list->sbtnERAns->isEnabled());
     EXPECT_TRUE(list->sbtnCancel->isEnabled());
     ASSERT_TRUE(select("2601-0027"));
@@ -69,14 +70,14 @@ TEST_F(KikakugaiList, AdministratorListsEveryCustomerAndFiltersByCustomer)
     EXPECT_EQ(list->lvERList->selectedItems().first()->text(1), "保存済");
     list->edtTokuCD_USER->setText("100003");
     QTest::mouseClick(list->sbtnKensaku, Qt::LeftButton);
-    EXPECT_EQ(listedRequests(), QStringList{"2601-0031"});
+    EXPECT_EQ(listedRequests(), QStringList { "2601-0031" });
     list->edtTokuCD_USER->clear();
     list->edtKanriKey->setText("K2601000");
     for (QCheckBox *c : list->plTopAdmin->findChildren<QCheckBox *>())
         c->setChecked(false);
     QTest::mouseClick(list->sbtnKensaku, Qt::LeftButton);
     // No box ticked: 1, 2, 6, 7, 8 and 9, here of the keys beginning K2601000.
-    EXPECT_EQ(listedRequests(), (QStringList{"2601-0001", "2601-0026", "2601-0027", "2601-0028"}));
+    EXPECT_EQ(listedRequests(), (QStringList { "2601-0001", "2601-0026", "2601-0027", "2601-0028" }));
 }
 
 TEST_F(KikakugaiList, SearchConditionsAreCheckedAndTheNextSearchWorks)
@@ -85,10 +86,11 @@ TEST_F(KikakugaiList, SearchConditionsAreCheckedAndTheNextSearchWorks)
     list->edtIraidayFrom->clear();
     TQuarnMessageDlg::clearShownTexts();
     QTest::mouseClick(list->sbtnKensaku, Qt::LeftButton);
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{"依頼日の範囲は必ず指定してください。"});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { "依頼日の範囲は必ず指定してください。" });
     list->edtIraidayTo->clear();
     QTest::mouseClick(list->sbtnKensaku, Qt::LeftButton);
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(), "管理キー又は依頼日の指定がありません。少なくどちらかの条件指定が必要です。");
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(),
+        "管理キー又は依頼日の指定がありません。少なくどちらかの条件指定が必要です。");
     list->pmIariday->actions().at(5)->trigger(); // "過去1年"
     EXPECT_EQ(list->edtIraidayFrom->text(), QDate::currentDate().addDays(-365).toString("yyyy/MM/dd"));
     list->pmIariday->actions().last()->trigger(); // "期限無し"
@@ -110,7 +112,7 @@ TEST_F(KikakugaiList, AdministratorCancelsWithAReason)
     EXPECT_EQ(firstValue("SELECT BATFLG FROM QUARN_ER_LIST WHERE UKE_NO = '2601-0022'", "BATFLG"), "0");
     EXPECT_EQ(firstValue("SELECT USER_MEMO FROM QUARN_ER_DETAIL WHERE SEQ = 2", "USER_MEMO"), "仕様変更のため'不要");
     EXPECT_EQ(firstValue("SELECT REVISION FROM QUARN_ER_REV WHERE UKE_NO = '2601-0022' ORDER BY SEQ DESC", "REVISION"),
-              "依頼取消：仕様変更のため'不要");
+        "依頼取消：仕様変更のため'不要");
     ASSERT_FALSE(list->lvERList->selectedItems().isEmpty());
     EXPECT_EQ(list->lvERList->selectedItems().first()->text(1), "取消");
     EXPECT_FALSE(list->sbtnCancel->isEnabled());
@@ -146,7 +148,7 @@ TEST_F(KikakugaiList, AdministratorReplacesTheStoredDrawingWithBothUploads)
     EXPECT_NE(stored, tiff); // the registered part's copy is stored compressed
     EXPECT_EQ(firstValue("SELECT DRAW_KIND FROM QUARN_DRAWH WHERE SEQH = 1", "DRAW_KIND"), "4");
     EXPECT_EQ(firstValue("SELECT REVISION FROM QUARN_ER_REV WHERE UKE_NO = '2601-0026' ORDER BY SEQ DESC", "REVISION"),
-              "図面差し替え実行：見本 太郎");
+        "図面差し替え実行：見本 太郎");
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains("図面差し替えを完了しました"));
     // A registered request whose part has no row: the detail is replaced, then the error.
     ASSERT_TRUE(select("2601-0025"));
@@ -237,6 +239,7 @@ TEST_F(KikakugaiList, ErrorReportOpensTheFormOnlineAndTheCardOffline)
     ctx.OFFLine = true;
     QTest::mouseClick(list->sbtnErrVask, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_TRUE(opened[1].endsWith("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf")) << opened[1].toStdString();
+    EXPECT_TRUE(opened[1].endsWith("pdf/コミュニケーションカード（お問合せ用ＦＡＸフォーム）.pdf"))
+        << opened[1].toStdString();
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().last().startsWith("インターネットに接続できませんでした"));
 }

@@ -25,7 +25,11 @@ namespace {
 class SimulatedClock
 {
 public:
-    explicit SimulatedClock(QList<QPair<QTimer *, std::function<void()>>> timers) : m_timers(std::move(timers)) { sync(); }
+    explicit SimulatedClock(QList<QPair<QTimer *, std::function<void()>>> timers)
+        : m_timers(std::move(timers))
+    {
+        sync();
+    }
 
     qint64 now() const { return m_now; }
 
@@ -77,8 +81,8 @@ qsizetype countContaining(const QList<OstrelServer::Record> &records, const QStr
 }
 
 // As the message box keeps it: with its line break as one LF.
-const QString TimeOutText = QStringLiteral(
-    "処理がタイムアウトしました。\n自動ログインに失敗する場合は、Internet ExplorerでＺＯＸに先にログインしてください。");
+const QString TimeOutText = QStringLiteral("処理がタイムアウトしました。\n自動ログインに失敗する場合は、Internet "
+                                           "ExplorerでＺＯＸに先にログインしてください。");
 
 } // namespace
 
@@ -121,14 +125,16 @@ protected:
         dlg->setAutoLogin(autoLogin);
         dlg->show();
         TfrmZOXLogin *d = dlg.get();
-        clock = std::make_unique<SimulatedClock>(QList<QPair<QTimer *, std::function<void()>>>{
-            {timer(d, "GoTimer"), [d] { d->GoTimerTimer(); }},
-            {timer(d, "Timer1"), [d] { d->Timer1Timer(); }},
-            {timer(d, "Timer2"), [d] { d->Timer2Timer(); }}});
+        clock = std::make_unique<SimulatedClock>(
+            QList<QPair<QTimer *, std::function<void()>>> { { timer(d, "GoTimer"), [d] { d->GoTimerTimer(); } },
+                { timer(d, "Timer1"), [d] { d->Timer1Timer(); } }, { timer(d, "Timer2"), [d] { d->Timer2Timer(); } } });
         d->FormActivate(); // as when the dialog becomes the active window
         return dlg;
     }
-    static QTimer *timer(TfrmZOXLogin *dlg, const char *name) { return dlg->findChild<QTimer *>(QString::fromLatin1(name)); }
+    static QTimer *timer(TfrmZOXLogin *dlg, const char *name)
+    {
+        return dlg->findChild<QTimer *>(QString::fromLatin1(name));
+    }
     static QPushButton *button(TfrmZOXLogin *dlg, const char *name)
     {
         return dlg->findChild<QPushButton *>(QString::fromLatin1(name));
@@ -176,7 +182,7 @@ TEST_F(ZoxLogin, ARefusedAutomaticCheckDoesNotStartItselfAgain)
 
 TEST_F(ZoxLogin, WithoutAutomaticLoginOrWithAnEmptyFieldNothingStartsByItself)
 {
-    for (const auto &[id, autoLogin] : {std::pair{"zox-user", false}, std::pair{"", true}}) {
+    for (const auto &[id, autoLogin] : { std::pair { "zox-user", false }, std::pair { "", true } }) {
         auto dlg = shown(QString::fromLatin1(id), QStringLiteral("zox-pass"), autoLogin);
         clock->runUntil(120000);
         EXPECT_TRUE(dlg->isVisible());
@@ -198,9 +204,9 @@ TEST_F(ZoxLogin, AWrongPasswordIsTriedSilentlyUntilTheTimeOut)
     clock->runUntil(120000);
     EXPECT_LE(countContaining(m_records, QStringLiteral("ZOX_ENCRYPT")), 40);
     EXPECT_EQ(clock->now(), 60000);
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{TimeOutText});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { TimeOutText });
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("お客様ログイン...処理がタイムアウトしました！！"));
-    EXPECT_EQ(pauses, QList<int>{1500});
+    EXPECT_EQ(pauses, QList<int> { 1500 });
     EXPECT_EQ(dlg->MResult(), 0);
     EXPECT_FALSE(dlg->LoginOK());
     EXPECT_FALSE(dlg->isVisible());
@@ -211,7 +217,7 @@ TEST_F(ZoxLogin, ABlankIdIsRefusedAndTheButtonStaysUsable)
 {
     auto dlg = shown(QStringLiteral("   "), QStringLiteral("zox-pass"), false);
     QTest::mouseClick(button(dlg.get(), "btnLogin"), Qt::LeftButton);
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("ログインIDを入力してください")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("ログインIDを入力してください") });
     EXPECT_TRUE(button(dlg.get(), "btnLogin")->isEnabled());
     EXPECT_FALSE(timer(dlg.get(), "Timer1")->isActive());
     EXPECT_FALSE(timer(dlg.get(), "Timer2")->isActive());
@@ -259,11 +265,11 @@ TEST_F(ZoxLogin, CredentialCheckFillsUserInfoWithoutChangingTheUser)
         bool ok;
     };
     const Case cases[] = {
-        {"server function", true, "zox-user", "zox-pass", true},
-        {"masters", false, "zox-user", "zox-pass", true},
-        {"quotes, server function", true, "o'brien", "it's -- ok;", true},
-        {"quotes, masters", false, "o'brien", "it's -- ok;", true},
-        {"wrong password, masters", false, "zox-user", "nope", false},
+        { "server function", true, "zox-user", "zox-pass", true },
+        { "masters", false, "zox-user", "zox-pass", true },
+        { "quotes, server function", true, "o'brien", "it's -- ok;", true },
+        { "quotes, masters", false, "o'brien", "it's -- ok;", true },
+        { "wrong password, masters", false, "zox-user", "nope", false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,7 +301,7 @@ TEST_F(ZoxLogin, ARefusedCredentialCheckIsShownAndTheDialogStaysUsable)
     QTest::mouseClick(button(dlg.get(), "btnLogin"), Qt::LeftButton);
     EXPECT_FALSE(dlg->LoginOK());
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
-              QStringList{QStringLiteral("ユーザー認証に失敗しました。\nログインID、パスワードをお確かめください")});
+        QStringList { QStringLiteral("ユーザー認証に失敗しました。\nログインID、パスワードをお確かめください") });
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(button(dlg.get(), "btnLogin")->isEnabled());
     EXPECT_FALSE(dlg->findChild<QCheckBox *>(QStringLiteral("cbxAutoLogin"))->isChecked());
@@ -311,7 +317,7 @@ TEST_F(ZoxLogin, AFailingServerIsShownWithoutThePassword)
 {
     NewAuthMode = true;
     OstrelServer::failStatementsMatching(QRegularExpression(QStringLiteral("NOLT_AUTH")),
-                                         QStringLiteral("ORA-06550: NOLT_AUTH('zox-user', 'secret-pw') で失敗しました"));
+        QStringLiteral("ORA-06550: NOLT_AUTH('zox-user', 'secret-pw') で失敗しました"));
     auto dlg = shown(QStringLiteral("zox-user"), QStringLiteral("secret-pw"), false);
     dlg->setDoLoginCheck(true);
     QTest::mouseClick(button(dlg.get(), "btnLogin"), Qt::LeftButton);
@@ -330,11 +336,12 @@ TEST_F(ZoxLogin, TheLinksLeadToTheOrderServiceOfTheSettings)
     ws->QuarnwIni.URLZox_Top = QStringLiteral("https://zox.example:8443/zox/user/zoxlogin.do");
     ws->QuarnwIni.URLKeldWeb_Top = QStringLiteral("https://web.example/ornix/HP.htm");
     TfrmZOXLogin dlg;
-    for (const char *name : {"LMDSimpleLabel1", "LMDSimpleLabel2"})
+    for (const char *name : { "LMDSimpleLabel1", "LMDSimpleLabel2" })
         emit dlg.findChild<QLabel *>(QString::fromLatin1(name))->linkActivated(QString());
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("https://zox.example:8443/zox/login/regist/index.jsp"),
-                                   QStringLiteral("https://zox.example:8443/zox/common/EC002SingleLoginCmd.do?lang=ja&OK_URL="
-                                                  "https://web.example/ornix/HP.htm")}));
+    EXPECT_EQ(opened,
+        (QStringList { QStringLiteral("https://zox.example:8443/zox/login/regist/index.jsp"),
+            QStringLiteral("https://zox.example:8443/zox/common/EC002SingleLoginCmd.do?lang=ja&OK_URL="
+                           "https://web.example/ornix/HP.htm") }));
 
     // Without the order service's address there is nowhere to go.
     ws->QuarnwIni.URLZox_Top.clear();

@@ -57,11 +57,13 @@ TEST_F(MirvCalcExpTest, PartsListExportWritesEveryRowInCodePage932WhenNothingIsC
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = Cp932::decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("\"Korvel商品名\",\"Korvel発注型式\",\"お客様図番\",\"お客様部品名称\",\"更新日時\""));
+    EXPECT_EQ(
+        lines[0], QStringLiteral("\"Korvel商品名\",\"Korvel発注型式\",\"お客様図番\",\"お客様部品名称\",\"更新日時\""));
     const QString first = lines.mid(1).filter(QStringLiteral("ABC")).value(0);
     const int row = rowOf(QStringLiteral("ABC-\"1\"-ｶﾅ"));
-    EXPECT_EQ(first, QStringLiteral("\"%1\",\"ABC-\"\"1\"\"-ｶﾅ\",\"%2\",\"%3\",\"%4\"")
-                         .arg(form->SubItem(row, 3), form->SubItem(row, 4), form->SubItem(row, 5), form->SubItem(row, 8)));
+    EXPECT_EQ(first,
+        QStringLiteral("\"%1\",\"ABC-\"\"1\"\"-ｶﾅ\",\"%2\",\"%3\",\"%4\"")
+            .arg(form->SubItem(row, 3), form->SubItem(row, 4), form->SubItem(row, 5), form->SubItem(row, 8)));
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(), QStringLiteral("2件を出力しました。"));
 }
 
@@ -77,10 +79,8 @@ TEST_F(MirvCalcExpTest, SelectingARowFillsThePanelAndSetsTheButtonsByKind)
         const char *code;
         bool preview, issue, reset, sheet;
     };
-    const Case cases[] = {{"IN-1", true, true, false, true},
-                          {"J8-00001", true, false, true, true},
-                          {"OUT-1", true, false, false, false},
-                          {"NONE-1", false, false, false, false}};
+    const Case cases[] = { { "IN-1", true, true, false, true }, { "J8-00001", true, false, true, true },
+        { "OUT-1", true, false, false, false }, { "NONE-1", false, false, false, false } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         const int row = rowOf(QString::fromUtf8(c.code));
@@ -93,7 +93,8 @@ TEST_F(MirvCalcExpTest, SelectingARowFillsThePanelAndSetsTheButtonsByKind)
         EXPECT_EQ(control<QPushButton>("sbtnKakakuPrev")->isEnabled(), c.sheet);
     }
     selectShown(rowOf(QStringLiteral("IN-1")));
-    EXPECT_EQ(control<QPlainTextEdit>("memStok")->toPlainText(), QStringLiteral("(「一括価格算出」をすると表示されます)"));
+    EXPECT_EQ(
+        control<QPlainTextEdit>("memStok")->toPlainText(), QStringLiteral("(「一括価格算出」をすると表示されます)"));
 }
 
 TEST_F(MirvCalcExpTest, BatchShortCodeChecksOnlyInRangeRowsWithoutAShortCodeAndStopsOffline)
@@ -104,7 +105,7 @@ TEST_F(MirvCalcExpTest, BatchShortCodeChecksOnlyInRangeRowsWithoutAShortCodeAndS
     useWorkStatus(true);
     openMirv();
     click("sbtnMirvTan");
-    EXPECT_EQ(form->SelectedRows(), QList<int>{rowOf(QStringLiteral("IN-1"))});
+    EXPECT_EQ(form->SelectedRows(), QList<int> { rowOf(QStringLiteral("IN-1")) });
     const QStringList shown = TQuarnMessageDlg::shownTexts();
     ASSERT_EQ(shown.size(), 2) << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("選択チェックした部品のMirv短コードの発行を行います。")));
@@ -122,14 +123,16 @@ TEST_F(MirvCalcExpTest, WithdrawingAShortCodeWorksUpTo74CharactersOfDesignCode)
     selectShown(rowOf(QStringLiteral("J8-00002")));
     click("sbtnResetMirvTan");
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(),
-              QStringLiteral("J8-00002\nMirv短コードを発行前に戻すことが出来るのは、発行前の発注型式の桁数が７４桁以内の場合だけです"));
+        QStringLiteral(
+            "J8-00002\nMirv短コードを発行前に戻すことが出来るのは、発行前の発注型式の桁数が７４桁以内の場合だけです"));
     TVaskFILE f;
     ASSERT_TRUE(form->ReadPartFile(f, partsDir + QStringLiteral("/long.qmf")));
     EXPECT_EQ(f.PartsRec.first().MirvTanCode.toString(), QStringLiteral("J8-00002"));
 
     selectShown(rowOf(QStringLiteral("J8-00001")));
     click("sbtnResetMirvTan");
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(), QStringLiteral("J8-00001\nを発行前のコードに戻します。よろしいですか？"));
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(),
+        QStringLiteral("J8-00001\nを発行前のコードに戻します。よろしいですか？"));
     ASSERT_TRUE(form->ReadPartFile(f, partsDir + QStringLiteral("/ok.qmf")));
     EXPECT_TRUE(f.PartsRec.first().MirvTanCode.toString().isEmpty());
     EXPECT_EQ(f.PartsRec.first().NBK_Flg, u'0');

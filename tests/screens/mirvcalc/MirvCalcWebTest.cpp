@@ -116,7 +116,6 @@ TEST_F(MirvCalcWebTest, IssuingTheShortCodeOfTheShownPartWritesItIntoTheFileAndT
     EXPECT_TRUE(form->findChild<QPushButton *>(QStringLiteral("sbtnResetMirvTan"))->isEnabled());
 }
 
-
 TEST_F(MirvCalcWebTest, PriceSheetButtonOfASpecialOrderPartPreviewsItsEstimateSheet)
 {
     const QString path = partsDir + QStringLiteral("/t1.qmf");
@@ -145,7 +144,7 @@ TEST_F(MirvCalcWebTest, PriceSheetButtonOfASpecialOrderPartPreviewsItsEstimateSh
     ASSERT_EQ(viewed.size(), 2) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
     EXPECT_EQ(viewed[0], QLatin1String("T1-SFJ16-26000002"));
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), viewed[1], QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), viewed[1], QStringLiteral("-") });
     text.waitForFinished(30000);
     const QString out = QString::fromUtf8(text.readAllStandardOutput()).replace(QChar(0x301C), QChar(0xFF5E));
     EXPECT_TRUE(out.contains(QStringLiteral("Korvel発注型式：T1-SFJ16-26000002"))) << out.toStdString();

@@ -111,7 +111,7 @@ protected:
     // Shows the screen and waits for its login to be answered.
     void openLoggedIn()
     {
-        answerLogins({QStringLiteral("zox-user")}, {QStringLiteral("zox-pass")});
+        answerLogins({ QStringLiteral("zox-user") }, { QStringLiteral("zox-pass") });
         open();
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired() && edit("edtTokucd")->text().isEmpty())
@@ -138,18 +138,19 @@ TEST_F(OrderedGetScreenTest, AfterTheLoginTheLastMonthsOrdersAreListedExportedAn
     EXPECT_EQ(edit("edtShamei")->text(), QStringLiteral("株式会社見本機械"));
     EXPECT_EQ(edit("edtMisdayFrom")->text(), QStringLiteral("2025/12/21"));
     EXPECT_EQ(edit("edtMisdayTo")->text(), QStringLiteral("2026/01/20"));
-    for (const char *b : {"sbtnExport", "sbtnImport", "sbtnSelAll", "sbtnPewview"})
+    for (const char *b : { "sbtnExport", "sbtnImport", "sbtnSelAll", "sbtnPewview" })
         EXPECT_FALSE(form->findChild<QPushButton *>(QLatin1String(b))->isEnabled()) << b;
 
     click("sbtnKensaku");
     ASSERT_EQ(list()->topLevelItemCount(), 13) << texts().join(u'|').toStdString();
     EXPECT_EQ(result(), QStringLiteral("13件が一致しました"));
     const QTreeWidgetItem *first = list()->topLevelItem(0);
-    const QStringList firstRow{first->text(1), first->text(2), first->text(3), first->text(4),
-                               first->text(5), first->text(6), first->text(7), first->text(8)};
-    EXPECT_EQ(firstRow, (QStringList{QStringLiteral("受注"), QStringLiteral("規格品"), QStringLiteral("PO-2001"),
-                                      QStringLiteral("SFS-S45C-D20-L200"), QStringLiteral("SFS-S45C-D20-L200"), QStringLiteral("5"),
-                                      QStringLiteral("2026/01/18"), QStringLiteral("2026/01/23")}));
+    const QStringList firstRow { first->text(1), first->text(2), first->text(3), first->text(4), first->text(5),
+        first->text(6), first->text(7), first->text(8) };
+    EXPECT_EQ(firstRow,
+        (QStringList { QStringLiteral("受注"), QStringLiteral("規格品"), QStringLiteral("PO-2001"),
+            QStringLiteral("SFS-S45C-D20-L200"), QStringLiteral("SFS-S45C-D20-L200"), QStringLiteral("5"),
+            QStringLiteral("2026/01/18"), QStringLiteral("2026/01/23") }));
     EXPECT_EQ(first->checkState(0), Qt::Unchecked);
 
     // Nothing ticked: the export ticks every row first.
@@ -163,9 +164,11 @@ TEST_F(OrderedGetScreenTest, AfterTheLoginTheLastMonthsOrdersAreListedExportedAn
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = Cp932::decode(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 14);
-    EXPECT_EQ(lines[0], QStringLiteral("\"状況\",\"種別\",\"お客様注文番号\",\"発注型式\",\"内部コード\",\"数量\",\"注文日\",\"出荷日\""));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "\"受注\",\"規格品\",\"PO-\"\"A\"\"-7\",\"PLA-SS400-T6-A50-B40\",\"PLA-SS400-T6-A50-B40\",\"12\",\"2026/01/16\",\"2026/01/21\"")));
+    EXPECT_EQ(lines[0],
+        QStringLiteral(
+            "\"状況\",\"種別\",\"お客様注文番号\",\"発注型式\",\"内部コード\",\"数量\",\"注文日\",\"出荷日\""));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\"受注\",\"規格品\",\"PO-\"\"A\"\"-7\",\"PLA-SS400-T6-A50-B40\",\"PLA-"
+                                              "SS400-T6-A50-B40\",\"12\",\"2026/01/16\",\"2026/01/21\"")));
 
     // Two rows ticked: a part file each, read back through the part-file classes.
     TQuarnMessageDlg::clearShownTexts();
@@ -173,9 +176,11 @@ TEST_F(OrderedGetScreenTest, AfterTheLoginTheLastMonthsOrdersAreListedExportedAn
     list()->topLevelItem(1)->setCheckState(0, Qt::Checked);
     list()->topLevelItem(2)->setCheckState(0, Qt::Checked);
     click("sbtnImport");
-    EXPECT_EQ(texts().value(0), QStringLiteral("チェックした検索結果を元にQuarn部品データを生成して保存します。\n部品保存先：")
-                                    + status->QuarnwIni.QmfPath);
-    EXPECT_EQ(texts().value(1), QStringLiteral("2件の部品データを保存しました。\n部品保存先：") + status->QuarnwIni.QmfPath);
+    EXPECT_EQ(texts().value(0),
+        QStringLiteral("チェックした検索結果を元にQuarn部品データを生成して保存します。\n部品保存先：")
+            + status->QuarnwIni.QmfPath);
+    EXPECT_EQ(
+        texts().value(1), QStringLiteral("2件の部品データを保存しました。\n部品保存先：") + status->QuarnwIni.QmfPath);
     TQuarnQMF qmf;
     ASSERT_TRUE(qmf.SetFilePath(status->QuarnwIni.QmfPath + QStringLiteral("/IMPORT_J8-SFJ-26000001.qmf")));
     TVaskFILE file;
@@ -195,15 +200,17 @@ TEST_F(OrderedGetScreenTest, AfterTheLoginTheLastMonthsOrdersAreListedExportedAn
 
 TEST_F(OrderedGetScreenTest, ARefusedOrCancelledLoginSearchesNothing)
 {
-    answerLogins({QStringLiteral("zox-user"), QString()}, {QStringLiteral("wrong")});
+    answerLogins({ QStringLiteral("zox-user"), QString() }, { QStringLiteral("wrong") });
     open();
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired() && texts().isEmpty())
         QTest::qWait(20);
     EXPECT_EQ(loginsShown, 1);
     EXPECT_TRUE(edit("edtTokucd")->text().isEmpty());
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("認証に失敗しました。\n注文実績確認は、「ＺＯＸ利用登録メンバー」のみご利用可能です。\n"
-                                                  "ログインID又はパスワードをお確かめください")});
+    EXPECT_EQ(texts(),
+        QStringList {
+            QStringLiteral("認証に失敗しました。\n注文実績確認は、「ＺＯＸ利用登録メンバー」のみご利用可能です。\n"
+                           "ログインID又はパスワードをお確かめください") });
 
     // The search asks for the login again; cancelled, nothing is searched and nothing said.
     click("sbtnKensaku");
@@ -220,10 +227,12 @@ TEST_F(OrderedGetScreenTest, ConditionsAreCheckedBeforeAnything)
     edit("edtMisdayFrom")->clear();
     edit("edtMisdayTo")->clear();
     click("sbtnKensaku");
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("条件が何も設定されていません。少なくとも一つの条件指定が必要です。")});
+    EXPECT_EQ(
+        texts(), QStringList { QStringLiteral("条件が何も設定されていません。少なくとも一つの条件指定が必要です。") });
     edit("edtShukkaFrom")->setText(QStringLiteral("2026/01/01"));
     click("sbtnKensaku");
-    EXPECT_EQ(texts().value(1), QStringLiteral("注文日の（？？～？？）又は、出荷日の（？？～？？）\nいずれかの指定が必要です。"));
+    EXPECT_EQ(texts().value(1),
+        QStringLiteral("注文日の（？？～？？）又は、出荷日の（？？～？？）\nいずれかの指定が必要です。"));
     EXPECT_EQ(list()->topLevelItemCount(), 0);
 }
 
@@ -243,7 +252,8 @@ TEST_F(OrderedGetScreenTest, OnlyAnAdministratorWithTheInstallationsPasswordUnlo
     EXPECT_TRUE(toku->isReadOnly());
 
     host->machineWriter.writeString(QuarnRegKey, QStringLiteral("Admin_Level"), AdminLevelValue);
-    host->machineWriter.writeString(QuarnRegKey, QStringLiteral("OrderedGet_AdminPW"), QStringLiteral("install-secret"));
+    host->machineWriter.writeString(
+        QuarnRegKey, QStringLiteral("OrderedGet_AdminPW"), QStringLiteral("install-secret"));
     status->ReadReg();
     ASSERT_TRUE(status->isAdmin());
     answer = DefaultOrderedGetAdminPW; // the shipped default no longer opens this installation
@@ -282,7 +292,7 @@ TEST_F(OrderedGetScreenTest, TheTabIsBusyWhileTheListFillsAndWhileADrawingIsMade
     });
     list()->setCurrentItem(list()->topLevelItem(1));
     click("sbtnPewview");
-    EXPECT_EQ(drawn, (QStringList{QStringLiteral("J8-SFJ-26000001"), QStringLiteral("SFJ10-100-M5-KC5")}));
+    EXPECT_EQ(drawn, (QStringList { QStringLiteral("J8-SFJ-26000001"), QStringLiteral("SFJ10-100-M5-KC5") }));
     EXPECT_TRUE(busyWhileDrawing);
     EXPECT_FALSE(form->FWaiting);
 }

@@ -5,11 +5,11 @@
 
 #include "UnitOrnixWeb.h"
 
-#include "Quarn_FileMan.h"
-#include "Quarn_Setting.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWebEngine.h"
 #include "QuarnWebView.h"
+#include "Quarn_FileMan.h"
+#include "Quarn_Setting.h"
 #include "RemoteDbTest.h"
 #include "TestHttpsServer.h"
 #include "WorkStatusFixture.h"
@@ -127,13 +127,15 @@ TEST_F(OrnixWebWindowTest, AForeignHostIsCancelledAndThePageStays)
     ASSERT_TRUE(openLogin());
     EXPECT_EQ(window->Status(), 1);
     const QString login = window->NowURL();
-    EXPECT_TRUE(login.endsWith(QStringLiteral("/ornix/quarn-login.php?PAGEID=27&ORDER=SFJ10-100"))) << login.toStdString();
+    EXPECT_TRUE(login.endsWith(QStringLiteral("/ornix/quarn-login.php?PAGEID=27&ORDER=SFJ10-100")))
+        << login.toStdString();
     // A second open while designing is refused.
     EXPECT_EQ(window->OpenOrnix(), 0);
     EXPECT_TRUE(shownContains(QStringLiteral("設計中です。新規に開く場合は、先に閉じてください")));
 
     window->browser()->runScript(QStringLiteral("document.getElementById('foreign').click();"));
-    ASSERT_TRUE(waitFor([] { return shownContains(QStringLiteral("アプリ版Quarnからは、このWebサイトへは遷移できません")); }));
+    ASSERT_TRUE(
+        waitFor([] { return shownContains(QStringLiteral("アプリ版Quarnからは、このWebサイトへは遷移できません")); }));
     EXPECT_TRUE(shownContains(QStringLiteral("https://foreign.example/")));
     EXPECT_EQ(window->NowURL(), login);
     EXPECT_EQ(window->browser()->url().host(), QLatin1String("localhost"));
@@ -146,8 +148,8 @@ TEST_F(OrnixWebWindowTest, AForeignHostIsCancelledAndThePageStays)
     EXPECT_EQ(window->NowURL(), login);
 
     // A frame of another site is cancelled too.
-    window->browser()->runScript(QStringLiteral(
-        "var f = document.createElement('iframe'); f.src = 'https://foreign.example/frame'; document.body.appendChild(f);"));
+    window->browser()->runScript(QStringLiteral("var f = document.createElement('iframe'); f.src = "
+                                                "'https://foreign.example/frame'; document.body.appendChild(f);"));
     ASSERT_TRUE(waitFor([] { return shownContains(QStringLiteral("https://foreign.example/frame")); }));
     EXPECT_TRUE(shownContains(QStringLiteral("メーカーのWebサイト以外へは遷移できません。")));
     EXPECT_EQ(window->NowURL(), login);
@@ -178,7 +180,7 @@ TEST_F(OrnixWebWindowTest, TheSavedPageDownloadsThePartRefreshesTheOwnerAndClose
     QFile old(qmfPath + QStringLiteral("/W9-000101.qmf"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
-    const QStringList files = QDir(qmfPath).entryList({QStringLiteral("*_W9-000101.qmf")}, QDir::Files);
+    const QStringList files = QDir(qmfPath).entryList({ QStringLiteral("*_W9-000101.qmf") }, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     TQuarnQMF qmf;
     TVaskFILE read;

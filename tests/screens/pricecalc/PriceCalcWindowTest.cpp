@@ -93,7 +93,8 @@ TEST_F(PriceCalcWindowTest, TheSinglePriceMenuListsEveryMaterialOfTheDesignedCod
     window->show();
     window->doShow();
     TfrmVask *w = window.get();
-    ASSERT_TRUE(VaskTest::waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
+    ASSERT_TRUE(
+        VaskTest::waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
     VaskTest::serve(800);
     ASSERT_NO_FATAL_FAILURE(VaskTest::design(w));
     TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
@@ -118,8 +119,8 @@ TEST_F(PriceCalcWindowTest, TheSinglePriceMenuListsEveryMaterialOfTheDesignedCod
         EXPECT_TRUE(lines[i + 2].startsWith(materials[i].leftJustified(8, u' '))) << lines[i + 2].toStdString();
         EXPECT_TRUE(lines[i + 2].contains(QStringLiteral("円  実"))) << lines[i + 2].toStdString();
     }
-    EXPECT_TRUE(caption.startsWith(QStringLiteral("価格計算結果（規格未チェック）：全%1件（OK=%1件　NG=0件） 処理時間＝")
-                                       .arg(materials.size())))
+    EXPECT_TRUE(caption.startsWith(
+        QStringLiteral("価格計算結果（規格未チェック）：全%1件（OK=%1件　NG=0件） 処理時間＝").arg(materials.size())))
         << caption.toStdString();
 }
 
@@ -138,7 +139,7 @@ TEST_F(PriceCalcWindowTest, FullTextsCopyPrintAndTheWindowPlaceInTheSettings)
         pc->resize(700, 300);
     });
     ShowPriceCalc(nullptr, QStringLiteral("SFS-S45C-D20-L200"), QStringLiteral("SFS-S45C-D20-L200"),
-                  QStringList{QStringLiteral("S45C"), QStringLiteral("SUS304")}, false);
+        QStringList { QStringLiteral("S45C"), QStringLiteral("SUS304") }, false);
     EXPECT_EQ(caption, QStringLiteral("価格計算結果（規格未チェック）：全2件（OK=2件　NG=0件） 処理時間＝2.500秒"));
     EXPECT_FALSE(stopEnabled);
     const QString copied = QGuiApplication::clipboard()->text();

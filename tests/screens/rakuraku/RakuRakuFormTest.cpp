@@ -82,21 +82,25 @@ protected:
 
 TEST_F(RakuRakuFormTest, BatchOfSampleCodesGivesTheExpectedRows)
 {
-    paste({QStringLiteral("PLA-SS400-T10-A100-B50"), QStringLiteral("PLA-SS400-T10-A1200-B50"), QStringLiteral("PLX-SS400"),
-           QStringLiteral("PLA-SS41-T10"), QStringLiteral("-SS400"), QStringLiteral("J8-PLA-26000001")});
+    paste({ QStringLiteral("PLA-SS400-T10-A100-B50"), QStringLiteral("PLA-SS400-T10-A1200-B50"),
+        QStringLiteral("PLX-SS400"), QStringLiteral("PLA-SS41-T10"), QStringLiteral("-SS400"),
+        QStringLiteral("J8-PLA-26000001") });
     ASSERT_EQ(list()->topLevelItemCount(), 6);
     EXPECT_EQ(at<QLabel>("lbTotal")->text(), QLatin1String("6"));
     EXPECT_TRUE(at<QPushButton>("btnStartCheck")->isEnabled());
 
     at<QPushButton>("btnStartCheck")->click();
-    EXPECT_EQ(row(0), (QStringList{"1", "○", "PLA-SS400-T10-A100-B50", "平板プレート", "101", "規格内です(Code=0)"}));
-    EXPECT_EQ(row(1), (QStringList{"2", "×", "PLA-SS400-T10-A1200-B50", "平板プレート", "101",
-                                   "A1200はカタログ範囲（10～1000）外です(Code=22)"}));
-    EXPECT_EQ(row(2), (QStringList{"3", "×", "PLX-SS400", "", "", "ご指定の形状 PLX は、ご利用できません。"}));
-    EXPECT_EQ(row(3), (QStringList{"4", "×", "PLA-SS41-T10", "", "",
-                                   "ご指定の商品 PLA-SS41 の指定材質は廃止となっております。詳しくは" + RakuSupportName
-                                       + "までお問い合わせ下さい。"}));
-    EXPECT_EQ(row(4), (QStringList{"5", "×", "-SS400", "", "", "ご指定の形状  は、ご利用できません。"}));
+    EXPECT_EQ(
+        row(0), (QStringList { "1", "○", "PLA-SS400-T10-A100-B50", "平板プレート", "101", "規格内です(Code=0)" }));
+    EXPECT_EQ(row(1),
+        (QStringList { "2", "×", "PLA-SS400-T10-A1200-B50", "平板プレート", "101",
+            "A1200はカタログ範囲（10～1000）外です(Code=22)" }));
+    EXPECT_EQ(row(2), (QStringList { "3", "×", "PLX-SS400", "", "", "ご指定の形状 PLX は、ご利用できません。" }));
+    EXPECT_EQ(row(3),
+        (QStringList { "4", "×", "PLA-SS41-T10", "", "",
+            "ご指定の商品 PLA-SS41 の指定材質は廃止となっております。詳しくは" + RakuSupportName
+                + "までお問い合わせ下さい。" }));
+    EXPECT_EQ(row(4), (QStringList { "5", "×", "-SS400", "", "", "ご指定の形状  は、ご利用できません。" }));
     // A design code in the list is checked as typed, without looking up its catalogue code.
     EXPECT_EQ(row(5).value(1), QStringLiteral("×"));
     EXPECT_EQ(row(5).value(5), QStringLiteral("ご指定の形状 J8 は、ご利用できません。"));
@@ -130,8 +134,8 @@ TEST_F(RakuRakuFormTest, BatchOfSampleCodesGivesTheExpectedRows)
 
 TEST_F(RakuRakuFormTest, TheTabIsBusyForTheWholeRunAndEscStopsIt)
 {
-    paste({QStringLiteral("PLA-SS400-T10-A100-B50"), QStringLiteral("PLH-SS400-T10-A100-B50-D10"),
-           QStringLiteral("PLA-SS400-T10-A200-B50")});
+    paste({ QStringLiteral("PLA-SS400-T10-A100-B50"), QStringLiteral("PLH-SS400-T10-A100-B50-D10"),
+        QStringLiteral("PLA-SS400-T10-A200-B50") });
     bool busyDuringRun = false, closedDuringRun = true;
     // Runs while the batch serves events after its first code.
     QTimer::singleShot(0, form.get(), [&] {
@@ -155,10 +159,11 @@ TEST_F(RakuRakuFormTest, TheTabIsBusyForTheWholeRunAndEscStopsIt)
 
 TEST_F(RakuRakuFormTest, NoCheckedRowAsksToCheckOne)
 {
-    paste({QStringLiteral("PLA-SS400-T10-A100-B50")});
+    paste({ QStringLiteral("PLA-SS400-T10-A100-B50") });
     at<QPushButton>("btnSelAll")->click();
     at<QPushButton>("btnStartCheck")->click();
-    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains(QStringLiteral("チェックする対象レコードを選択チェックしてください")));
+    EXPECT_TRUE(
+        TQuarnMessageDlg::shownTexts().contains(QStringLiteral("チェックする対象レコードを選択チェックしてください")));
     EXPECT_EQ(row(0).value(1), QString());
     EXPECT_TRUE(at<QPushButton>("btnStartCheck")->isEnabled());
 }
@@ -177,7 +182,7 @@ TEST_F(RakuRakuFormTest, AFileOf1200LinesLoads999RowsWithTheWarning)
     form->findChild<QWidget *>(QStringLiteral("sedtNo"))->setProperty("value", 2);
     form->ReadCodeFile(path);
     ASSERT_EQ(list()->topLevelItemCount(), 999);
-    EXPECT_EQ(row(998).mid(0, 3), (QStringList{"999", "", "PLA-SS400-T10-A999-B50"}));
+    EXPECT_EQ(row(998).mid(0, 3), (QStringList { "999", "", "PLA-SS400-T10-A999-B50" }));
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains(QStringLiteral("一度に処理できる件数は、999件までです")));
     EXPECT_EQ(at<QLabel>("lbTotal")->text(), QLatin1String("999"));
 
@@ -190,8 +195,8 @@ TEST_F(RakuRakuFormTest, AFileOf1200LinesLoads999RowsWithTheWarning)
 
 TEST_F(RakuRakuFormTest, ASingleDesignCodeIsCheckedByItsCatalogueCode)
 {
-    runBatch({QStringLiteral("INSERT INTO ORNIXDRAW (KBN,SINACD,SCATALOG,DELFLG,MUKOU) VALUES "
-                             "('942','J8-PLA-26000077','PLA-SS400-T10-A100-B50','0','0')")});
+    runBatch({ QStringLiteral("INSERT INTO ORNIXDRAW (KBN,SINACD,SCATALOG,DELFLG,MUKOU) VALUES "
+                              "('942','J8-PLA-26000077','PLA-SS400-T10-A100-B50','0','0')") });
     at<QLineEdit>("edtSinacd")->setText(QStringLiteral("j8-pla-26000077"));
     EXPECT_EQ(at<QLineEdit>("edtSinacd")->text(), QLatin1String("J8-PLA-26000077"));
     at<QPushButton>("btnCheck")->click();
@@ -220,19 +225,20 @@ TEST_F(RakuRakuFormTest, RowToolsRedesignInAPartDesignTabAndPriceNeedsTheInterne
     QWidget mainWindow;
     TfrmQuarnWork *work = TfrmQuarnWork::ShowWork(&mainWindow);
     work->setVASK_QueryMode(tCatalogcd);
-    paste({QStringLiteral("PLA-SS400-T10-A100-B50")});
+    paste({ QStringLiteral("PLA-SS400-T10-A100-B50") });
     at<QPushButton>("btnStartCheck")->click();
     list()->topLevelItem(0)->setSelected(true);
     ASSERT_TRUE(at<QPushButton>("btnNG2")->isEnabled());
     at<QPushButton>("btnNG2")->click();
-    EXPECT_EQ(designed, QStringList{QStringLiteral("PLA-SS400-T10-A100-B50")});
+    EXPECT_EQ(designed, QStringList { QStringLiteral("PLA-SS400-T10-A100-B50") });
     EXPECT_EQ(work->VASK_QueryMode(), tSinacd);
 
     // Without a work status the program is offline: the price says so and asks nothing else.
     TQuarnMessageDlg::clearShownTexts();
     at<QPushButton>("btnKaKaku2")->click();
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
-              QStringList{QStringLiteral("インターネットに接続できませんでした。\nこの機能をご利用になるには、インターネットに接続する必要があります。")});
+        QStringList { QStringLiteral("インターネットに接続できませんでした。\nこの機能をご利用になるには、インターネッ"
+                                     "トに接続する必要があります。") });
     delete frmQuarnWork;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TfrmQuarnWork::UnregisterTaskForms();

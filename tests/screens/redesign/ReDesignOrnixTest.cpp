@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QTest>
 
+#include "QuarnWork.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include "QuarnWork.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,13 @@ TEST(CleanOrnixCode, RemovesGroupsMarksAndPrefix)
     {
         const char *in, *out;
     } cases[] = {
-        {"DULM-AB-(X1)-C-[Y]@$", "AB-C"},
-        {"  AB-(1)-(2)-C  ", "AB-C"},
-        {"AB-[1]-[2]", "AB-[2]"},          // only the first bracket group goes
-        {"AB-{1}-C-{2}", "AB-C-{2}"},      // and only the first brace group
-        {"AB-(1-C", "AB-(1-C"},            // an unclosed group stays
-        {"AB-]x-[", "AB-]x-["},            // closing mark before the opening one
-        {"X-DULM-DULM-Y", "X-DULM-Y"},
+        { "DULM-AB-(X1)-C-[Y]@$", "AB-C" },
+        { "  AB-(1)-(2)-C  ", "AB-C" },
+        { "AB-[1]-[2]", "AB-[2]" }, // only the first bracket group goes
+        { "AB-{1}-C-{2}", "AB-C-{2}" }, // and only the first brace group
+        { "AB-(1-C", "AB-(1-C" }, // an unclosed group stays
+        { "AB-]x-[", "AB-]x-[" }, // closing mark before the opening one
+        { "X-DULM-DULM-Y", "X-DULM-Y" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(CleanOrnixCode(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -72,10 +72,10 @@ TEST_F(ReDesignTest, ButtonsFollowKindAndCode)
         const char *file;
         bool redesign, ornix, preview;
     } cases[] = {
-        {"a_special.qmf", false, false, true},
-        {"b_unchecked.qmf", true, false, false},
-        {"c_addmach.qmf", false, true, true},
-        {"d_plain.qmf", true, false, true},
+        { "a_special.qmf", false, false, true },
+        { "b_unchecked.qmf", true, false, false },
+        { "c_addmach.qmf", false, true, true },
+        { "d_plain.qmf", true, false, true },
     };
     for (const auto &c : cases) {
         selectFile(QString::fromUtf8(c.file));
@@ -152,7 +152,8 @@ TEST_F(ReDesignTest, OrnixRefusesOfflineAndSpecialSizes)
     openRedesign();
     selectFile("size.qmf");
     QStringList handed;
-    TfrmReDesignOrnix::setOrnixOpener([&](TfrmReDesignOrnix *, const QString &a, const QString &b) { handed << a << b; });
+    TfrmReDesignOrnix::setOrnixOpener(
+        [&](TfrmReDesignOrnix *, const QString &a, const QString &b) { handed << a << b; });
 
     useWorkStatus(true);
     click("sbtnOrnix");
@@ -214,8 +215,8 @@ TEST_F(ReDesignTest, RedesignHandsStoredStateToTheWorkWindow)
         TVASK_QueryMode mode;
         bool nocheck;
     } cases[] = {
-        {"dulm.qmf", "DULM-AB-1", tCatalogcd, false}, // a "DULM-" design code is always checked
-        {"plain.qmf", "AB-1-W", tSinacd, true},
+        { "dulm.qmf", "DULM-AB-1", tCatalogcd, false }, // a "DULM-" design code is always checked
+        { "plain.qmf", "AB-1-W", tSinacd, true },
     };
     for (const auto &c : cases) {
         for (int i = 0; i < redesign->RowCount(); ++i)
@@ -225,7 +226,7 @@ TEST_F(ReDesignTest, RedesignHandsStoredStateToTheWorkWindow)
         opened.clear();
         redesign->findChild<QPushButton *>(QStringLiteral("sbtnReDesign"))->click();
         ASSERT_EQ(opened.size(), 1) << c.file;
-        EXPECT_EQ(opened[0], (QStringList{QString::fromLatin1(c.code), "IP", "SP", "POS"}));
+        EXPECT_EQ(opened[0], (QStringList { QString::fromLatin1(c.code), "IP", "SP", "POS" }));
         EXPECT_EQ(work->VASK_QueryMode(), c.mode) << c.file;
         // Handed to the new design window as to one opened from a saved part.
         ASSERT_FALSE(design.isNull());

@@ -49,16 +49,18 @@ protected:
 
 TEST_F(SettingDialog, MembershipDecidesWhatTheProfilePageOffers)
 {
-    const struct {
+    const struct
+    {
         const char *name, *id, *pw;
         TMemberType type;
         const char *status;
         bool signUpButton, idPanel, codeEditable, nameEditable;
     } cases[] = {
-        {"order-service member", "zox-user", "zox-pass", tZOXUser, "ZOX会員で登録済みです。", false, true, false, false},
-        {"EC member", "ec-user", "ec-pass", tECUser, "ECサービスメンバーで登録済みです。", false, true, true, false},
-        {"no ID", nullptr, nullptr, tNohaveID, "Quarnクラブ会員　未登録です。", true, false, true, true},
-        {"first start", nullptr, nullptr, tFirstLogin, "Quarnクラブ会員　未登録です。", true, false, true, true},
+        { "order-service member", "zox-user", "zox-pass", tZOXUser, "ZOX会員で登録済みです。", false, true, false,
+            false },
+        { "EC member", "ec-user", "ec-pass", tECUser, "ECサービスメンバーで登録済みです。", false, true, true, false },
+        { "no ID", nullptr, nullptr, tNohaveID, "Quarnクラブ会員　未登録です。", true, false, true, true },
+        { "first start", nullptr, nullptr, tFirstLogin, "Quarnクラブ会員　未登録です。", true, false, true, true },
     };
     for (const auto &c : cases) {
         if (c.id)
@@ -91,7 +93,7 @@ TEST_F(SettingDialog, EcMemberChangesTheCustomerCodeOnlyAsSixCharacters)
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
     EXPECT_TRUE(d->isVisible());
     click(d.get(), "sbtnApply");
-    EXPECT_EQ(texts(), QStringList{QString::fromUtf8("お客様コードは数字6桁です")});
+    EXPECT_EQ(texts(), QStringList { QString::fromUtf8("お客様コードは数字6桁です") });
     EXPECT_EQ(ws().NowUserInfo.UserInfo.TokuCD.toString(), "900001");
 
     retype(d.get(), "edtTokucd", "654321");
@@ -106,17 +108,18 @@ TEST_F(SettingDialog, UnregisteredUserSavesTheWholeProfile)
 {
     ws().NowUserInfo.MemberType = tNohaveID;
     auto d = shown();
-    const QList<QPair<const char *, const char *>> fields{
-        {"edtTokucd", "123456"}, {"edtTokuName", "有限会社試作"}, {"edtTel", "011-111-1111"}, {"edtFax", "011-111-1112"},
-        {"edtKoujo", "札幌工場"}, {"edtBusho", "設計課"}, {"edtTantou", "試作 七郎"}, {"edtEMail", "s@example.com"}};
+    const QList<QPair<const char *, const char *>> fields { { "edtTokucd", "123456" },
+        { "edtTokuName", "有限会社試作" }, { "edtTel", "011-111-1111" }, { "edtFax", "011-111-1112" },
+        { "edtKoujo", "札幌工場" }, { "edtBusho", "設計課" }, { "edtTantou", "試作 七郎" },
+        { "edtEMail", "s@example.com" } };
     for (const auto &[name, value] : fields)
         retype(d.get(), name, QString::fromUtf8(value));
     click(d.get(), "sbtnApply");
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
     const MemIniFile ini(userFile("QuarnW.ini"));
-    const QList<QPair<const char *, const char *>> keys{
-        {"TOKUCD", "123456"}, {"TokuName", "有限会社試作"}, {"TEL", "011-111-1111"}, {"FAX", "011-111-1112"},
-        {"Koujou", "札幌工場"}, {"BukaName", "設計課"}, {"TantouName", "試作 七郎"}, {"EMail", "s@example.com"}};
+    const QList<QPair<const char *, const char *>> keys { { "TOKUCD", "123456" }, { "TokuName", "有限会社試作" },
+        { "TEL", "011-111-1111" }, { "FAX", "011-111-1112" }, { "Koujou", "札幌工場" }, { "BukaName", "設計課" },
+        { "TantouName", "試作 七郎" }, { "EMail", "s@example.com" } };
     for (const auto &[key, value] : keys)
         EXPECT_EQ(ini.readString("USER_V2", key), QString::fromUtf8(value)) << key;
 }
@@ -129,7 +132,7 @@ TEST_F(SettingDialog, IdCheckRegistersTheNewAccountWithTheMailAnswer)
     retype(d.get(), "edtPW", "ec-pass");
     child<QCheckBox>(d.get(), "cbxQ12")->setChecked(false);
     click(d.get(), "sbtnCheck");
-    EXPECT_EQ(texts(), QStringList{QString::fromUtf8("認証チェックが正常に終わりました。")});
+    EXPECT_EQ(texts(), QStringList { QString::fromUtf8("認証チェックが正常に終わりました。") });
     EXPECT_EQ(child<QLabel>(d.get(), "lbStatus")->text(), QString::fromUtf8("ECサービスメンバーで登録済みです。"));
     EXPECT_EQ(child<QLabel>(d.get(), "lbUserCode")->text(), "(10000002)");
     EXPECT_EQ(edit(d.get(), "edtTokucd")->text(), "900001");
@@ -144,7 +147,7 @@ TEST_F(SettingDialog, IdCheckRegistersTheNewAccountWithTheMailAnswer)
     EXPECT_EQ(rows[0].value("ANS_Q12"), "0");
 
     // A failed insert still leaves the login done, with the warning.
-    runBatch({"DROP TABLE QUARN_USERREG_TBL"});
+    runBatch({ "DROP TABLE QUARN_USERREG_TBL" });
     TQuarnMessageDlg::clearShownTexts();
     click(d.get(), "sbtnCheck");
     ASSERT_EQ(texts().size(), 2);
@@ -154,7 +157,7 @@ TEST_F(SettingDialog, IdCheckRegistersTheNewAccountWithTheMailAnswer)
     TQuarnMessageDlg::clearShownTexts();
     retype(d.get(), "edtPW", "wrong");
     click(d.get(), "sbtnCheck");
-    EXPECT_EQ(texts(), QStringList{QString::fromUtf8("認証に失敗しました。ＩＤ、パスワードを再度ご確認ください。")});
+    EXPECT_EQ(texts(), QStringList { QString::fromUtf8("認証に失敗しました。ＩＤ、パスワードを再度ご確認ください。") });
     EXPECT_EQ(child<QLabel>(d.get(), "lbUserCode")->text(), "(10000002)");
 }
 
@@ -165,10 +168,11 @@ TEST_F(SettingDialog, DigitCountBelowSeventeenIsRefused)
     EXPECT_EQ(keta->value(), 74);
     keta->setValue(99);
     EXPECT_EQ(keta->value(), 74); // the spin box stops at 74
-    const struct {
+    const struct
+    {
         int value;
         bool accepted;
-    } cases[] = {{16, false}, {1, false}, {17, true}, {74, true}};
+    } cases[] = { { 16, false }, { 1, false }, { 17, true }, { 74, true } };
     for (const auto &c : cases) {
         TQuarnMessageDlg::clearShownTexts();
         ws().QuarnSetInfo.MirvTanKeta = 50;
@@ -234,22 +238,23 @@ TEST_F(SettingDialog, ProxyIsCheckedAndItsPasswordNeverStoredInTheClear)
     auto *use = child<QCheckBox>(d.get(), "cbxUseProxy");
     EXPECT_TRUE(edit(d.get(), "edtPassWord")->isReadOnly());
     use->setChecked(true);
-    for (const char *name : {"edtAddress", "edtPort", "edtUserName", "edtPassWord"})
+    for (const char *name : { "edtAddress", "edtPort", "edtUserName", "edtPassWord" })
         EXPECT_FALSE(edit(d.get(), name)->isReadOnly()) << name;
-    const struct {
+    const struct
+    {
         const char *address, *port, *message;
     } refused[] = {
-        {"  ", "8080", "アドレスが不正です"},
-        {"proxy.example", "", "ポート値が不正です"},
-        {"proxy.example", "99999", "ポート値が不正です"},
-        {"proxy.example", "0", "ポート値が不正です"},
+        { "  ", "8080", "アドレスが不正です" },
+        { "proxy.example", "", "ポート値が不正です" },
+        { "proxy.example", "99999", "ポート値が不正です" },
+        { "proxy.example", "0", "ポート値が不正です" },
     };
     for (const auto &r : refused) {
         TQuarnMessageDlg::clearShownTexts();
         retype(d.get(), "edtAddress", r.address);
         retype(d.get(), "edtPort", r.port);
         click(d.get(), "sbtnProxy");
-        EXPECT_EQ(texts(), QStringList{QString::fromUtf8(r.message)}) << r.address << r.port;
+        EXPECT_EQ(texts(), QStringList { QString::fromUtf8(r.message) }) << r.address << r.port;
         EXPECT_FALSE(dm->UseProxy());
     }
     TQuarnMessageDlg::clearShownTexts();
@@ -258,7 +263,7 @@ TEST_F(SettingDialog, ProxyIsCheckedAndItsPasswordNeverStoredInTheClear)
     retype(d.get(), "edtUserName", "pxuser");
     retype(d.get(), "edtPassWord", "px-secret");
     click(d.get(), "sbtnProxy");
-    EXPECT_EQ(texts(), QStringList{QString::fromUtf8("＊設定変更した値は、次回Quarn起動時に反映されます。")});
+    EXPECT_EQ(texts(), QStringList { QString::fromUtf8("＊設定変更した値は、次回Quarn起動時に反映されます。") });
     EXPECT_TRUE(dm->UseProxy());
     EXPECT_EQ(dm->ProxyAddress(), "proxy.example");
     EXPECT_EQ(dm->ProxyPort(), 8080);
@@ -304,10 +309,11 @@ TEST_F(SettingDialog, ClosingAsksForEachChangedGroupInTheFixedOrder)
     child<QCheckBox>(d.get(), "cbxUseProxy")->setChecked(true);
     child<QSpinBox>(d.get(), "sedtOpenVask")->setValue(5);
     TQuarnMessageDlg::setNextAnswer(cmrYes); // open limits: saved
-    TQuarnMessageDlg::setNextAnswer(cmrNo);  // proxy: not saved
+    TQuarnMessageDlg::setNextAnswer(cmrNo); // proxy: not saved
     click(d.get(), "btnClose");
-    EXPECT_EQ(texts(), (QStringList{QString::fromUtf8("「部品設計、Tolvanの同時オープン制限数の設定」の更新を保存しますか？"),
-                                    QString::fromUtf8("「その他設定」タグの「プロキシサーバー」設定の更新を保存しますか？")}));
+    EXPECT_EQ(texts(),
+        (QStringList { QString::fromUtf8("「部品設計、Tolvanの同時オープン制限数の設定」の更新を保存しますか？"),
+            QString::fromUtf8("「その他設定」タグの「プロキシサーバー」設定の更新を保存しますか？") }));
     EXPECT_EQ(ws().QuarnSetInfo.VaskOpenNum, 5);
     EXPECT_FALSE(dm->UseProxy());
     EXPECT_FALSE(d->isVisible());

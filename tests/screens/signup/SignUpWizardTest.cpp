@@ -37,7 +37,8 @@ protected:
     {
         auto w = wizard(id, pw);
         click(w.get(), "btnIDCheck");
-        EXPECT_EQ(page(w.get()), TfrmKaiinTouroku::ProfilePage) << TQuarnMessageDlg::shownTexts().join("|").toStdString();
+        EXPECT_EQ(page(w.get()), TfrmKaiinTouroku::ProfilePage)
+            << TQuarnMessageDlg::shownTexts().join("|").toStdString();
         click(w.get(), "btnNext2");
         EXPECT_EQ(page(w.get()), TfrmKaiinTouroku::QuestionPage);
         TQuarnMessageDlg::clearShownTexts();
@@ -47,22 +48,23 @@ protected:
 
 TEST_F(SignUpWizard, IdCheckRefusesWithOneMessageAndStaysOnTheFirstPage)
 {
-    const struct {
+    const struct
+    {
         const char *name, *id, *pw;
         bool online;
         const char *message;
     } cases[] = {
-        {"empty ID", "", "zox-pass", true, "IDを入力してください"},
-        {"empty password", "zox-user", "", true, "パスワードを入力してください"},
-        {"not online", "zox-user", "zox-pass", false, "認証チェックで、インターネットに接続できませんでした"},
-        {"wrong password", "zox-user", "wrong", true, "認証に失敗しました。ＩＤ、パスワードを再度ご確認ください。"},
+        { "empty ID", "", "zox-pass", true, "IDを入力してください" },
+        { "empty password", "zox-user", "", true, "パスワードを入力してください" },
+        { "not online", "zox-user", "zox-pass", false, "認証チェックで、インターネットに接続できませんでした" },
+        { "wrong password", "zox-user", "wrong", true, "認証に失敗しました。ＩＤ、パスワードを再度ご確認ください。" },
     };
     for (const auto &c : cases) {
         online = c.online;
         TQuarnMessageDlg::clearShownTexts();
         auto w = wizard(QString::fromUtf8(c.id), QString::fromUtf8(c.pw));
         click(w.get(), "btnIDCheck");
-        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QString::fromUtf8(c.message)}) << c.name;
+        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QString::fromUtf8(c.message) }) << c.name;
         EXPECT_EQ(page(w.get()), TfrmKaiinTouroku::FirstPage) << c.name;
         EXPECT_FALSE(child(w.get(), "btnNext")->isEnabled()) << c.name;
         EXPECT_TRUE(child(w.get(), "btnIDCheck")->isEnabled()) << c.name;
@@ -108,20 +110,21 @@ TEST_F(SignUpWizard, MissingAnswersAreAskedIndustryFirstAndNothingIsInserted)
 {
     auto w = atQuestions("zox-user", "zox-pass");
     // Each row answers one more question; the warning names the first unanswered one.
-    const struct {
+    const struct
+    {
         const char *answer, *warning;
     } steps[] = {
-        {nullptr, "「御社の主な業種は次のうちどれですか？」にお答えください"},
-        {"rbtnQ62", "「御社の主な担当業務は次のうちどれですか？」にお答えください"},
-        {"rbtnQ13", "「Quarnをご利用になるＰＣ環境は次のうちどれですか？」にお答えください"},
-        {"rbtnQ21", "「セミナー開催をご希望されますか？」にお答えください"},
+        { nullptr, "「御社の主な業種は次のうちどれですか？」にお答えください" },
+        { "rbtnQ62", "「御社の主な担当業務は次のうちどれですか？」にお答えください" },
+        { "rbtnQ13", "「Quarnをご利用になるＰＣ環境は次のうちどれですか？」にお答えください" },
+        { "rbtnQ21", "「セミナー開催をご希望されますか？」にお答えください" },
     };
     for (const auto &s : steps) {
         if (s.answer)
-            answer(w.get(), {QString::fromLatin1(s.answer)});
+            answer(w.get(), { QString::fromLatin1(s.answer) });
         TQuarnMessageDlg::clearShownTexts();
         click(w.get(), "btnTouroku");
-        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QString::fromUtf8(s.warning)});
+        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QString::fromUtf8(s.warning) });
         EXPECT_TRUE(child(w.get(), "btnTouroku")->isEnabled());
         EXPECT_TRUE(w->isVisible());
     }
@@ -131,29 +134,31 @@ TEST_F(SignUpWizard, MissingAnswersAreAskedIndustryFirstAndNothingIsInserted)
 TEST_F(SignUpWizard, RegistrationRowCarriesProfileAndAnswersByPosition)
 {
     auto w = atQuestions("zox-user", "zox-pass");
-    answer(w.get(), {"rbtnQ17", "rbtnQ22", "rbtnQ63", "rbtnQ74"});
+    answer(w.get(), { "rbtnQ17", "rbtnQ22", "rbtnQ63", "rbtnQ74" });
     child<QCheckBox>(w.get(), "cbxQ12")->setChecked(false);
     const QString before = QDate::currentDate().toString("yyyyMMdd");
     click(w.get(), "btnTouroku");
     const QString after = QDate::currentDate().toString("yyyyMMdd");
     EXPECT_EQ(w->result(), QDialog::Accepted);
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QString::fromUtf8("登録完了しました\nご登録ありがとうございました")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
+        QStringList { QString::fromUtf8("登録完了しました\nご登録ありがとうございました") });
 
     const auto rows = registrations();
     ASSERT_EQ(rows.size(), 1);
     const auto &r = rows[0];
-    const QHash<QString, QString> expected{
-        {"CST_CD", "10000001"}, {"MEMBER_TYPE", "1"}, {"MC", "01"}, {"TOKUCD", "100001"},
-        {"TOKUNAME", QString::fromUtf8("株式会社見本機械")}, {"BUSHONAME", QString::fromUtf8("設計部")},
-        {"USERNAME", QString::fromUtf8("見本 太郎")}, {"TEL", "03-1234-5678"}, {"FAX", "03-1234-5679"},
-        {"EMAIL", "taro@example.com"}, {"ANS_KENGEN", "0"}, {"ANS_Q1", "7"}, {"ANS_Q2", "2"}, {"ANS_Q3", "0"},
-        {"ANS_Q4", "0"}, {"ANS_Q5", "0"}, {"ANS_Q6", "3"}, {"ANS_Q7", "4"}, {"ANS_Q8", "0"}, {"ANS_Q9", "0"},
-        {"ANS_Q10", "0"}, {"ANS_Q11", "0"}, {"ANS_Q12", "0"},
+    const QHash<QString, QString> expected { { "CST_CD", "10000001" }, { "MEMBER_TYPE", "1" }, { "MC", "01" },
+        { "TOKUCD", "100001" }, { "TOKUNAME", QString::fromUtf8("株式会社見本機械") },
+        { "BUSHONAME", QString::fromUtf8("設計部") }, { "USERNAME", QString::fromUtf8("見本 太郎") },
+        { "TEL", "03-1234-5678" }, { "FAX", "03-1234-5679" }, { "EMAIL", "taro@example.com" }, { "ANS_KENGEN", "0" },
+        { "ANS_Q1", "7" }, { "ANS_Q2", "2" }, { "ANS_Q3", "0" }, { "ANS_Q4", "0" }, { "ANS_Q5", "0" },
+        { "ANS_Q6", "3" }, { "ANS_Q7", "4" }, { "ANS_Q8", "0" }, { "ANS_Q9", "0" }, { "ANS_Q10", "0" },
+        { "ANS_Q11", "0" }, { "ANS_Q12", "0" },
         // The code came from the ID check, so the typed-code column stays empty.
-        {"ANS_TOKUCD", ""}, {"REGVER", "1.525"}};
+        { "ANS_TOKUCD", "" }, { "REGVER", "1.525" } };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(r.value(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_TRUE(r.value("TOUROKUDAY") == before || r.value("TOUROKUDAY") == after) << r.value("TOUROKUDAY").toStdString();
+    EXPECT_TRUE(r.value("TOUROKUDAY") == before || r.value("TOUROKUDAY") == after)
+        << r.value("TOUROKUDAY").toStdString();
     // Saved at once, not only at program exit.
     EXPECT_TRUE(MemIniFile(userFile("QuarnW.ini")).readBool("SETTING", "IDCHECK", false));
 }
@@ -169,7 +174,7 @@ TEST_F(SignUpWizard, CustomerCodeTypedByTheUserIsSent)
     QTest::keyClicks(code, "12a34567"); // digits only, six at most
     EXPECT_EQ(code->text(), "123456");
     click(w.get(), "btnNext2");
-    answer(w.get(), {"rbtnQ11", "rbtnQ21", "rbtnQ61", "rbtnQ71"});
+    answer(w.get(), { "rbtnQ11", "rbtnQ21", "rbtnQ61", "rbtnQ71" });
     click(w.get(), "btnTouroku");
     const auto rows = registrations();
     ASSERT_EQ(rows.size(), 1);
@@ -181,8 +186,8 @@ TEST_F(SignUpWizard, CustomerCodeTypedByTheUserIsSent)
 TEST_F(SignUpWizard, FailedInsertShowsTheServerMessageAndKeepsTheWizardOpen)
 {
     auto w = atQuestions("zox-user", "zox-pass");
-    answer(w.get(), {"rbtnQ11", "rbtnQ21", "rbtnQ61", "rbtnQ71"});
-    runBatch({"DROP TABLE QUARN_USERREG_TBL"});
+    answer(w.get(), { "rbtnQ11", "rbtnQ21", "rbtnQ61", "rbtnQ71" });
+    runBatch({ "DROP TABLE QUARN_USERREG_TBL" });
     click(w.get(), "btnTouroku");
     ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains("QUARN_USERREG_TBL"))
@@ -210,10 +215,10 @@ TEST_F(SignUpWizard, CancellingClearsTheStoredLoginOnlyWhenConfirmed)
     CommDataM = dm.get();
     RegistryStore reg = RegistryStore::currentUser();
     EXPECT_EQ(reg.readString(QuarnRegKey, "MemberType"), "NOHAVE");
-    for (const char *v : {"LoginID", "LoginPW", "ZOXID", "MC", "CST_NO"})
+    for (const char *v : { "LoginID", "LoginPW", "ZOXID", "MC", "CST_NO" })
         EXPECT_EQ(reg.readString(QuarnRegKey, v), "") << v;
     const MemIniFile ini(userFile("QuarnW.ini"));
-    for (const char *k : {"TokuName", "BukaName", "TantouName", "TEL", "FAX", "EMail"})
+    for (const char *k : { "TokuName", "BukaName", "TantouName", "TEL", "FAX", "EMail" })
         EXPECT_EQ(ini.readString("USER_V2", k), "") << k;
     dm = std::make_unique<TCommDataM>();
     CommDataM = dm.get();
@@ -236,7 +241,7 @@ TEST_F(SignUpWizard, OfflineStartOffersTheFaxFormFromTheProgramFolder)
     });
     accepted = ShowKaiinTouroku(nullptr, TfrmKaiinTouroku::OfflinePage, "zox-user", "zox-pass");
     EXPECT_FALSE(accepted);
-    EXPECT_EQ(opened, QStringList{form.fileName()});
+    EXPECT_EQ(opened, QStringList { form.fileName() });
 }
 
 TEST_F(SignUpWizard, DocumentsAndPagesOpenAndAMissingDocumentIsReported)
@@ -254,7 +259,8 @@ TEST_F(SignUpWizard, DocumentsAndPagesOpenAndAMissingDocumentIsReported)
     emit child<QLabel>(w.get(), "lbIDWasure")->linkActivated("#");
     const QStringList lines = TQuarnMessageDlg::shownTexts().value(0).split('\n');
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QString::fromUtf8("ログインIDがおわかりにならない場合は、恐れ入りますがこちらまでお電話にてお問合せ下さい。"));
+    EXPECT_EQ(lines[0],
+        QString::fromUtf8("ログインIDがおわかりにならない場合は、恐れ入りますがこちらまでお電話にてお問合せ下さい。"));
 }
 
 TEST_F(SignUpWizard, EnterInAnEditMovesTheFocusOn)

@@ -85,7 +85,7 @@ TEST_F(STDChgTest, ConversionOpensTheDesignOrShowsTheReason)
     edit->setText(QStringLiteral("QZPＡ6-SS-A100-B50"));
     f->sbtnConvClick();
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
-              QStringList{QStringLiteral("入力したコードに不正な文字が含まれています→\"Ａ\"")});
+        QStringList { QStringLiteral("入力したコードに不正な文字が含まれています→\"Ａ\"") });
     EXPECT_TRUE(designs().isEmpty());
 
     // Blanks and line breaks are removed and written back; the design opens with the result.
@@ -104,8 +104,8 @@ TEST_F(STDChgTest, ConversionOpensTheDesignOrShowsTheReason)
     edit->setText(QStringLiteral("ZZ-1"));
     f->sbtn10StdClick();
     f->sbtnConvClick();
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
-              (QStringList{shown(tenStdFailure("ZZ-1")), shown(singleFailure("ZZ-1"))}));
+    EXPECT_EQ(
+        TQuarnMessageDlg::shownTexts(), (QStringList { shown(tenStdFailure("ZZ-1")), shown(singleFailure("ZZ-1")) }));
     EXPECT_EQ(designs().size(), 1);
 
     // Empty input does nothing.
@@ -145,7 +145,7 @@ TEST_F(STDChgTest, HiddenBatchButtonsNeedShiftCtrlAltAndTheLeftButton)
     press(Qt::RightButton, all);
     EXPECT_TRUE(child<QWidget>(f, "sbtnIkkatu")->isHidden());
     press(Qt::LeftButton, all);
-    for (const char *name : {"sbtnIkkatu", "lbCnt", "sbtnStop", "sbtn10Std", "sbtnIkkatuSTD"})
+    for (const char *name : { "sbtnIkkatu", "lbCnt", "sbtnStop", "sbtn10Std", "sbtnIkkatuSTD" })
         EXPECT_FALSE(child<QWidget>(f, name)->isHidden()) << name;
     press(Qt::LeftButton, all);
     EXPECT_TRUE(child<QWidget>(f, "sbtnIkkatuSTD")->isHidden());
@@ -155,9 +155,9 @@ TEST_F(STDChgTest, BatchWritesOneQuotedLinePerInputLine)
 {
     TfrmSTDChg *f = form();
     ASSERT_TRUE(f);
-    const QString input = writeInput(QStringLiteral("codes.csv"), {QStringLiteral("\"番号1\",\"qzpa6-ss-a100-b50\""),
-                                                                  QStringLiteral("ZZ-1"),
-                                                                  QStringLiteral("x,QZPH3-AL-A100-B50-D8")});
+    const QString input = writeInput(QStringLiteral("codes.csv"),
+        { QStringLiteral("\"番号1\",\"qzpa6-ss-a100-b50\""), QStringLiteral("ZZ-1"),
+            QStringLiteral("x,QZPH3-AL-A100-B50-D8") });
     QFile old(tempPath(QStringLiteral("CNV_codes.csv")));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old\r\nlines\r\nmore\r\nstill\r\n");
@@ -166,34 +166,34 @@ TEST_F(STDChgTest, BatchWritesOneQuotedLinePerInputLine)
     f->sbtnIkkatuClick();
     auto oneLine = [](QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")); };
     EXPECT_EQ(readOutput(QStringLiteral("codes.csv")),
-              (QStringList{QStringLiteral("\"番号1\",\"qzpa6-ss-a100-b50\",\"PLA-SS400-T6.0-A100-B50\""),
-                           QStringLiteral("\"\",\"ZZ-1\",\"") + oneLine(singleFailure("ZZ-1")) + u'"',
-                           QStringLiteral("\"x\",\"QZPH3-AL-A100-B50-D8\",\"PLH-A5052-T3.0-A100-B50-D8\"")}));
+        (QStringList { QStringLiteral("\"番号1\",\"qzpa6-ss-a100-b50\",\"PLA-SS400-T6.0-A100-B50\""),
+            QStringLiteral("\"\",\"ZZ-1\",\"") + oneLine(singleFailure("ZZ-1")) + u'"',
+            QStringLiteral("\"x\",\"QZPH3-AL-A100-B50-D8\",\"PLH-A5052-T3.0-A100-B50-D8\"") }));
     EXPECT_EQ(child<QLabel>(f, "lbCnt")->text(), QStringLiteral("3件"));
     EXPECT_FALSE(child<QWidget>(f, "sbtnStop")->isEnabled());
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("おわったよ")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("おわったよ") });
 
     // The 10-standard batch takes the whole line as the code.
-    const QString ten = writeInput(QStringLiteral("ten.csv"), {QStringLiteral("ZZ-1")});
+    const QString ten = writeInput(QStringLiteral("ten.csv"), { QStringLiteral("ZZ-1") });
     TfrmSTDChg::ChooseCsvFile = [ten](QWidget *) { return ten; };
     f->sbtnIkkatuSTDClick();
     EXPECT_EQ(readOutput(QStringLiteral("ten.csv")),
-              QStringList{QStringLiteral("\"ZZ-1\",\"") + oneLine(tenStdFailure("ZZ-1")) + u'"'});
+        QStringList { QStringLiteral("\"ZZ-1\",\"") + oneLine(tenStdFailure("ZZ-1")) + u'"' });
 }
 
 TEST_F(STDChgTest, StopEndsTheBatchAfterTheCurrentLine)
 {
     TfrmSTDChg *f = form();
     ASSERT_TRUE(f);
-    const QString input = writeInput(QStringLiteral("stop.csv"), {QStringLiteral("a,QZPA6-SS-A100-B50"),
-                                                                 QStringLiteral("b,QZPA6-SS-A100-B50"),
-                                                                 QStringLiteral("c,QZPA6-SS-A100-B50")});
+    const QString input = writeInput(QStringLiteral("stop.csv"),
+        { QStringLiteral("a,QZPA6-SS-A100-B50"), QStringLiteral("b,QZPA6-SS-A100-B50"),
+            QStringLiteral("c,QZPA6-SS-A100-B50") });
     TfrmSTDChg::ChooseCsvFile = [input](QWidget *) { return input; };
     auto *stop = child<QPushButton>(f, "sbtnStop");
     QTimer::singleShot(0, stop, [stop] { stop->click(); });
     f->sbtnIkkatuClick();
     EXPECT_EQ(readOutput(QStringLiteral("stop.csv")).size(), 1);
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("おわったよ")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("おわったよ") });
     EXPECT_FALSE(f->FStop);
 }
 

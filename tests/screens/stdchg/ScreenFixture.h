@@ -14,16 +14,17 @@ class TfrmQuarnGuide : public TQuarnCustomForm
 {
     Q_OBJECT
 public:
-    explicit TfrmQuarnGuide(QWidget *parent = nullptr) : TQuarnCustomForm(parent)
+    explicit TfrmQuarnGuide(QWidget *parent = nullptr)
+        : TQuarnCustomForm(parent)
     {
-        for (const char *name : {"edtMirvCode", "edtPage"})
+        for (const char *name : { "edtMirvCode", "edtPage" })
             (new QLineEdit(this))->setObjectName(QLatin1String(name));
         (new QPushButton(this))->setObjectName(QStringLiteral("sbtnRuiji"));
         (new QTimer(this))->setObjectName(QStringLiteral("Timer1"));
     }
     QString edit(const char *name) const { return findChild<QLineEdit *>(QLatin1String(name))->text(); }
     QStringList calls;
-    QStringList categories{QStringLiteral("1")};
+    QStringList categories { QStringLiteral("1") };
 public slots:
     void sbtnFindMirvClick() { calls << QStringLiteral("mirv:") + edit("edtMirvCode"); }
     void sbtnFindPageClick() { calls << QStringLiteral("page:") + edit("edtPage"); }
@@ -42,8 +43,7 @@ protected:
     {
         CatalogScreenTest::SetUp();
         RegisterStdChgTaskForm();
-        TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmQuarnGuide"), [](TfrmQuarnWork *owner, const QStringList &) {
-            return new TfrmQuarnGuide(owner);
-        });
+        TfrmQuarnWork::RegisterTaskForm(QStringLiteral("TfrmQuarnGuide"),
+            [](TfrmQuarnWork *owner, const QStringList &) { return new TfrmQuarnGuide(owner); });
     }
 };

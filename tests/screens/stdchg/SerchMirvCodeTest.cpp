@@ -21,9 +21,10 @@ protected:
         ScreenTest::SetUp();
         QFile::remove(quarndb() + "QUARN_NEARLY_CODE.ini");
         // caption, then index, page, name, product code, category code, local page, spare
-        addRows("QUARN_NEARLY_CODE.ini", {{"DATA", "NPA", "idx2,0102,b-name,PLA,PLA-SS400,1,p0.html,"},
-                                          {"DATA", "NPB", "Idx1,0101,a-name,PLB,PLB-SS400,,p1.html,"},
-                                          {"DATA", "NPC", "idx3,0103,c-name,PLC,PLC-SS400,,,"}});
+        addRows("QUARN_NEARLY_CODE.ini",
+            { { "DATA", "NPA", "idx2,0102,b-name,PLA,PLA-SS400,1,p0.html," },
+                { "DATA", "NPB", "Idx1,0101,a-name,PLB,PLB-SS400,,p1.html," },
+                { "DATA", "NPC", "idx3,0103,c-name,PLC,PLC-SS400,,," } });
         guide = qobject_cast<TfrmQuarnGuide *>(work()->OpenShohinKensaku(nullptr));
         ASSERT_TRUE(guide);
     }
@@ -59,7 +60,7 @@ protected:
 TEST_F(SerchMirvCodeTest, SearchFillsTheListOrSaysThereIsNoHit)
 {
     TfrmSerchMirvCode *f = search(QStringLiteral("ZZZ"));
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{shown(kNoHit)});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { shown(kNoHit) });
     EXPECT_FALSE(enabled(f, "sbtnFind1"));
     EXPECT_FALSE(enabled(f, "sbtnFind2"));
     EXPECT_FALSE(child<QWidget>(guide, "sbtnRuiji")->isEnabled()); // while the window shows
@@ -68,8 +69,8 @@ TEST_F(SerchMirvCodeTest, SearchFillsTheListOrSaysThereIsNoHit)
     search(QStringLiteral(" NP\r\n"));
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
     EXPECT_EQ(child<QLineEdit>(f, "edtTypeCD")->text(), QStringLiteral("NP"));
-    EXPECT_EQ(column(f, 0), (QStringList{"PLA", "PLB", "PLC"}));
-    EXPECT_EQ(column(f, 3), (QStringList{"b-name", "a-name", "c-name"}));
+    EXPECT_EQ(column(f, 0), (QStringList { "PLA", "PLB", "PLC" }));
+    EXPECT_EQ(column(f, 3), (QStringList { "b-name", "a-name", "c-name" }));
     EXPECT_EQ(child<QLabel>(f, "lbResult")->text(), QStringLiteral("3 件"));
     EXPECT_TRUE(enabled(f, "sbtnFind1")); // first row selected
     EXPECT_TRUE(enabled(f, "sbtnFind2"));
@@ -80,18 +81,19 @@ TEST_F(SerchMirvCodeTest, SearchFillsTheListOrSaysThereIsNoHit)
     // "equals" through the match method: the change searches again.
     child<QLineEdit>(f, "edtTypeCD")->setText(QStringLiteral("NPB"));
     child<QComboBox>(f, "cbxJoken")->setCurrentIndex(2);
-    EXPECT_EQ(column(f, 0), QStringList{"PLB"});
+    EXPECT_EQ(column(f, 0), QStringList { "PLB" });
 
     child<QLineEdit>(f, "edtTypeCD")->setText(QStringLiteral("NPＢ"));
     f->sbtnKensakuClick();
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts().last(), QStringLiteral("入力したコードに不正な文字が含まれています→\"Ｂ\""));
+    EXPECT_EQ(
+        TQuarnMessageDlg::shownTexts().last(), QStringLiteral("入力したコードに不正な文字が含まれています→\"Ｂ\""));
 }
 
 TEST_F(SerchMirvCodeTest, SendingToTheGuide)
 {
     TfrmSerchMirvCode *f = search(QStringLiteral("NP"));
     f->sbtnFind1Click();
-    EXPECT_EQ(guide->calls, QStringList{"mirv:PLA-SS400"});
+    EXPECT_EQ(guide->calls, QStringList { "mirv:PLA-SS400" });
     EXPECT_TRUE(f->isHidden());
     EXPECT_TRUE(f->FdoSerch);
     EXPECT_TRUE(child<QWidget>(guide, "sbtnRuiji")->isEnabled());
@@ -106,10 +108,10 @@ TEST_F(SerchMirvCodeTest, SendingToTheGuide)
     };
     const QString online = QuarnPaths::programFolder() + QStringLiteral("doc/products/p0.html");
     const Case cases[] = {
-        {0, {"1"}, {"bunrui:1", "online:" + online}, false}, // category node found, its page shown
-        {0, {}, {"bunrui:1"}, true},                  // no such node
-        {1, {}, {"page:p1.html"}, false},             // only a local page: the page search
-        {2, {}, {}, true},                            // neither
+        { 0, { "1" }, { "bunrui:1", "online:" + online }, false }, // category node found, its page shown
+        { 0, {}, { "bunrui:1" }, true }, // no such node
+        { 1, {}, { "page:p1.html" }, false }, // only a local page: the page search
+        { 2, {}, {}, true }, // neither
     };
     for (const Case &c : cases) {
         guide->calls.clear();
@@ -120,7 +122,7 @@ TEST_F(SerchMirvCodeTest, SendingToTheGuide)
         f->sbtnFind2Click();
         EXPECT_EQ(guide->calls, c.calls) << c.row;
         EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
-                  c.error ? QStringList{QStringLiteral("Quarnの類似コードがありませんでした")} : QStringList{})
+            c.error ? QStringList { QStringLiteral("Quarnの類似コードがありませんでした") } : QStringList {})
             << c.row;
         EXPECT_EQ(f->isHidden(), !c.error) << c.row;
     }
@@ -132,12 +134,13 @@ TEST_F(SerchMirvCodeTest, WithoutTheGuideTheButtonsSayWhy)
     TfrmSerchMirvCode *f = search(QStringLiteral("NP"));
     delete guide;
     guide = nullptr;
-    for (auto click : {&TfrmSerchMirvCode::sbtnFind1Click, &TfrmSerchMirvCode::sbtnFind2Click}) {
+    for (auto click : { &TfrmSerchMirvCode::sbtnFind1Click, &TfrmSerchMirvCode::sbtnFind2Click }) {
         TQuarnMessageDlg::clearShownTexts();
         select(f, 0);
         (f->*click)();
         ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
-        EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].startsWith(QStringLiteral("商品ナビゲーションガイドが開かれていないため")));
+        EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].startsWith(
+            QStringLiteral("商品ナビゲーションガイドが開かれていないため")));
         EXPECT_FALSE(f->isHidden());
         EXPECT_FALSE(f->FdoSerch);
     }
@@ -147,11 +150,11 @@ TEST_F(SerchMirvCodeTest, HeaderClicksSortAscendingThenDescending)
 {
     TfrmSerchMirvCode *f = search(QStringLiteral("NP"));
     f->lvListColumnClick(1);
-    EXPECT_EQ(column(f, 1), (QStringList{"Idx1", "idx2", "idx3"})); // letter case ignored
+    EXPECT_EQ(column(f, 1), (QStringList { "Idx1", "idx2", "idx3" })); // letter case ignored
     f->lvListColumnClick(1);
-    EXPECT_EQ(column(f, 1), (QStringList{"idx3", "idx2", "Idx1"}));
+    EXPECT_EQ(column(f, 1), (QStringList { "idx3", "idx2", "Idx1" }));
     f->lvListColumnClick(0);
-    EXPECT_EQ(column(f, 0), (QStringList{"PLA", "PLB", "PLC"}));
+    EXPECT_EQ(column(f, 0), (QStringList { "PLA", "PLB", "PLC" }));
 }
 
 TEST_F(SerchMirvCodeTest, ColumnLayoutAndPlacementSurviveARestart)
@@ -160,7 +163,7 @@ TEST_F(SerchMirvCodeTest, ColumnLayoutAndPlacementSurviveARestart)
     TfrmSerchMirvCode *f = TfrmSerchMirvCode::ShowSingle(&mainWindow);
     auto *header = child<QTreeWidget>(f, "lvList")->header();
     EXPECT_EQ(header->logicalIndex(0), 1);
-    EXPECT_EQ(f->FListViewColOrder, (QVector<int>{1, 0, 2, 3}));
+    EXPECT_EQ(f->FListViewColOrder, (QVector<int> { 1, 0, 2, 3 }));
     header->resizeSection(3, 120);
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -172,7 +175,7 @@ TEST_F(SerchMirvCodeTest, ColumnLayoutAndPlacementSurviveARestart)
     // A damaged layout keeps the default order.
     ctx.quarnwIni().writeString("frmSerchMirvCode", "ListViewColInfo1", "0,80;0,x");
     f = TfrmSerchMirvCode::ShowSingle(&mainWindow);
-    EXPECT_EQ(f->FListViewColOrder, (QVector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(f->FListViewColOrder, (QVector<int> { 0, 1, 2, 3 }));
 }
 
 } // namespace

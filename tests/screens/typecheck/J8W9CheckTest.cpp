@@ -75,9 +75,9 @@ protected:
 
     static void addDesign(const QString &sinacd, const QString &catalog, const QString &kbn = QStringLiteral("942"))
     {
-        runBatch({QStringLiteral("INSERT INTO ORNIXDRAW (KBN,SINACD,SINANM,SCATALOG,ERRKBN,MUKOU) VALUES (")
-                  + SqlQuote(kbn) + u',' + SqlQuote(sinacd) + QStringLiteral(",'平板プレート　追加工',") + SqlQuote(catalog)
-                  + QStringLiteral(",'0','0')")});
+        runBatch({ QStringLiteral("INSERT INTO ORNIXDRAW (KBN,SINACD,SINANM,SCATALOG,ERRKBN,MUKOU) VALUES (")
+            + SqlQuote(kbn) + u',' + SqlQuote(sinacd) + QStringLiteral(",'平板プレート　追加工',") + SqlQuote(catalog)
+            + QStringLiteral(",'0','0')") });
     }
     template <typename T> T *at(const char *name, int slot)
     {
@@ -94,7 +94,7 @@ protected:
     bool actionsEnabled(int slot)
     {
         return at<QPushButton>("btnKakaku", slot)->isEnabled() && at<QPushButton>("btnZumen", slot)->isEnabled()
-               && at<QPushButton>("btnDXF", slot)->isEnabled() && at<QPushButton>("btnSave", slot)->isEnabled();
+            && at<QPushButton>("btnDXF", slot)->isEnabled() && at<QPushButton>("btnSave", slot)->isEnabled();
     }
     static QString shown(QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
@@ -114,13 +114,13 @@ TEST_F(J8W9CheckTest, CodesOfOtherKindsOrWithoutDesignAreRefusedWithoutCheck)
         const char *code;
         const char *result;
     } cases[] = {
-        {"PLA-100-50", "【エラー】「J8-～」又は「W9-～」で始まる型式を指定してください。"},
-        {"KELD-PLA-1", "【エラー】「J8-～」又は「W9-～」で始まる型式を指定してください。"},
-        {"J8-PLA-99999999", "【エラー】型式は見つかりませんでした"},
+        { "PLA-100-50", "【エラー】「J8-～」又は「W9-～」で始まる型式を指定してください。" },
+        { "KELD-PLA-1", "【エラー】「J8-～」又は「W9-～」で始まる型式を指定してください。" },
+        { "J8-PLA-99999999", "【エラー】型式は見つかりませんでした" },
         // a short code of another kind of row is not a design
-        {"J8-PLA-26000001", "【エラー】型式は見つかりませんでした"},
+        { "J8-PLA-26000001", "【エラー】型式は見つかりませんでした" },
         // a quote in the code stays inside the text value
-        {"W9-A' OR '1'='1", "【エラー】型式は見つかりませんでした"},
+        { "W9-A' OR '1'='1", "【エラー】型式は見つかりませんでした" },
     };
     for (const auto &c : cases) {
         check(1, QString::fromUtf8(c.code));
@@ -138,7 +138,7 @@ TEST_F(J8W9CheckTest, J8CodeShowsProductCheckAndCatalogueCodeBeforeShortening)
     // typed in lower case: the edit holds capitals
     check(2, QStringLiteral(" j8-pla-26000007 "));
     EXPECT_EQ(text("edtSinacd", 2), QStringLiteral(" J8-PLA-26000007 "));
-    EXPECT_EQ(checked, QStringList{QStringLiteral("PLA-100-50-TPA3-HLA5")});
+    EXPECT_EQ(checked, QStringList { QStringLiteral("PLA-100-50-TPA3-HLA5") });
     EXPECT_EQ(text("edtResult", 2), QStringLiteral("検索完了！！"));
     EXPECT_EQ(text("edtSinaName", 2), QStringLiteral("平板プレート  (101ページ)"));
     EXPECT_EQ(text("edtCatalogCode", 2), QStringLiteral("PLA-100-50-TPA3-HLA5   (20桁)"));
@@ -166,7 +166,7 @@ TEST_F(J8W9CheckTest, BatchCheckRunsEverySlotWithACode)
     at<QLineEdit>("edtSinacd", 3)->setText(QStringLiteral("W9-PLA-26000012"));
     at<QLineEdit>("edtSinacd", 5)->setText(QStringLiteral("X-1"));
     form->findChild<QPushButton *>(QStringLiteral("sbtnIkkatu"))->click();
-    EXPECT_EQ(checked, (QStringList{QStringLiteral("PLA-100-50"), QStringLiteral("PLA-100-60-HLA2")}));
+    EXPECT_EQ(checked, (QStringList { QStringLiteral("PLA-100-50"), QStringLiteral("PLA-100-60-HLA2") }));
     EXPECT_EQ(text("edtResult", 1), QStringLiteral("検索完了！！"));
     EXPECT_TRUE(text("edtResult", 2).isEmpty());
     EXPECT_EQ(text("edtResult", 3), QStringLiteral("検索完了！！"));
@@ -176,10 +176,10 @@ TEST_F(J8W9CheckTest, BatchCheckRunsEverySlotWithACode)
 
 TEST_F(J8W9CheckTest, UnreachableDesignTableShowsTheErrorAndChecksTheTypedCode)
 {
-    runBatch({QStringLiteral("DROP TABLE ORNIXDRAW")});
+    runBatch({ QStringLiteral("DROP TABLE ORNIXDRAW") });
     check(4, QStringLiteral("J8-PLA-26000013"));
     EXPECT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
-    EXPECT_EQ(checked, QStringList{QStringLiteral("J8-PLA-26000013")});
+    EXPECT_EQ(checked, QStringList { QStringLiteral("J8-PLA-26000013") });
     EXPECT_EQ(text("edtResult", 4), QStringLiteral("検索完了！！"));
     EXPECT_FALSE(form->FRunning);
 }
@@ -205,14 +205,16 @@ TEST_F(J8W9CheckTest, PasteFillsFiveSlotsAndAsksBeforeReplacingTypedCodes)
     QGuiApplication::clipboard()->setText(QStringLiteral("J8-A1\r\nJ8-A2\nW9-A3\nJ8-A4\nJ8-A5\nJ8-A6\nJ8-A7\n"));
     form->findChild<QPushButton *>(QStringLiteral("sbtnPaste"))->click();
     for (int n = 1; n <= 5; ++n)
-        EXPECT_EQ(text("edtSinacd", n), (n == 3 ? QStringLiteral("W9-A") : QStringLiteral("J8-A")) + QString::number(n));
+        EXPECT_EQ(
+            text("edtSinacd", n), (n == 3 ? QStringLiteral("W9-A") : QStringLiteral("J8-A")) + QString::number(n));
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty());
     EXPECT_TRUE(form->findChild<QPushButton *>(QStringLiteral("sbtnIkkatu"))->isEnabled());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("J8-B1"));
     TQuarnMessageDlg::setNextAnswer(cmrCancel);
     form->findChild<QPushButton *>(QStringLiteral("sbtnPaste"))->click();
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("入力済みの型式はクリアされます。よろしいですか？")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
+        QStringList { QStringLiteral("入力済みの型式はクリアされます。よろしいですか？") });
     EXPECT_EQ(text("edtSinacd", 1), QStringLiteral("J8-A1"));
 
     TQuarnMessageDlg::setNextAnswer(cmrYes);
@@ -224,7 +226,7 @@ TEST_F(J8W9CheckTest, PasteFillsFiveSlotsAndAsksBeforeReplacingTypedCodes)
     TQuarnMessageDlg::clearShownTexts();
     QGuiApplication::clipboard()->setText(QStringLiteral(" \r\n"));
     form->findChild<QPushButton *>(QStringLiteral("sbtnPaste"))->click();
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("貼り付けるデーががありません")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("貼り付けるデーががありません") });
 }
 
 TEST_F(J8W9CheckTest, PriceNeedsTheInternetAndAFailedRequestIsShownOnce)
@@ -236,14 +238,15 @@ TEST_F(J8W9CheckTest, PriceNeedsTheInternetAndAFailedRequestIsShownOnce)
     status->setOfflineMode(true);
     at<QPushButton>("btnKakaku", 1)->click();
     EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
-              QStringList{QStringLiteral("インターネットに接続できませんでした。\nこの機能をご利用になるには、インターネットに接続する必要があります。")});
+        QStringList { QStringLiteral("インターネットに接続できませんでした。\nこの機能をご利用になるには、インターネッ"
+                                     "トに接続する必要があります。") });
     EXPECT_TRUE(priced.isEmpty());
 
     TQuarnMessageDlg::clearShownTexts();
     status->setOfflineMode(false);
     at<QPushButton>("btnKakaku", 1)->click();
-    EXPECT_EQ(priced, QStringList{QStringLiteral("PLA-100-50")});
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("価格を取得できませんでした。")});
+    EXPECT_EQ(priced, QStringList { QStringLiteral("PLA-100-50") });
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList { QStringLiteral("価格を取得できませんでした。") });
     EXPECT_TRUE(at<QPushButton>("btnKakaku", 1)->isEnabled());
     EXPECT_FALSE(form->FRunning);
 }
@@ -278,8 +281,9 @@ TEST_F(J8W9CheckTest, TheTabStaysWhileTheRealCheckProgramRuns)
     EXPECT_EQ(attempts, 1);
     ASSERT_NE(frmQuarnWork, nullptr);
     EXPECT_EQ(tabs->count(), 1);
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList({QStringLiteral("処理中のため閉じることはできません。"),
-                                                           QStringLiteral("現在処理中の画面があるため閉じることはできません。")}));
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
+        QStringList({ QStringLiteral("処理中のため閉じることはできません。"),
+            QStringLiteral("現在処理中の画面があるため閉じることはできません。") }));
     EXPECT_EQ(opened->findChild<QLineEdit *>(QStringLiteral("edtResult1"))->text(), QStringLiteral("検索完了！！"));
     EXPECT_FALSE(opened->FWaiting);
 }
@@ -287,12 +291,14 @@ TEST_F(J8W9CheckTest, TheTabStaysWhileTheRealCheckProgramRuns)
 // The design codes of the sample database are found and checked.
 TEST_F(J8W9CheckTest, TheSampleDesignCodesAreFound)
 {
-    const struct { const char *code, *catalog; } cases[] = {
-        {"J8-PLH-26000009", "PLH-SS400-T10-A100-B50-D10"}, {"W9-000120", "PLA-SS400-T10-A100-B50"}};
+    const struct
+    {
+        const char *code, *catalog;
+    } cases[] = { { "J8-PLH-26000009", "PLH-SS400-T10-A100-B50-D10" }, { "W9-000120", "PLA-SS400-T10-A100-B50" } };
     for (const auto &c : cases) {
         checked.clear();
         check(1, QString::fromLatin1(c.code));
-        EXPECT_EQ(checked, QStringList{QString::fromLatin1(c.catalog)}) << c.code;
+        EXPECT_EQ(checked, QStringList { QString::fromLatin1(c.catalog) }) << c.code;
         EXPECT_EQ(text("edtResult", 1), QStringLiteral("検索完了！！")) << c.code;
     }
 }
@@ -301,7 +307,8 @@ TEST_F(J8W9CheckTest, ErrorReportOpensTheWebFormOnline)
 {
     WorkStatus->QuarnwIni.URLKeldWeb = QStringLiteral("https://web.example/ornix/");
     form->findChild<QPushButton *>(QStringLiteral("sbtnErrVask"))->click();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=J8W9CHECK")});
+    EXPECT_EQ(opened,
+        QStringList { QStringLiteral("https://web.example/ornix/mailform/errform.php?page=4&CATALOGCODE=J8W9CHECK") });
 }
 
 TEST_F(J8W9CheckTest, WorkWindowOpensTheRegisteredForm)

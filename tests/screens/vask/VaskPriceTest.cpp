@@ -3,18 +3,18 @@
 // design calls no web service.
 #include "VaskTestSupport.h"
 
+#include "MemIniFile.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "Quarn_FileMan.h"
-#include "MemIniFile.h"
 #include "Quarn_Setting.h"
 #include "RemoteDbTest.h"
 #include "WorkStatusFixture.h"
 #include "WorkWindowSupport.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -62,7 +62,8 @@ protected:
         window->show();
         window->doShow();
         TfrmVask *w = window.get();
-        EXPECT_TRUE(VaskTest::waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
+        EXPECT_TRUE(VaskTest::waitFor(
+            [w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
         VaskTest::serve(800);
         return w;
     }
@@ -81,7 +82,8 @@ protected:
 
     static QStringList sheets()
     {
-        return QDir(QuarnPaths::userSubfolder(QStringLiteral("pdfs"))).entryList({QStringLiteral("PLA_*.pdf")}, QDir::Files);
+        return QDir(QuarnPaths::userSubfolder(QStringLiteral("pdfs")))
+            .entryList({ QStringLiteral("PLA_*.pdf") }, QDir::Files);
     }
 
     std::unique_ptr<FakeHost> host;
@@ -118,7 +120,8 @@ TEST_F(VaskPriceTest, UncheckedDesignCallsNoService)
     const int before = int(m_records.size());
     const qsizetype written = sheets().size();
     w->btnCalcPriceClick();
-    EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("先に「チェック実行」ボタンをクリックしてください")});
+    EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
+        QStringList { QStringLiteral("先に「チェック実行」ボタンをクリックしてください") });
     EXPECT_EQ(int(m_records.size()), before);
     EXPECT_EQ(sheets().size(), written);
 }
@@ -145,7 +148,8 @@ TEST_F(VaskPriceTest, ErrorReportCarriesTheCodeEncoded)
     TfrmVask w(nullptr, QStringLiteral("AB-1&C=2 #3"));
     w.sbtnErrVaskClick();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/ornix/mailform/errform.php?page=3&CATALOGCODE=AB-1%26C%3D2%20%233")))
+    EXPECT_TRUE(
+        opened[0].endsWith(QStringLiteral("/ornix/mailform/errform.php?page=3&CATALOGCODE=AB-1%26C%3D2%20%233")))
         << opened[0].toStdString();
     host->offline = true;
     w.sbtnErrVaskClick();
@@ -189,7 +193,8 @@ TEST_F(VaskPriceTest, OfflineTooLongCodeIsQueuedAndNotSaved)
     QFile::remove(queuePath);
     w->btnSaveNewClick();
     ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
-    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].startsWith(QStringLiteral("Mirv短コードの依頼を仮保存できませんでした。")));
+    EXPECT_TRUE(
+        TQuarnMessageDlg::shownTexts()[0].startsWith(QStringLiteral("Mirv短コードの依頼を仮保存できませんでした。")));
     TQuarnMessageDlg::clearShownTexts();
     {
         MemIniFile fresh(queuePath);
@@ -204,7 +209,8 @@ TEST_F(VaskPriceTest, OfflineTooLongCodeIsQueuedAndNotSaved)
     EXPECT_FALSE(w->SaveDone());
     MemIniFile queue(queuePath);
     ASSERT_EQ(queue.readInteger(QStringLiteral("DATA"), QStringLiteral("CNT"), 0), 1);
-    EXPECT_TRUE(queue.readString(QStringLiteral("DATA"), QStringLiteral("1"), {}).contains(w->VaskParts().SinaCD.toString()));
+    EXPECT_TRUE(
+        queue.readString(QStringLiteral("DATA"), QStringLiteral("1"), {}).contains(w->VaskParts().SinaCD.toString()));
 }
 
 } // namespace

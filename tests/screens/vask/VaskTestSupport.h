@@ -42,10 +42,7 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-inline int count(const TfrmVask *w, const QString &text)
-{
-    return int(w->Memo1->toPlainText().count(text));
-}
+inline int count(const TfrmVask *w, const QString &text) { return int(w->Memo1->toPlainText().count(text)); }
 
 // Dimensions into the page, then the page's check (rules, thickness, weight).
 inline void design(TfrmVask *w)

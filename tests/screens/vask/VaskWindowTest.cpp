@@ -8,15 +8,15 @@
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "QuarnWebView.h"
-#include "VaskTestSupport.h"
-#include "WorkWindowSupport.h"
 #include "Quarn_FileMan.h"
 #include "TestHome.h"
 #include "UnitDispDraw.h"
+#include "VaskTestSupport.h"
+#include "WorkWindowSupport.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +45,11 @@ namespace {
 class FixedRunner : public TVaskDrawingRunner
 {
 public:
-    explicit FixedRunner(int result, QString dxf = {}) : m_result(result), m_dxf(std::move(dxf)) {}
+    explicit FixedRunner(int result, QString dxf = {})
+        : m_result(result)
+        , m_dxf(std::move(dxf))
+    {
+    }
     int KeldCheckCode(const QString &) override { return m_result; }
     int KeldLumisk(const QString &, const QString &) override { return m_result; }
     int KeldMakeDXF(const QString &, const QString &) override { return m_result; }
@@ -98,13 +102,13 @@ protected:
         EXPECT_NE(w, nullptr);
         if (!w)
             return nullptr;
-        EXPECT_TRUE(VaskTest::waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000))
+        EXPECT_TRUE(VaskTest::waitFor(
+            [w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000))
             << w->Memo1->toPlainText().toStdString();
         VaskTest::serve(800);
         return w;
     }
 
-    
     QStringList opened, proposed;
     QList<bool> busyAtDialog; // the window was busy while the dialog was open
     QPointer<QWidget> work;
@@ -115,16 +119,18 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     TfrmVask *w = openDesign(work.data());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->PageUrl(), VaskTest::ProgramDir + QStringLiteral("vask/VASK.html"));
-    for (QPushButton *b : {w->btnPrint, w->btnSaveNew, w->btnCalcPrice, w->btnDXF, w->btnOpenOrder, w->btnKikakugai})
+    for (QPushButton *b : { w->btnPrint, w->btnSaveNew, w->btnCalcPrice, w->btnDXF, w->btnOpenOrder, w->btnKikakugai })
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
     VaskTest::design(w);
     TQuarnMessageDlg::setNextAnswer(cmrYes); // show the drawing
     VaskTest::pressPageDrawing(w);
-    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 90000)) << w->Memo1->toPlainText().toStdString();
-    ASSERT_TRUE(VaskTest::waitFor([] { return frmDispDraw && frmDispDraw->Url().endsWith(QLatin1String(".pdf")); }, 60000));
-    EXPECT_TRUE(QFile::exists(QUrl(frmDispDraw->Url()).isLocalFile() ? QUrl(frmDispDraw->Url()).toLocalFile()
-                                                                          : frmDispDraw->Url()));
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 90000))
+        << w->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(
+        VaskTest::waitFor([] { return frmDispDraw && frmDispDraw->Url().endsWith(QLatin1String(".pdf")); }, 60000));
+    EXPECT_TRUE(QFile::exists(
+        QUrl(frmDispDraw->Url()).isLocalFile() ? QUrl(frmDispDraw->Url()).toLocalFile() : frmDispDraw->Url()));
     EXPECT_TRUE(w->Timer1->isActive());
     EXPECT_FALSE(w->btnKikakugai->isEnabled());
     const QString code = w->VaskParts().SinaCD.toString();
@@ -138,7 +144,8 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     while (question >= 0 && !asked[question].contains(QStringLiteral("図面を表示しますか")))
         --question;
     ASSERT_GE(question, 0) << asked.join(u'|').toStdString();
-    EXPECT_EQ(TQuarnMessageDlg::shownButtons().value(question), QStringList({QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}));
+    EXPECT_EQ(TQuarnMessageDlg::shownButtons().value(question),
+        QStringList({ QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)") }));
 
     w->edtUSinanm->setText(QStringLiteral("取付プレート"));
     w->edtSuryo->setText(QStringLiteral("12"));
@@ -173,8 +180,8 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     // Opened again from its file (and the first window closed): same code, title block and
     // design state.
     WorkWindow::setOpenFilePath(work, path);
-    auto *again = qobject_cast<TfrmVask *>(WorkWindow::openVask(work, true, code, saved.InputParts.toString(),
-                                                          saved.StackPanel.toString(), saved.Position.toString()));
+    auto *again = qobject_cast<TfrmVask *>(WorkWindow::openVask(
+        work, true, code, saved.InputParts.toString(), saved.StackPanel.toString(), saved.Position.toString()));
     QPointer<TfrmVask> first(w);
     TQuarnMessageDlg::setDefaultAnswer(cmrYes);
     WorkWindow::closeForm(work, w);
@@ -188,7 +195,8 @@ TEST_F(VaskWindowTest, DesignCheckDrawSaveAndReopen)
     EXPECT_EQ(again->edtUSinanm->text(), QStringLiteral("取付プレート"));
     EXPECT_EQ(again->edtSuryo->text(), QStringLiteral("12"));
     EXPECT_EQ(again->VaskPartsOrg().SinaCD.toString(), code);
-    ASSERT_TRUE(VaskTest::waitFor([again] { return again->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
+    ASSERT_TRUE(VaskTest::waitFor(
+        [again] { return again->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
     VaskTest::serve(1500);
     TVaskParts page;
     ASSERT_EQ(TfrmVaskAccess::askPage(*again, page, 4), 0);
@@ -230,10 +238,11 @@ TEST_F(VaskWindowTest, ThePagesCheckButtonEnablesSaving)
     w->VaskBrowser->runScript(QStringLiteral(
         "(function(){var v={T:'10',A:'100',B:'50'};for(var k in v){var e=document.getElementById('p_'+k);"
         "e.value=v[k];e.dispatchEvent(new Event('change'));}document.getElementById('check').click();})()"));
-    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000)) << w->Memo1->toPlainText().toStdString();
+    ASSERT_TRUE(VaskTest::waitFor([w] { return w->btnSaveNew->isEnabled(); }, 60000))
+        << w->Memo1->toPlainText().toStdString();
     QString status;
     w->VaskBrowser->view()->page()->runJavaScript(QStringLiteral("document.getElementById('status').textContent"),
-                                                  [&status](const QVariant &v) { status = v.toString() + u'.'; });
+        [&status](const QVariant &v) { status = v.toString() + u'.'; });
     ASSERT_TRUE(VaskTest::waitFor([&] { return !status.isEmpty(); }, 10000));
     EXPECT_FALSE(status.contains(QStringLiteral("少数"))) << status.toStdString();
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().join(u'|').contains(QStringLiteral("図面を表示しますか")));
@@ -242,14 +251,19 @@ TEST_F(VaskWindowTest, ThePagesCheckButtonEnablesSaving)
 TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
 {
     int result = 0;
-    TfrmVask::setDrawingRunnerFactory([&result](const TUserPrintData &) { return std::make_unique<FixedRunner>(result); });
+    TfrmVask::setDrawingRunnerFactory(
+        [&result](const TUserPrintData &) { return std::make_unique<FixedRunner>(result); });
     TQuarnMessageDlg::setDefaultAnswer(cmrNo); // no drawing after the check
     TfrmVask *w = openDesign(work.data());
     ASSERT_NE(w, nullptr);
     VaskTest::design(w);
-    struct Case { int result; bool save, special; };
-    const Case cases[] = {{5, false, true}, {0, true, false}, {-1, false, false},
-                          {-99, false, true}, {101, false, false}, {998, false, false}};
+    struct Case
+    {
+        int result;
+        bool save, special;
+    };
+    const Case cases[] = { { 5, false, true }, { 0, true, false }, { -1, false, false }, { -99, false, true },
+        { 101, false, false }, { 998, false, false } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.result);
         result = c.result;
@@ -258,7 +272,9 @@ TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
         w->shint->hide();
         const int before = VaskTest::count(w, QStringLiteral("VASK_MakeDrawing"));
         VaskTest::pressPageDrawing(w);
-        ASSERT_TRUE(VaskTest::waitFor([&] { return w->Timer1->isActive() && VaskTest::count(w, QStringLiteral("VASK_MakeDrawing")) > before; }, 20000));
+        ASSERT_TRUE(VaskTest::waitFor(
+            [&] { return w->Timer1->isActive() && VaskTest::count(w, QStringLiteral("VASK_MakeDrawing")) > before; },
+            20000));
         EXPECT_EQ(w->btnSaveNew->isEnabled(), c.save);
         EXPECT_EQ(w->btnCalcPrice->isEnabled(), c.save);
         EXPECT_EQ(w->btnKikakugai->isEnabled(), c.special);
@@ -311,8 +327,10 @@ TEST_F(VaskWindowTest, PacketsAreJoinedAndHandledOnce)
     w->VaskBrowser->runScript(QStringLiteral(
         "(function(){var p=[['fname','VASK_CalcWeight'],['sinacd','PLA-SS400-T10-A100-B50']];"
         "var x=VaskFlash.documentText('request',p);VaskFlash.packetSize=Math.ceil(encodeURIComponent(x).length/3);"
-        "VaskFlash.request('VASK_CalcWeight',{sinacd:'PLA-SS400-T10-A100-B50'},function(a){window.lastWeight=a;});})()"));
-    ASSERT_TRUE(VaskTest::waitFor([w] { return VaskTest::count(w, QStringLiteral("iPacketNo = iPacketNum")) == 1; }, 20000));
+        "VaskFlash.request('VASK_CalcWeight',{sinacd:'PLA-SS400-T10-A100-B50'},function(a){window.lastWeight=a;});})("
+        ")"));
+    ASSERT_TRUE(
+        VaskTest::waitFor([w] { return VaskTest::count(w, QStringLiteral("iPacketNo = iPacketNum")) == 1; }, 20000));
     VaskTest::serve(500);
     EXPECT_EQ(VaskTest::count(w, QStringLiteral("iPacketNo <> iPacketNum")), 2);
     EXPECT_EQ(VaskTest::count(w, QStringLiteral("Set_Cancel(1)")), 1);
@@ -409,7 +427,7 @@ TEST_F(VaskWindowTest, MaterialsOfTheTypeInFileOrder)
     ini.setText(QStringLiteral("[DATA]\r\nXYZ-SS-x=1\r\nABC-SS-x=1\r\nABC-AL-x=1\r\nABD-SS-x=1\r\nABC-CU-x=1\r\n"));
     ASSERT_TRUE(ini.updateFile());
     EXPECT_EQ(TfrmVask::MaterialsOfType(QStringLiteral("ABC-SS-10"), tempPath() + u'/'),
-              (QStringList{QStringLiteral("SS"), QStringLiteral("AL")}));
+        (QStringList { QStringLiteral("SS"), QStringLiteral("AL") }));
 }
 
 } // namespace

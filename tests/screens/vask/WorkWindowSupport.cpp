@@ -29,27 +29,18 @@ void removeContext()
     g_context.reset();
 }
 
-QWidget *make()
-{
-    return new TfrmQuarnWork(nullptr);
-}
+QWidget *make() { return new TfrmQuarnWork(nullptr); }
 
-TQuarnCustomForm *openVask(QWidget *work, bool fromFile, const QString &code, const QString &parts,
-                           const QString &panel, const QString &pos)
+TQuarnCustomForm *openVask(
+    QWidget *work, bool fromFile, const QString &code, const QString &parts, const QString &panel, const QString &pos)
 {
     auto *w = static_cast<TfrmQuarnWork *>(work);
     return w->OpenVASK(fromFile ? nullptr : w, code, parts, panel, pos);
 }
 
-void setOpenFilePath(QWidget *work, const QString &path)
-{
-    static_cast<TfrmQuarnWork *>(work)->setOpenFilePath(path);
-}
+void setOpenFilePath(QWidget *work, const QString &path) { static_cast<TfrmQuarnWork *>(work)->setOpenFilePath(path); }
 
-void closeForm(QWidget *work, TQuarnCustomForm *form)
-{
-    static_cast<TfrmQuarnWork *>(work)->VaskCloseMyForm(form);
-}
+void closeForm(QWidget *work, TQuarnCustomForm *form) { static_cast<TfrmQuarnWork *>(work)->VaskCloseMyForm(form); }
 
 void registerEsteOrder()
 {
@@ -68,9 +59,6 @@ QString esteOrderFile()
     return form->property("DefaultDir").toString() + u'/' + form->property("DefaultFile").toString();
 }
 
-void unregister()
-{
-    TfrmQuarnWork::UnregisterTaskForms();
-}
+void unregister() { TfrmQuarnWork::UnregisterTaskForms(); }
 
 } // namespace WorkWindow

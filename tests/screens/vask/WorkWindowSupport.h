@@ -16,7 +16,7 @@ void removeContext();
 
 QWidget *make();
 TQuarnCustomForm *openVask(QWidget *work, bool fromFile, const QString &code, const QString &parts = {},
-                           const QString &panel = {}, const QString &pos = {});
+    const QString &panel = {}, const QString &pos = {});
 void setOpenFilePath(QWidget *work, const QString &path);
 void closeForm(QWidget *work, TQuarnCustomForm *form);
 void unregister();

@@ -21,7 +21,8 @@ protected:
         const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         QDir(data + QStringLiteral("/mime")).removeRecursively();
         QDir(data + QStringLiteral("/applications")).removeRecursively();
-        QFile::remove(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list"));
+        QFile::remove(
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list"));
         program = QStringLiteral("/opt/Quarn W/QuarnW");
     }
 
@@ -47,8 +48,8 @@ TEST_F(QuarnMenteTest, SetAndDeleteRoundTripInLowerCaseToo)
 
 TEST_F(QuarnMenteTest, AnotherProgramsAssociationIsLeftAlone)
 {
-    ASSERT_TRUE(RegisterFileAssoc(QStringLiteral("/usr/bin/othereditor"), QStringLiteral("qmf"), QStringLiteral("OtherQMF"),
-                                  QStringLiteral("other")));
+    ASSERT_TRUE(RegisterFileAssoc(QStringLiteral("/usr/bin/othereditor"), QStringLiteral("qmf"),
+        QStringLiteral("OtherQMF"), QStringLiteral("other")));
     const QString before = QueryFileAssoc(QStringLiteral(".qmf"));
     EXPECT_EQ(run(QStringLiteral("/SET_EXT")), QStringLiteral("関連付けが正常に終了しました"));
     EXPECT_EQ(QueryFileAssoc(QStringLiteral(".qmf")), before);
@@ -66,9 +67,9 @@ TEST_F(QuarnMenteTest, DeleteWithoutAssociationKeepsTheStartText)
 // The program itself ends once its work is done and its window has closed.
 TEST_F(QuarnMenteTest, TheProgramEndsWhenItsWorkIsDone)
 {
-    for (const char *command : {"/SET_EXT", "/DEL_EXT"}) {
+    for (const char *command : { "/SET_EXT", "/DEL_EXT" }) {
         QProcess tool;
-        tool.start(QStringLiteral(QUARN_MENTE_EXE), {QLatin1String(command)});
+        tool.start(QStringLiteral(QUARN_MENTE_EXE), { QLatin1String(command) });
         ASSERT_TRUE(tool.waitForStarted()) << command;
         EXPECT_TRUE(tool.waitForFinished(15000)) << command;
         EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << command;

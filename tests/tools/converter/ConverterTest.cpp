@@ -21,11 +21,11 @@ QByteArray scrambled(const QString &plain)
 // A settings file of an older version: [USER] with scrambled values, plus other sections.
 QByteArray oldSettingsFile()
 {
-    return "[SETTING]\r\nVerCheck=1\r\n\r\n[USER]\r\nTOKUCD=123456\r\nTokuName=" + scrambled(QStringLiteral("株式会社テスト"))
-        + "\r\nKoujou=" + scrambled(QStringLiteral("第二工場")) + "\r\nBukaName=\r\nTantouName="
-        + scrambled(QStringLiteral("山田 太郎")) + "\r\nTEL=" + scrambled(QStringLiteral("03-1234-5678"))
-        + "\r\nFAX=" + scrambled(QStringLiteral("03-1234-5679")) + "\r\nEMail=" + scrambled(QStringLiteral("t@example.jp"))
-        + "\r\n[PartsList]\r\nListViewColInfo1=1,2,3\r\n";
+    return "[SETTING]\r\nVerCheck=1\r\n\r\n[USER]\r\nTOKUCD=123456\r\nTokuName="
+        + scrambled(QStringLiteral("株式会社テスト")) + "\r\nKoujou=" + scrambled(QStringLiteral("第二工場"))
+        + "\r\nBukaName=\r\nTantouName=" + scrambled(QStringLiteral("山田 太郎")) + "\r\nTEL="
+        + scrambled(QStringLiteral("03-1234-5678")) + "\r\nFAX=" + scrambled(QStringLiteral("03-1234-5679"))
+        + "\r\nEMail=" + scrambled(QStringLiteral("t@example.jp")) + "\r\n[PartsList]\r\nListViewColInfo1=1,2,3\r\n";
 }
 
 class ConverterProgram : public TempDirTest
@@ -67,7 +67,7 @@ protected:
 TEST_F(ConverterProgram, ConvertsTheOldProfileAndKeepsTheRestOfTheFile)
 {
     writeIni(oldSettingsFile());
-    EXPECT_EQ(run({QStringLiteral("/cnv")}), 1);
+    EXPECT_EQ(run({ QStringLiteral("/cnv") }), 1);
 
     const QByteArray after = readIni();
     ASSERT_TRUE(after.startsWith(oldSettingsFile())) << "the older sections must stay byte for byte";
@@ -89,7 +89,8 @@ TEST_F(ConverterProgram, ConvertsTheOldProfileAndKeepsTheRestOfTheFile)
 TEST_F(ConverterProgram, OnlyTheExactLowerCaseSwitchConverts)
 {
     writeIni(oldSettingsFile());
-    for (const QStringList &args : {QStringList{}, QStringList{"/CNV"}, QStringList{"cnv"}, QStringList{"/cnvx"}}) {
+    for (const QStringList &args :
+        { QStringList {}, QStringList { "/CNV" }, QStringList { "cnv" }, QStringList { "/cnvx" } }) {
         EXPECT_EQ(run(args), 0) << args.join(' ').toStdString();
         EXPECT_EQ(readIni(), oldSettingsFile()) << args.join(' ').toStdString();
     }
@@ -97,14 +98,16 @@ TEST_F(ConverterProgram, OnlyTheExactLowerCaseSwitchConverts)
 
 TEST_F(ConverterProgram, FileWithoutUserSectionGetsEmptyValuesAndTheMark)
 {
-    for (const QByteArray &start : {QByteArray("[SETTING]\r\nOFFLine=0\r\n"), QByteArray()}) {
+    for (const QByteArray &start : { QByteArray("[SETTING]\r\nOFFLine=0\r\n"), QByteArray() }) {
         QFile::remove(iniPath());
         if (!start.isEmpty())
             writeIni(start);
-        EXPECT_EQ(run({QStringLiteral("/cnv")}), 1);
+        EXPECT_EQ(run({ QStringLiteral("/cnv") }), 1);
         MemIniFile ini(iniPath());
         const QStringList keys = ini.readSection("USER_V2");
-        EXPECT_EQ(keys, (QStringList{"TOKUCD", "TokuName", "Koujou", "BukaName", "TantouName", "TEL", "FAX", "EMail", "UPDATE"}));
+        EXPECT_EQ(keys,
+            (QStringList {
+                "TOKUCD", "TokuName", "Koujou", "BukaName", "TantouName", "TEL", "FAX", "EMail", "UPDATE" }));
         for (const QString &k : keys.mid(0, 8))
             EXPECT_EQ(ini.readString("USER_V2", k, "default"), "") << k.toStdString();
         EXPECT_FALSE(ini.readString("USER_V2", "UPDATE").isEmpty());
@@ -113,7 +116,8 @@ TEST_F(ConverterProgram, FileWithoutUserSectionGetsEmptyValuesAndTheMark)
 
 TEST(ConvertUserSection, ReplacesAnEarlierPartialResultInPlace)
 {
-    const QByteArray file = "[USER]\r\nTEL=" + scrambled(QStringLiteral("0120")) + "\r\n[USER_V2]\r\nTEL=old\r\nOTHER=kept\r\n[Z]\r\na=1\r\n";
+    const QByteArray file = "[USER]\r\nTEL=" + scrambled(QStringLiteral("0120"))
+        + "\r\n[USER_V2]\r\nTEL=old\r\nOTHER=kept\r\n[Z]\r\na=1\r\n";
     const QByteArray out = convertUserSectionBytes(file, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     MemIniFile ini;
     ini.setBytes(out);
@@ -122,5 +126,5 @@ TEST(ConvertUserSection, ReplacesAnEarlierPartialResultInPlace)
     EXPECT_EQ(ini.readString("USER_V2", "UPDATE"), "20260102030405");
     EXPECT_EQ(ini.readSection("USER_V2").size(), 10);
     EXPECT_EQ(ini.readString("Z", "a"), "1");
-    EXPECT_EQ(ini.readSections(), (QStringList{"USER", "USER_V2", "Z"}));
+    EXPECT_EQ(ini.readSections(), (QStringList { "USER", "USER_V2", "Z" }));
 }

@@ -4,8 +4,8 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -23,14 +23,14 @@ struct ArgRow
 };
 
 const ArgRow kArgs[] = {
-    {"None", {}, false, "", false, 0, ""},
-    {"UrlAlone", {" https://h/u "}, true, "", false, 0, ""},
-    {"UrlAndClass", {"https://h/u", "TfrmQuarnwMain"}, true, "TfrmQuarnwMain", false, 0, ""},
-    {"ThreeMeansUrlOnly", {"https://h/u", "TfrmQuarnwMain", "proxy"}, true, "", false, 0, ""},
-    {"WithProxy", {"https://h/u", "TfrmQuarnwMain", "proxy", "8080"}, true, "TfrmQuarnwMain", true, 8080, ""},
-    {"ProxyPortNotANumber", {"https://h/u", "C", "proxy", "80a"}, true, "C", true, 0, ""},
-    {"FiveMeansUrlOnly", {"https://h/u", "C", "proxy", "8080", "user"}, true, "", false, 0, ""},
-    {"WithCredentials", {"https://h/u", "C", "proxy", "8080", "user", "pw"}, true, "C", true, 8080, "user"},
+    { "None", {}, false, "", false, 0, "" },
+    { "UrlAlone", { " https://h/u " }, true, "", false, 0, "" },
+    { "UrlAndClass", { "https://h/u", "TfrmQuarnwMain" }, true, "TfrmQuarnwMain", false, 0, "" },
+    { "ThreeMeansUrlOnly", { "https://h/u", "TfrmQuarnwMain", "proxy" }, true, "", false, 0, "" },
+    { "WithProxy", { "https://h/u", "TfrmQuarnwMain", "proxy", "8080" }, true, "TfrmQuarnwMain", true, 8080, "" },
+    { "ProxyPortNotANumber", { "https://h/u", "C", "proxy", "80a" }, true, "C", true, 0, "" },
+    { "FiveMeansUrlOnly", { "https://h/u", "C", "proxy", "8080", "user" }, true, "", false, 0, "" },
+    { "WithCredentials", { "https://h/u", "C", "proxy", "8080", "user", "pw" }, true, "C", true, 8080, "user" },
 };
 
 class PellionArgsTable : public ::testing::TestWithParam<ArgRow>
@@ -51,15 +51,18 @@ TEST_P(PellionArgsTable, ReadsTheCommandLineByArgumentCount)
     EXPECT_EQ(a.proxyUser, QString::fromUtf8(r.user));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PellionArgsTable, ::testing::ValuesIn(kArgs),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, PellionArgsTable, ::testing::ValuesIn(kArgs), [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Pellion, CredentialsComeFromAPrivateFileThatIsDeleted)
 {
-    ASSERT_TRUE(WritePellionCredentials(QStringLiteral("TfrmQuarnwMain"), QStringLiteral("user"), QStringLiteral("p w")));
+    ASSERT_TRUE(
+        WritePellionCredentials(QStringLiteral("TfrmQuarnwMain"), QStringLiteral("user"), QStringLiteral("p w")));
     const QString file = PellionCredentialsFile(QStringLiteral("TfrmQuarnwMain"));
-    EXPECT_EQ(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
-    TfrmMain w({QStringLiteral("https://h/u"), QStringLiteral("TfrmQuarnwMain"), QStringLiteral("proxy"), QStringLiteral("8080")});
+    EXPECT_EQ(QFile::permissions(file),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    TfrmMain w({ QStringLiteral("https://h/u"), QStringLiteral("TfrmQuarnwMain"), QStringLiteral("proxy"),
+        QStringLiteral("8080") });
     EXPECT_EQ(w.args().proxyUser, QStringLiteral("user"));
     EXPECT_EQ(w.args().proxyPassword, QStringLiteral("p w"));
     EXPECT_FALSE(QFile::exists(file));
@@ -79,10 +82,10 @@ struct Script
 
 TEST(Pellion, WaitsWhileTheProgramRunsAndCancelYesStops)
 {
-    TfrmMain w({QStringLiteral("https://h/u"), QStringLiteral("TfrmQuarnwMain")});
+    TfrmMain w({ QStringLiteral("https://h/u"), QStringLiteral("TfrmQuarnwMain") });
     Script s;
     // OK (wait again), Cancel + No (wait again), Cancel + Yes (stop).
-    s.answers = {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes};
+    s.answers = { QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Yes };
     w.ask = [&](TfrmMain::Box, const QString &text, bool) { return s.ask(text); };
     int waits = 0;
     w.waitMs = [&](int) { ++waits; };
@@ -102,7 +105,7 @@ TEST(Pellion, NoArgumentsWarnsAndCloses)
     Script s;
     w.ask = [&](TfrmMain::Box, const QString &text, bool) { return s.ask(text); };
     w.FormActivate();
-    EXPECT_EQ(s.texts, QStringList{QStringLiteral("ダウロードに失敗しました!")});
+    EXPECT_EQ(s.texts, QStringList { QStringLiteral("ダウロードに失敗しました!") });
 }
 
 class PellionDownload : public ::testing::Test
@@ -123,7 +126,7 @@ protected:
 
 TEST_F(PellionDownload, DownloadsOverAVerifiedConnectionAndStartsTheFile)
 {
-    TfrmMain w({server.url(QStringLiteral("/redirect?to=/Update.bin")), QStringLiteral("TfrmQuarnwMain")});
+    TfrmMain w({ server.url(QStringLiteral("/redirect?to=/Update.bin")), QStringLiteral("TfrmQuarnwMain") });
     w.extraCaCertificates = server.ca();
     w.timeoutMs = 5000;
     Script s;
@@ -136,8 +139,9 @@ TEST_F(PellionDownload, DownloadsOverAVerifiedConnectionAndStartsTheFile)
         return true;
     };
     w.FormActivate();
-    EXPECT_TRUE(s.texts.isEmpty()) << s.texts.join(u'|').toStdString()
-                                   << w.findChild<QPlainTextEdit *>(QStringLiteral("memLog"))->toPlainText().toStdString();
+    EXPECT_TRUE(s.texts.isEmpty())
+        << s.texts.join(u'|').toStdString()
+        << w.findChild<QPlainTextEdit *>(QStringLiteral("memLog"))->toPlainText().toStdString();
     EXPECT_EQ(started, PellionFolder(QStringLiteral("TfrmQuarnwMain")) + QStringLiteral("Update.exe"));
     QFile f(started);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -147,8 +151,8 @@ TEST_F(PellionDownload, DownloadsOverAVerifiedConnectionAndStartsTheFile)
 
 TEST_F(PellionDownload, MissingFileAndUntrustedServerDownloadNothing)
 {
-    for (const bool trusted : {true, false}) {
-        TfrmMain w({server.url(trusted ? QStringLiteral("/nothing.bin") : QStringLiteral("/Update.bin"))});
+    for (const bool trusted : { true, false }) {
+        TfrmMain w({ server.url(trusted ? QStringLiteral("/nothing.bin") : QStringLiteral("/Update.bin")) });
         if (trusted)
             w.extraCaCertificates = server.ca();
         w.timeoutMs = 5000;
