@@ -3,6 +3,7 @@
 
 #include "DisplayScaler.h"
 #include "Main.h"
+#include "PageReduction.h"
 #include "TiffFile.h"
 
 #include <QApplication>
@@ -74,6 +75,20 @@ void GravelleReducesThePageToTheWindow(benchmark::State &state)
     }
 }
 BENCHMARK(GravelleReducesThePageToTheWindow)->Unit(benchmark::kMillisecond);
+
+// The reduction alone as the window makes it: into the target of the page shown before.
+void GravelleReducesThePageIntoTheLastTarget(benchmark::State &state)
+{
+    const QImage page = TiffFile(QString::fromLatin1(kDrawing)).readPage(0);
+    QImage spare;
+    for (auto _ : state) {
+        const auto reduction = PageReduction::make(page, QSize(1264, 1787), true, std::move(spare));
+        reduction->makeRows(0, reduction->size().height());
+        benchmark::DoNotOptimize(reduction->image().constBits());
+        spare = reduction->takeImage();
+    }
+}
+BENCHMARK(GravelleReducesThePageIntoTheLastTarget)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,56 +1,108 @@
 #include "MonoReduction.h"
 
-#include <array>
-#include <bit>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// lanes[v]: the eight bits of v as eight 8-bit counters in one 64-bit word, the first
-// (most significant) bit in the lowest byte.
-const std::array<quint64, 256> &lanes()
+// Four bit planes count each source pixel's set bits in up to 15 rows.
+constexpr int kChunkRows = 15;
+constexpr int kPlanes = 4;
+constexpr int kGroupBytes = 32; // four 64-bit words, one AVX2 register
+
+using Group = quint64 __attribute__((vector_size(kGroupBytes)));
+
+quint64 load64(const uchar *p)
 {
-    static const auto table = [] {
-        std::array<quint64, 256> t{};
-        for (int v = 0; v < 256; ++v)
-            for (int j = 0; j < 8; ++j)
-                if (v & (0x80 >> j))
-                    t[size_t(v)] |= quint64(1) << (8 * j);
-        return t;
-    }();
-    return table;
+    quint64 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-// The sum of the eight counters of a word (at most 255 together).
-quint32 laneSum(quint64 x)
+// The mask of the pixels [first, first + count) of a 64-bit word loaded (little-endian)
+// from whole bytes of a 1-bit row, whose first pixel is the top bit of its first byte.
+quint64 pixelMask(int first, int count)
 {
-    return quint32((x * 0x0101010101010101ull) >> 56);
+    const quint64 fromFirst = ~quint64(0) >> first;
+    const quint64 pastLast = first + count >= 64 ? 0 : ~quint64(0) >> (first + count);
+    return __builtin_bswap64(fromFirst & ~pastLast);
+}
+
+// Counts the rows into the four bit planes (overwritten), 32 bytes at a time. Whole groups
+// only: the caller copies a row's tail.
+__attribute__((target_clones("avx2", "default")))
+void countRows(const uchar *const *rows, int rowCount, int groups, uchar *planes, size_t stride)
+{
+    for (int g = 0; g < groups; ++g) {
+        const size_t at = size_t(g) * kGroupBytes;
+        Group p0{}, p1{}, p2{}, p3{};
+        for (int r = 0; r < rowCount; ++r) {
+            Group x;
+            std::memcpy(&x, rows[r] + at, sizeof x);
+            Group c = p0 & x;
+            p0 ^= x;
+            x = p1 & c;
+            p1 ^= c;
+            c = p2 & x;
+            p2 ^= x;
+            p3 |= c; // at most 15 rows: the count never passes 15
+        }
+        std::memcpy(planes + at, &p0, sizeof p0);
+        std::memcpy(planes + stride + at, &p1, sizeof p1);
+        std::memcpy(planes + 2 * stride + at, &p2, sizeof p2);
+        std::memcpy(planes + 3 * stride + at, &p3, sizeof p3);
+    }
+}
+
+struct Column
+{
+    int byte;     // the first byte of the column's pixels in a row
+    quint64 mask; // the column's pixels in the 64-bit word loaded from byte; 0 when wider
+};
+
+// Adds to ones the set pixels of each target column in the planes.
+__attribute__((target_clones("popcnt", "default")))
+void countColumns(const uchar *planes, size_t stride, const Column *columns, const int *colStart, int dw, quint32 *ones)
+{
+    for (int x = 0; x < dw; ++x) {
+        const Column &c = columns[x];
+        if (c.mask) {
+            const uchar *p = planes + c.byte;
+            ones[x] += quint32(__builtin_popcountll(load64(p) & c.mask)
+                               + 2 * __builtin_popcountll(load64(p + stride) & c.mask)
+                               + 4 * __builtin_popcountll(load64(p + 2 * stride) & c.mask)
+                               + 8 * __builtin_popcountll(load64(p + 3 * stride) & c.mask));
+            continue;
+        }
+        // Wider than one word: word by word.
+        for (int s = colStart[x], end = colStart[x + 1]; s < end;) {
+            const int first = s & 7, count = std::min(end - s, 64 - first);
+            const quint64 mask = pixelMask(first, count);
+            const uchar *p = planes + (s >> 3);
+            for (int k = 0; k < kPlanes; ++k)
+                ones[x] += quint32(__builtin_popcountll(load64(p + size_t(k) * stride) & mask)) << k;
+            s += count;
+        }
+    }
 }
 
 } // namespace
 
-// Rows are summed per source pixel first: each byte of a row adds its eight bits to eight
-// 8-bit counters packed in one 64-bit word (one table look-up and one addition), and white
-// words of the drawing are skipped. At most 31 rows are summed that way, so the eight
-// counters of a byte still add up within one byte; then each byte's counts go to the
-// target columns its pixels fall into: two at most below an eighth of the size (split by
-// a mask of counters), else counter by counter.
+// The rows of a band are counted per source pixel in bit planes (a few bitwise operations
+// for 256 pixels at once), then each target column's pixels are counted in each plane by
+// one masked popcount. No test for white columns: a branch that a drawing's lines make
+// unpredictable costs more than the four counts.
 struct MonoReduction::Tables
 {
-    struct ByteSplit
-    {
-        int firstCol;
-        quint64 firstLanes; // the counters of firstCol; the others belong to firstCol + 1
-        bool twoAtMost;
-    };
     int g0 = 0, g1 = 255;
-    std::vector<int> colOfPixel; // -1 for the padding bits of the last byte
-    std::vector<int> colWidth;
-    std::vector<ByteSplit> split;
+    std::vector<int> colStart; // first source column of each target column, and the end
+    std::vector<Column> columns;
     std::vector<int> nearest; // source column of each target column (not anti-aliased)
     std::vector<quint32> ones;
-    std::vector<quint64> counters;
-    std::vector<uchar> dirty; // words of counters that hold something
+    std::vector<uchar> planes; // kPlanes planes of stride bytes, zero padded
+    size_t stride = 0;
+    int groups = 0;    // whole 32-byte groups of a row
+    int tailBytes = 0; // bytes of a row after them
     // Bands are sh / dh rows high or one more: a table of fixed-point factors for each.
     std::vector<int> scales[2];
     int scaleRows[2] = {0, 0};
@@ -60,36 +112,11 @@ struct MonoReduction::Tables
         const int k = rows & 1;
         if (scaleRows[k] != rows) {
             scaleRows[k] = rows;
-            scales[k].resize(colWidth.size());
-            for (size_t x = 0; x < colWidth.size(); ++x)
-                scales[k][x] = (g1 - g0) * 65536 / std::max(1, colWidth[x] * rows);
+            scales[k].resize(columns.size());
+            for (size_t x = 0; x < columns.size(); ++x)
+                scales[k][x] = (g1 - g0) * 65536 / std::max(1, (colStart[x + 1] - colStart[x]) * rows);
         }
         return scales[k];
-    }
-
-    void flush()
-    {
-        const size_t words = dirty.size();
-        for (size_t w = 0; w < words; ++w) {
-            if (!dirty[w])
-                continue;
-            dirty[w] = 0;
-            for (size_t i = w * 8; i < w * 8 + 8 && i < counters.size(); ++i) {
-                const quint64 c = counters[i];
-                if (!c)
-                    continue;
-                counters[i] = 0;
-                const ByteSplit &b = split[i];
-                if (b.twoAtMost) {
-                    ones[size_t(b.firstCol)] += laneSum(c & b.firstLanes);
-                    ones[size_t(b.firstCol) + 1] += laneSum(c & ~b.firstLanes);
-                    continue;
-                }
-                for (int j = 0; j < 8; ++j)
-                    if (const int col = colOfPixel[i * 8 + size_t(j)]; col >= 0)
-                        ones[size_t(col)] += quint32((c >> (8 * j)) & 0xff);
-            }
-        }
     }
 };
 
@@ -109,27 +136,22 @@ MonoReduction::MonoReduction(const QImage &source, QSize size, bool antiAlias, Q
             t.nearest[size_t(x)] = std::min(sw - 1, int((qint64(x) * sw + sw / 2) / dw));
         return;
     }
-    const int bytesPerRow = (sw + 7) / 8;
-    t.colOfPixel.resize(size_t(bytesPerRow) * 8);
-    for (int x = 0; x < bytesPerRow * 8; ++x)
-        t.colOfPixel[size_t(x)] = x < sw ? int(qint64(x) * dw / sw) : -1;
-    t.split.resize(size_t(bytesPerRow));
-    for (int i = 0; i < bytesPerRow; ++i) {
-        Tables::ByteSplit &b = t.split[size_t(i)];
-        const int *cols = &t.colOfPixel[size_t(i) * 8];
-        b.firstCol = cols[0];
-        b.firstLanes = 0;
-        b.twoAtMost = cols[7] >= 0 && cols[7] <= b.firstCol + 1;
-        for (int j = 0; j < 8; ++j)
-            if (cols[j] == b.firstCol)
-                b.firstLanes |= quint64(0xff) << (8 * j);
+    // Source column s belongs to target column s * dw / sw.
+    t.colStart.resize(size_t(dw) + 1);
+    for (int x = 0; x <= dw; ++x)
+        t.colStart[size_t(x)] = int((qint64(x) * sw + dw - 1) / dw);
+    t.columns.resize(size_t(dw));
+    for (int x = 0; x < dw; ++x) {
+        const int s = t.colStart[size_t(x)], width = t.colStart[size_t(x) + 1] - s;
+        t.columns[size_t(x)] = {s >> 3, (s & 7) + width <= 64 ? pixelMask(s & 7, width) : 0};
     }
-    t.colWidth.assign(size_t(dw), 0);
-    for (int x = 0; x < sw; ++x)
-        ++t.colWidth[size_t(t.colOfPixel[size_t(x)])];
-    t.ones.assign(size_t(dw) + 1, 0);
-    t.counters.assign(size_t(bytesPerRow), 0);
-    t.dirty.assign(size_t(bytesPerRow + 7) / 8, 0);
+    const int bytesPerRow = (sw + 7) / 8;
+    t.groups = bytesPerRow / kGroupBytes;
+    t.tailBytes = bytesPerRow % kGroupBytes;
+    // Room for the tail's group and for a 64-bit load from a row's last byte.
+    t.stride = size_t(t.groups + 1) * kGroupBytes + 8;
+    t.planes.assign(t.stride * kPlanes, 0);
+    t.ones.assign(size_t(dw), 0);
 }
 
 MonoReduction::~MonoReduction() = default;
@@ -137,7 +159,7 @@ MonoReduction::~MonoReduction() = default;
 void MonoReduction::makeRow(int y)
 {
     Tables &t = *m_tables;
-    const int sw = m_source.width(), sh = m_source.height();
+    const int sh = m_source.height();
     const int dw = m_target.width();
     auto *out = reinterpret_cast<QRgb *>(m_target.scanLine(y));
     if (!m_antiAlias) {
@@ -149,37 +171,27 @@ void MonoReduction::makeRow(int y)
         }
         return;
     }
-    const auto &lane = lanes();
-    const int bytesPerRow = (sw + 7) / 8;
-    const int wholeWords = sw / 64;
-    const uchar lastMask = sw % 8 ? uchar(0xff << (8 - sw % 8)) : uchar(0xff);
-    const int yBegin = bandBegin(y), yEnd = bandEnd(y);
+    const int yBegin = bandBegin(y), yEnd = std::min(bandEnd(y), sh);
     std::fill(t.ones.begin(), t.ones.end(), 0);
-    int summed = 0;
-    for (int sy = yBegin; sy < yEnd && sy < sh; ++sy) {
-        const uchar *row = m_source.constScanLine(sy);
-        for (int w = 0; w < wholeWords; ++w) {
-            quint64 word;
-            std::memcpy(&word, row + w * 8, 8);
-            if (!word)
-                continue;
-            t.dirty[size_t(w)] = 1;
-            quint64 *c = &t.counters[size_t(w) * 8];
-            for (int k = 0; k < 8; ++k)
-                c[k] += lane[row[w * 8 + k]];
+    const uchar *rows[kChunkRows];
+    uchar tails[kChunkRows][kGroupBytes] = {};
+    const uchar *tailRows[kChunkRows];
+    for (int from = yBegin; from < yEnd; from += kChunkRows) {
+        const int count = std::min(kChunkRows, yEnd - from);
+        for (int r = 0; r < count; ++r) {
+            rows[r] = m_source.constScanLine(from + r);
+            if (t.tailBytes) {
+                std::memcpy(tails[r], rows[r] + size_t(t.groups) * kGroupBytes, size_t(t.tailBytes));
+                tailRows[r] = tails[r];
+            }
         }
-        for (int i = wholeWords * 8; i < bytesPerRow; ++i) {
-            t.counters[size_t(i)] += lane[row[i] & (i == bytesPerRow - 1 ? lastMask : uchar(0xff))];
-            t.dirty[size_t(i) / 8] = 1;
-        }
-        if (++summed == 31) {
-            t.flush();
-            summed = 0;
-        }
+        countRows(rows, count, t.groups, t.planes.data(), t.stride);
+        if (t.tailBytes)
+            countRows(tailRows, count, 1, t.planes.data() + size_t(t.groups) * kGroupBytes, t.stride);
+        countColumns(t.planes.data(), t.stride, t.columns.data(), t.colStart.data(), dw, t.ones.data());
     }
-    t.flush();
     // Fixed-point factors per column: a division (or a float conversion) per target pixel
-    // costs as much as summing the rows. ones <= the area of its box, so the product stays
+    // costs as much as counting the rows. ones <= the area of its box, so the product stays
     // within 32 bits.
     const std::vector<int> &scale = t.scaleFor(yEnd - yBegin);
     for (int x = 0; x < dw; ++x)
