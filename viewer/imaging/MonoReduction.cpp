@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Four bit planes count each source pixel's set bits in up to 15 rows.
@@ -60,30 +64,112 @@ struct Column
     quint64 mask; // the column's pixels in the 64-bit word loaded from byte; 0 when wider
 };
 
-// Adds to ones the set pixels of each target column in the planes.
-__attribute__((target_clones("popcnt", "default")))
-void countColumns(const uchar *planes, size_t stride, const Column *columns, const int *colStart, int dw, quint32 *ones)
+// What the last chunk of a band's rows turns the counts into: grey pixels.
+struct Shades
+{
+    const int *scale; // fixed-point factor of each column
+    int g0;
+    QRgb *out;
+};
+
+// Counts the set pixels of each target column in the planes: into ones, added to them
+// unless first; the last chunk of a band writes the shades at once.
+template <bool First, bool Last>
+__attribute__((always_inline)) inline void countColumnsAs(const uchar *planes, size_t stride, const Column *columns,
+                                                          const int *colStart, int dw, quint32 *ones, const Shades &shades)
 {
     for (int x = 0; x < dw; ++x) {
         const Column &c = columns[x];
+        quint32 n = First ? 0 : ones[x];
         if (c.mask) {
             const uchar *p = planes + c.byte;
-            ones[x] += quint32(__builtin_popcountll(load64(p) & c.mask)
-                               + 2 * __builtin_popcountll(load64(p + stride) & c.mask)
-                               + 4 * __builtin_popcountll(load64(p + 2 * stride) & c.mask)
-                               + 8 * __builtin_popcountll(load64(p + 3 * stride) & c.mask));
-            continue;
+            n += quint32(__builtin_popcountll(load64(p) & c.mask) + 2 * __builtin_popcountll(load64(p + stride) & c.mask)
+                         + 4 * __builtin_popcountll(load64(p + 2 * stride) & c.mask)
+                         + 8 * __builtin_popcountll(load64(p + 3 * stride) & c.mask));
+        } else {
+            // Wider than one word: word by word.
+            for (int s = colStart[x], end = colStart[x + 1]; s < end;) {
+                const int first = s & 7, count = std::min(end - s, 64 - first);
+                const quint64 mask = pixelMask(first, count);
+                const uchar *p = planes + (s >> 3);
+                for (int k = 0; k < kPlanes; ++k)
+                    n += quint32(__builtin_popcountll(load64(p + size_t(k) * stride) & mask)) << k;
+                s += count;
+            }
         }
-        // Wider than one word: word by word.
-        for (int s = colStart[x], end = colStart[x + 1]; s < end;) {
-            const int first = s & 7, count = std::min(end - s, 64 - first);
-            const quint64 mask = pixelMask(first, count);
-            const uchar *p = planes + (s >> 3);
-            for (int k = 0; k < kPlanes; ++k)
-                ones[x] += quint32(__builtin_popcountll(load64(p + size_t(k) * stride) & mask)) << k;
-            s += count;
-        }
+        // ones <= the area of its box, so the product stays within 32 bits.
+        if (Last)
+            shades.out[x] = 0xff000000u | (0x010101u * quint32(shades.g0 + ((int(n) * shades.scale[x] + 32768) >> 16)));
+        else
+            ones[x] = n;
     }
+}
+
+__attribute__((target_clones("popcnt", "default")))
+void countColumns(const uchar *planes, size_t stride, const Column *columns, const int *colStart, int dw, quint32 *ones,
+                  bool first, const Shades *last)
+{
+    const Shades none{nullptr, 0, nullptr};
+    if (first && last)
+        countColumnsAs<true, true>(planes, stride, columns, colStart, dw, ones, *last);
+    else if (first)
+        countColumnsAs<true, false>(planes, stride, columns, colStart, dw, ones, none);
+    else if (last)
+        countColumnsAs<false, true>(planes, stride, columns, colStart, dw, ones, *last);
+    else
+        countColumnsAs<false, false>(planes, stride, columns, colStart, dw, ones, none);
+}
+
+#if defined(__x86_64__)
+constexpr bool kHasVectorKernel = true;
+
+bool cpuHasVectorKernel()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vpopcntdq");
+}
+
+// Eight target columns at once: one 64-byte load of each plane from the first column's
+// byte, a byte permutation that gives each column its own 64-bit word, the masks and a
+// popcount of eight words; then the shades of the eight pixels.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vpopcntdq")))
+void shadeEightColumns(const uchar *planes, size_t stride, int eights, const int *base, const uchar *index,
+                       const quint64 *masks, const int *scale, int g0, QRgb *out)
+{
+    const __m256i grey0 = _mm256_set1_epi32(g0), half = _mm256_set1_epi32(32768);
+    const __m256i opaque = _mm256_set1_epi32(int(0xff000000u)), spread = _mm256_set1_epi32(0x010101);
+    for (int e = 0; e < eights; ++e) {
+        const uchar *p = planes + base[e];
+        const __m512i idx = _mm512_loadu_si512(index + size_t(e) * 64);
+        const __m512i mask = _mm512_loadu_si512(masks + size_t(e) * 8);
+        __m512i n = _mm512_setzero_si512();
+        for (int k = kPlanes - 1; k >= 0; --k) {
+            // The zero-masking forms: GCC's plain ones warn of an undefined operand.
+            const __m512i words = _mm512_maskz_permutexvar_epi8(~__mmask64(0), idx, _mm512_loadu_si512(p + size_t(k) * stride));
+            n = _mm512_add_epi64(_mm512_add_epi64(n, n), _mm512_popcnt_epi64(_mm512_and_si512(words, mask)));
+        }
+        const __m256i count = _mm512_maskz_cvtepi64_epi32(__mmask8(0xff), n);
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(scale + size_t(e) * 8));
+        const __m256i grey = _mm256_add_epi32(grey0, _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(count, f), half), 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + size_t(e) * 8),
+                            _mm256_or_si256(opaque, _mm256_mullo_epi32(grey, spread)));
+    }
+}
+#else
+constexpr bool kHasVectorKernel = false;
+bool cpuHasVectorKernel()
+{
+    return false;
+}
+void shadeEightColumns(const uchar *, size_t, int, const int *, const uchar *, const quint64 *, const int *, int, QRgb *)
+{
+}
+#endif
+
+bool &vectorCodeAllowed()
+{
+    static bool allowed = cpuHasVectorKernel();
+    return allowed;
 }
 
 } // namespace
@@ -103,6 +189,12 @@ struct MonoReduction::Tables
     size_t stride = 0;
     int groups = 0;    // whole 32-byte groups of a row
     int tailBytes = 0; // bytes of a row after them
+    // The vector kernel's tables for each eight columns: the first column's byte, the byte
+    // permutation (64 bytes) and the eight masks; eights is 0 when it is not used.
+    int eights = 0;
+    std::vector<int> eightBase;
+    std::vector<uchar> eightIndex;
+    std::vector<quint64> eightMasks;
     // Bands are sh / dh rows high or one more: a table of fixed-point factors for each.
     std::vector<int> scales[2];
     int scaleRows[2] = {0, 0};
@@ -148,13 +240,38 @@ MonoReduction::MonoReduction(const QImage &source, QSize size, bool antiAlias, Q
     const int bytesPerRow = (sw + 7) / 8;
     t.groups = bytesPerRow / kGroupBytes;
     t.tailBytes = bytesPerRow % kGroupBytes;
-    // Room for the tail's group and for a 64-bit load from a row's last byte.
-    t.stride = size_t(t.groups + 1) * kGroupBytes + 8;
+    // Room for the tail's group and for a 64-byte load from a row's last byte.
+    t.stride = size_t(t.groups + 1) * kGroupBytes + 64;
     t.planes.assign(t.stride * kPlanes, 0);
+    if (kHasVectorKernel && vectorCodeAllowed()) {
+        bool fits = true;
+        const int eights = dw / 8;
+        t.eightBase.resize(size_t(eights));
+        t.eightIndex.resize(size_t(eights) * 64);
+        t.eightMasks.resize(size_t(eights) * 8);
+        for (int e = 0; e < eights && fits; ++e) {
+            const int first = t.columns[size_t(e) * 8].byte;
+            t.eightBase[size_t(e)] = first;
+            for (int k = 0; k < 8; ++k) {
+                const Column &c = t.columns[size_t(e) * 8 + size_t(k)];
+                const int rel = c.byte - first;
+                fits = fits && c.mask && rel + 8 <= 64;
+                for (int j = 0; j < 8; ++j)
+                    t.eightIndex[size_t(e) * 64 + size_t(k) * 8 + size_t(j)] = uchar(std::min(63, rel + j));
+                t.eightMasks[size_t(e) * 8 + size_t(k)] = c.mask;
+            }
+        }
+        t.eights = fits ? eights : 0;
+    }
     t.ones.assign(size_t(dw), 0);
 }
 
 MonoReduction::~MonoReduction() = default;
+
+void MonoReduction::allowVectorCode(bool allowed)
+{
+    vectorCodeAllowed() = allowed && cpuHasVectorKernel();
+}
 
 void MonoReduction::makeRow(int y)
 {
@@ -172,7 +289,9 @@ void MonoReduction::makeRow(int y)
         return;
     }
     const int yBegin = bandBegin(y), yEnd = std::min(bandEnd(y), sh);
-    std::fill(t.ones.begin(), t.ones.end(), 0);
+    // Fixed-point factors per column: a division (or a float conversion) per target pixel
+    // costs as much as counting the rows.
+    const Shades shades{t.scaleFor(yEnd - yBegin).data(), t.g0, out};
     const uchar *rows[kChunkRows];
     uchar tails[kChunkRows][kGroupBytes] = {};
     const uchar *tailRows[kChunkRows];
@@ -188,12 +307,18 @@ void MonoReduction::makeRow(int y)
         countRows(rows, count, t.groups, t.planes.data(), t.stride);
         if (t.tailBytes)
             countRows(tailRows, count, 1, t.planes.data() + size_t(t.groups) * kGroupBytes, t.stride);
-        countColumns(t.planes.data(), t.stride, t.columns.data(), t.colStart.data(), dw, t.ones.data());
+        const bool first = from == yBegin, last = from + count >= yEnd;
+        if (first && last && t.eights) {
+            // A band of one chunk: the vector kernel makes all but the last few pixels.
+            const int done = t.eights * 8;
+            shadeEightColumns(t.planes.data(), t.stride, t.eights, t.eightBase.data(), t.eightIndex.data(),
+                              t.eightMasks.data(), shades.scale, t.g0, out);
+            const Shades rest{shades.scale + done, t.g0, out + done};
+            countColumns(t.planes.data(), t.stride, t.columns.data() + done, t.colStart.data() + done, dw - done,
+                         t.ones.data() + done, true, &rest);
+            continue;
+        }
+        countColumns(t.planes.data(), t.stride, t.columns.data(), t.colStart.data(), dw, t.ones.data(), first,
+                     last ? &shades : nullptr);
     }
-    // Fixed-point factors per column: a division (or a float conversion) per target pixel
-    // costs as much as counting the rows. ones <= the area of its box, so the product stays
-    // within 32 bits.
-    const std::vector<int> &scale = t.scaleFor(yEnd - yBegin);
-    for (int x = 0; x < dw; ++x)
-        out[x] = 0xff000000u | (0x010101u * quint32(t.g0 + ((int(t.ones[size_t(x)]) * scale[size_t(x)] + 32768) >> 16)));
 }
