@@ -7,6 +7,7 @@
 #include "TiffFile.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -53,6 +54,34 @@ void GravelleOpensAndShowsThePageFittedToTheWindow(benchmark::State &state)
     state.counters["zoom %"] = window.view()->zoom();
 }
 BENCHMARK(GravelleOpensAndShowsThePageFittedToTheWindow)->Unit(benchmark::kMillisecond);
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The same with the window's own paint as the showing, as a user sees it: opening
+// processes the window's pending events, so the page is painted once before openFile
+// returns (the counter shows it), and the render above repeats that paint.
+void GravelleOpensAndPaintsThePageFittedToTheWindow(benchmark::State &state)
+{
+    TfrmMain window({}, QStringLiteral("/dev/null"));
+    window.resize(1280, 1000);
+    window.show();
+    PaintCounter counter;
+    window.view()->viewport()->installEventFilter(&counter);
+    for (auto _ : state)
+        window.openFile(QString::fromLatin1(kDrawing));
+    state.counters["paints per open"] = double(counter.paints) / double(state.iterations());
+}
+BENCHMARK(GravelleOpensAndPaintsThePageFittedToTheWindow)->Unit(benchmark::kMillisecond);
 
 // The two parts of the above, each alone: decoding into the page image, and reducing the
 // page to the window's size.

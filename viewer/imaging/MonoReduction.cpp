@@ -12,7 +12,7 @@ namespace {
 // Four bit planes count each source pixel's set bits in up to 15 rows.
 constexpr int kChunkRows = 15;
 constexpr int kPlanes = 4;
-constexpr int kGroupBytes = 32; // four 64-bit words, one AVX2 register
+constexpr int kGroupBytes = 64; // eight 64-bit words, one AVX-512 register
 
 using Group = quint64 __attribute__((vector_size(kGroupBytes)));
 
@@ -32,9 +32,9 @@ quint64 pixelMask(int first, int count)
     return __builtin_bswap64(fromFirst & ~pastLast);
 }
 
-// Counts the rows into the four bit planes (overwritten), 32 bytes at a time. Whole groups
+// Counts the rows into the four bit planes (overwritten), 64 bytes at a time. Whole groups
 // only: the caller copies a row's tail.
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("avx512f", "avx2", "default")))
 void countRows(const uchar *const *rows, int rowCount, int groups, uchar *planes, size_t stride)
 {
     for (int g = 0; g < groups; ++g) {
