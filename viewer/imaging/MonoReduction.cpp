@@ -5,6 +5,10 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+// Copies of a function for the named instruction sets, chosen when the program starts.
+#define QUARN_CLONES(...) __attribute__((target_clones(__VA_ARGS__)))
+#else
+#define QUARN_CLONES(...)
 #endif
 
 namespace {
@@ -34,7 +38,7 @@ quint64 pixelMask(int first, int count)
 
 // Counts the rows into the four bit planes (overwritten), 64 bytes at a time. Whole groups
 // only: the caller copies a row's tail.
-__attribute__((target_clones("avx512f", "avx2", "default")))
+QUARN_CLONES("avx512f", "avx2", "default")
 void countRows(const uchar *const *rows, int rowCount, int groups, uchar *planes, size_t stride)
 {
     for (int g = 0; g < groups; ++g) {
@@ -105,7 +109,7 @@ __attribute__((always_inline)) inline void countColumnsAs(const uchar *planes, s
     }
 }
 
-__attribute__((target_clones("popcnt", "default")))
+QUARN_CLONES("popcnt", "default")
 void countColumns(const uchar *planes, size_t stride, const Column *columns, const int *colStart, int dw, quint32 *ones,
                   bool first, const Shades *last)
 {
@@ -175,9 +179,9 @@ bool &vectorCodeAllowed()
 } // namespace
 
 // The rows of a band are counted per source pixel in bit planes (a few bitwise operations
-// for 256 pixels at once), then each target column's pixels are counted in each plane by
-// one masked popcount. No test for white columns: a branch that a drawing's lines make
-// unpredictable costs more than the four counts.
+// for 512 pixels at once), then each target column's pixels are counted in each plane by
+// one masked popcount, eight columns at once where the processor can. No test for white
+// columns: a branch that a drawing's lines make unpredictable costs more than the counts.
 struct MonoReduction::Tables
 {
     int g0 = 0, g1 = 255;
@@ -187,7 +191,7 @@ struct MonoReduction::Tables
     std::vector<quint32> ones;
     std::vector<uchar> planes; // kPlanes planes of stride bytes, zero padded
     size_t stride = 0;
-    int groups = 0;    // whole 32-byte groups of a row
+    int groups = 0;    // whole 64-byte groups of a row
     int tailBytes = 0; // bytes of a row after them
     // The vector kernel's tables for each eight columns: the first column's byte, the byte
     // permutation (64 bytes) and the eight masks; eights is 0 when it is not used.
