@@ -3,6 +3,7 @@
 
 #include "DisplayScaler.h"
 #include "Main.h"
+#include "MonoReduction.h"
 #include "PageReduction.h"
 #include "TiffFile.h"
 
@@ -54,6 +55,16 @@ void GravelleOpensAndShowsThePageFittedToTheWindow(benchmark::State &state)
     state.counters["zoom %"] = window.view()->zoom();
 }
 BENCHMARK(GravelleOpensAndShowsThePageFittedToTheWindow)->Unit(benchmark::kMillisecond);
+
+// The same on a processor without the vector instructions the reduction uses where it can
+// (the popcount of eight words at once): the plain code alone.
+void GravelleOpensAndShowsThePageWithThePlainReduction(benchmark::State &state)
+{
+    MonoReduction::allowVectorCode(false);
+    GravelleOpensAndShowsThePageFittedToTheWindow(state);
+    MonoReduction::allowVectorCode(true);
+}
+BENCHMARK(GravelleOpensAndShowsThePageWithThePlainReduction)->Unit(benchmark::kMillisecond);
 
 // Counts the paints of a widget.
 class PaintCounter : public QObject
