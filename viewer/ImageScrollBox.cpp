@@ -11,7 +11,8 @@
 #include <climits>
 #include <cmath>
 
-ImageScrollBox::ImageScrollBox(QWidget *parent) : QAbstractScrollArea(parent)
+ImageScrollBox::ImageScrollBox(QWidget *parent)
+    : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("ImageScrollBox"));
     viewport()->setBackgroundRole(QPalette::Dark);
@@ -26,7 +27,7 @@ namespace {
 
 QSize reducedSize(QSize page, double zoom)
 {
-    return {std::max(1, qRound(page.width() * zoom)), std::max(1, qRound(page.height() * zoom))};
+    return { std::max(1, qRound(page.width() * zoom)), std::max(1, qRound(page.height() * zoom)) };
 }
 
 } // namespace
@@ -36,7 +37,9 @@ std::unique_ptr<ImageScrollBox::Preview> ImageScrollBox::preview(ZoomMode mode)
     return std::unique_ptr<Preview>(new Preview(this, mode));
 }
 
-ImageScrollBox::Preview::Preview(ImageScrollBox *view, ZoomMode mode) : m_view(view), m_mode(mode)
+ImageScrollBox::Preview::Preview(ImageScrollBox *view, ZoomMode mode)
+    : m_view(view)
+    , m_mode(mode)
 {
 }
 
@@ -63,10 +66,7 @@ void ImageScrollBox::Preview::rowsDecoded(int rows)
         m_reduction->makeRowsWithin(rows, m_fromRow, m_toRow);
 }
 
-void ImageScrollBox::setImage(const QImage &image)
-{
-    setImage(image, nullptr);
-}
+void ImageScrollBox::setImage(const QImage &image) { setImage(image, nullptr); }
 
 void ImageScrollBox::setImage(const QImage &image, std::unique_ptr<Preview> preview)
 {
@@ -147,7 +147,7 @@ double ImageScrollBox::zoomFor(QSize page, ZoomMode mode) const
         f = 1.0;
         break;
     case ZoomMode::WholePage: // the whole page in the window, never enlarged
-        f = std::min({area.width() / iw, area.height() / ih, 1.0});
+        f = std::min({ area.width() / iw, area.height() / ih, 1.0 });
         break;
     case ZoomMode::FitToPage: // the whole page in the window, enlarged when small
         f = std::min(area.width() / iw, area.height() / ih);
@@ -197,13 +197,13 @@ QPoint ImageScrollBox::origin() const
         x = (vp.width() - shown.width()) / 2;
     if (m_centre && shown.height() < vp.height())
         y = (vp.height() - shown.height()) / 2;
-    return {x, y};
+    return { x, y };
 }
 
 QPoint ImageScrollBox::toImage(QPoint viewportPos) const
 {
     const QPoint p = viewportPos - origin();
-    return {int(std::floor(p.x() / m_zoom)), int(std::floor(p.y() / m_zoom))};
+    return { int(std::floor(p.x() / m_zoom)), int(std::floor(p.y() / m_zoom)) };
 }
 
 const QImage &ImageScrollBox::reduction(int fromRow, int toRow)
@@ -227,10 +227,7 @@ const QImage &ImageScrollBox::reduction(int fromRow, int toRow)
     return m_reduction->image();
 }
 
-const QImage &ImageScrollBox::reducedImage()
-{
-    return reduction(0, INT_MAX);
-}
+const QImage &ImageScrollBox::reducedImage() { return reduction(0, INT_MAX); }
 
 void ImageScrollBox::paintEvent(QPaintEvent *event)
 {
@@ -253,12 +250,13 @@ void ImageScrollBox::paintEvent(QPaintEvent *event)
         for (const QRect &r : event->region())
             p.fillRect(r, background);
         // Only the visible part of the page is scaled up.
-        const QRect visibleInImage = QRect(toImage(QPoint(0, 0)), toImage(QPoint(viewport()->width(), viewport()->height())))
-                                         .adjusted(-1, -1, 2, 2)
-                                         .intersected(m_image.rect());
+        const QRect visibleInImage
+            = QRect(toImage(QPoint(0, 0)), toImage(QPoint(viewport()->width(), viewport()->height())))
+                  .adjusted(-1, -1, 2, 2)
+                  .intersected(m_image.rect());
         if (!visibleInImage.isEmpty()) {
             const QRectF target(o.x() + visibleInImage.x() * m_zoom, o.y() + visibleInImage.y() * m_zoom,
-                                visibleInImage.width() * m_zoom, visibleInImage.height() * m_zoom);
+                visibleInImage.width() * m_zoom, visibleInImage.height() * m_zoom);
             p.setRenderHint(QPainter::SmoothPixmapTransform, m_antiAlias);
             p.drawImage(target, m_image.copy(visibleInImage));
         }
@@ -267,7 +265,7 @@ void ImageScrollBox::paintEvent(QPaintEvent *event)
         p.setPen(QPen(Qt::red, 1, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(o.x() + m_selection.x() * m_zoom, o.y() + m_selection.y() * m_zoom,
-                          m_selection.width() * m_zoom, m_selection.height() * m_zoom));
+            m_selection.width() * m_zoom, m_selection.height() * m_zoom));
     }
 }
 

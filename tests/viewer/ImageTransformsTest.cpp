@@ -1,5 +1,5 @@
-#include "DisplayScaler.h"
 #include "ImageTransforms.h"
+#include "DisplayScaler.h"
 #include "MonoReduction.h"
 #include "ViewerFixtures.h"
 
@@ -15,7 +15,7 @@ namespace {
 QImage randomMono(int w, int h, unsigned seed)
 {
     QImage image(w, h, QImage::Format_Mono);
-    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    image.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
     std::mt19937 random(seed);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -26,15 +26,16 @@ QImage randomMono(int w, int h, unsigned seed)
 // The 1-bit quarter turns against Qt's own turn of the same picture in 32 bits.
 TEST(ImageTransforms, QuarterTurnsOfADrawingMatchAGeneralTurnAndStayOneBit)
 {
-    for (int degrees : {90, 180, 270}) {
-        for (QSize size : {QSize(13, 7), QSize(64, 33), QSize(1, 9)}) {
+    for (int degrees : { 90, 180, 270 }) {
+        for (QSize size : { QSize(13, 7), QSize(64, 33), QSize(1, 9) }) {
             SCOPED_TRACE(testing::Message() << degrees << " " << size.width() << "x" << size.height());
             const QImage image = randomMono(size.width(), size.height(), unsigned(degrees + size.width()));
             int last = -1;
             const QImage turned = ImageTransforms::rotate(image, degrees, [&](int p) { last = p; });
             EXPECT_EQ(turned.format(), QImage::Format_Mono);
             EXPECT_EQ(last, 100);
-            const QImage expected = image.convertToFormat(QImage::Format_RGB32).transformed(QTransform().rotate(degrees));
+            const QImage expected
+                = image.convertToFormat(QImage::Format_RGB32).transformed(QTransform().rotate(degrees));
             EXPECT_EQ(firstDifference(turned, expected), "");
         }
     }
@@ -61,7 +62,7 @@ TEST(ImageTransforms, AnyAngleGrowsThePageWithBlackCornersAndKeepsTheFormat)
 TEST(ImageTransforms, NegativeInvertsColoursNotPaletteIndices)
 {
     QImage palette(2, 1, QImage::Format_Indexed8);
-    palette.setColorTable({qRgb(10, 20, 30), qRgb(250, 0, 128)});
+    palette.setColorTable({ qRgb(10, 20, 30), qRgb(250, 0, 128) });
     palette.setPixel(0, 0, 0);
     palette.setPixel(1, 0, 1);
     const QImage neg = ImageTransforms::negative(palette);
@@ -84,17 +85,19 @@ TEST(DisplayScaler, ReducingADrawingAveragesEachAreaAsAPlainLoopWould)
         MonoReduction::allowVectorCode(true);
         return reduced;
     };
-    for (QSize from : {QSize(103, 57), QSize(640, 480), QSize(17, 300), QSize(1001, 40)}) {
-        for (QSize to : {QSize(10, 7), QSize(64, 48), QSize(17, 30), QSize(95, 4)}) {
+    for (QSize from : { QSize(103, 57), QSize(640, 480), QSize(17, 300), QSize(1001, 40) }) {
+        for (QSize to : { QSize(10, 7), QSize(64, 48), QSize(17, 30), QSize(95, 4) }) {
             if (to.width() > from.width() || to.height() > from.height())
                 continue;
-            SCOPED_TRACE(testing::Message() << from.width() << "x" << from.height() << " -> " << to.width() << "x" << to.height());
+            SCOPED_TRACE(testing::Message()
+                << from.width() << "x" << from.height() << " -> " << to.width() << "x" << to.height());
             const QImage image = randomMono(from.width(), from.height(), unsigned(from.width() * to.width()));
             const QImage reduced = reduce(image, to, false);
             EXPECT_EQ(firstDifference(reduce(image, to, true), reduced), "");
             ASSERT_EQ(reduced.size(), to);
             for (int y = 0; y < to.height(); ++y) {
-                const int y0 = int(qint64(y) * from.height() / to.height()), y1 = int(qint64(y + 1) * from.height() / to.height());
+                const int y0 = int(qint64(y) * from.height() / to.height()),
+                          y1 = int(qint64(y + 1) * from.height() / to.height());
                 for (int x = 0; x < to.width(); ++x) {
                     int black = 0, all = 0;
                     for (int sy = y0; sy < y1; ++sy)
@@ -115,9 +118,9 @@ TEST(DisplayScaler, ReducingADrawingAveragesEachAreaAsAPlainLoopWould)
 // the area, and the nearest pixel without anti-aliasing.
 TEST(DisplayScaler, ReducingAGreyOrPalettePageAveragesEachAreaAsAPlainLoopWould)
 {
-    for (QImage::Format format : {QImage::Format_Grayscale8, QImage::Format_Indexed8}) {
+    for (QImage::Format format : { QImage::Format_Grayscale8, QImage::Format_Indexed8 }) {
         QImage image(103, 57, format);
-        std::mt19937 random{unsigned(format)};
+        std::mt19937 random { unsigned(format) };
         if (format == QImage::Format_Indexed8) {
             QList<QRgb> table;
             for (int i = 0; i < 40; ++i)
@@ -127,15 +130,16 @@ TEST(DisplayScaler, ReducingAGreyOrPalettePageAveragesEachAreaAsAPlainLoopWould)
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 image.scanLine(y)[x] = uchar(random() % (format == QImage::Format_Indexed8 ? 40 : 256));
-        for (QSize to : {QSize(10, 7), QSize(64, 48), QSize(103, 1)}) {
+        for (QSize to : { QSize(10, 7), QSize(64, 48), QSize(103, 1) }) {
             SCOPED_TRACE(testing::Message() << format << " -> " << to.width() << "x" << to.height());
             const QImage reduced = DisplayScaler::scaled(image, to, true);
             ASSERT_EQ(reduced.size(), to);
             EXPECT_EQ(reduced.depth(), 32);
             for (int y = 0; y < to.height(); ++y) {
-                const int y0 = int(qint64(y) * image.height() / to.height()), y1 = int(qint64(y + 1) * image.height() / to.height());
+                const int y0 = int(qint64(y) * image.height() / to.height()),
+                          y1 = int(qint64(y + 1) * image.height() / to.height());
                 for (int x = 0; x < to.width(); ++x) {
-                    int sum[3] = {0, 0, 0}, all = 0;
+                    int sum[3] = { 0, 0, 0 }, all = 0;
                     for (int sy = y0; sy < y1; ++sy)
                         for (int sx = 0; sx < image.width(); ++sx)
                             if (int(qint64(sx) * to.width() / image.width()) == x) {

@@ -11,25 +11,24 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QScrollBar>
-#include <QTest>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class ViewerWindowTest : public ViewerWindowFixture
 {
 protected:
-    template<class T> T *child(const char *name) const
+    template <class T> T *child(const char *name) const
     {
         T *w = m_window->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -72,7 +71,7 @@ TEST_F(ViewerWindowTest, OpeningAFileShowsItsFirstPageAndAnUnreadableOneSaysSo)
     EXPECT_EQ(w.view()->zoomMode(), ImageScrollBox::ZoomMode::FitWidth);
     EXPECT_TRUE(messages().isEmpty());
 
-    for (const char *bad : {"damaged.tif", "not_an_image.tif"}) {
+    for (const char *bad : { "damaged.tif", "not_an_image.tif" }) {
         ViewerDialogs::pushFileName(fixture(QString::fromLatin1(bad)));
         trigger("OpenMenu");
         const QStringList said = messages();
@@ -90,7 +89,7 @@ TEST_F(ViewerWindowTest, YokoShowsTheDrawingTurnedUnmodifiedAndUndoTurnsItBack)
 {
     REQUIRE_FIXTURES();
     const QString drawing = fixture(QStringLiteral("bw_g4.tif"));
-    TfrmMain &w = start({drawing, QStringLiteral("/yoko")});
+    TfrmMain &w = start({ drawing, QStringLiteral("/yoko") });
     const QImage original = TiffFile(drawing).readPage(0);
     EXPECT_EQ(w.shownImage().size(), QSize(480, 640));
     EXPECT_EQ(w.shownImage().format(), QImage::Format_Mono);
@@ -104,7 +103,8 @@ TEST_F(ViewerWindowTest, YokoShowsTheDrawingTurnedUnmodifiedAndUndoTurnsItBack)
 TEST_F(ViewerWindowTest, AFirstArgumentThatIsNoImageFormatOpensNothing)
 {
     REQUIRE_FIXTURES();
-    TfrmMain &w = start({fixture(QStringLiteral("ref_bw_g4_0.ppm")).replace(QStringLiteral(".ppm"), QStringLiteral(".xyz"))});
+    TfrmMain &w
+        = start({ fixture(QStringLiteral("ref_bw_g4_0.ppm")).replace(QStringLiteral(".ppm"), QStringLiteral(".xyz")) });
     EXPECT_FALSE(w.view()->hasImage());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Gravelle"));
     EXPECT_TRUE(messages().isEmpty());
@@ -118,10 +118,11 @@ TEST_F(ViewerWindowTest, AFifoNamedLikeADrawingOrAListIsRefusedAtOnce)
     ASSERT_TRUE(made.made());
     QElapsedTimer clock;
     clock.start();
-    TfrmMain &w = start({fifo});
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("画像ファイルを開けません。\r\n%1\r\n通常のファイルではありません。").arg(fifo)});
+    TfrmMain &w = start({ fifo });
+    EXPECT_EQ(messages(),
+        QStringList { QStringLiteral("画像ファイルを開けません。\r\n%1\r\n通常のファイルではありません。").arg(fifo) });
     EXPECT_FALSE(w.view()->hasImage());
-    start({QStringLiteral("/LIST"), fifo});
+    start({ QStringLiteral("/LIST"), fifo });
     EXPECT_FALSE(child<QToolButton>("sbtnNext")->isEnabled());
     EXPECT_LT(clock.elapsed(), 1000);
 }
@@ -129,9 +130,9 @@ TEST_F(ViewerWindowTest, AFifoNamedLikeADrawingOrAListIsRefusedAtOnce)
 TEST_F(ViewerWindowTest, DisplayListArrowsWrapAroundAndNameTheEntry)
 {
     REQUIRE_FIXTURES();
-    const QStringList files{fixture(QStringLiteral("bw_g4.tif")), fixture(QStringLiteral("gray8.tif")),
-                            fixture(QStringLiteral("rgb_lzw.tif"))};
-    TfrmMain &w = start(QStringList{QStringLiteral("/disp")} + files);
+    const QStringList files { fixture(QStringLiteral("bw_g4.tif")), fixture(QStringLiteral("gray8.tif")),
+        fixture(QStringLiteral("rgb_lzw.tif")) };
+    TfrmMain &w = start(QStringList { QStringLiteral("/disp") } + files);
     EXPECT_EQ(child<QLabel>("lbPage")->text(), QStringLiteral("P1"));
     EXPECT_EQ(w.view()->zoomMode(), ImageScrollBox::ZoomMode::WholePage);
     child<QToolButton>("sbtnPrior")->click();
@@ -146,7 +147,7 @@ TEST_F(ViewerWindowTest, ListFileModeReadsTheListAndAMissingListLeavesTheArrowsO
 {
     REQUIRE_FIXTURES();
     {
-        start({QStringLiteral("/LIST"), tempPath(QStringLiteral("missing.ini"))});
+        start({ QStringLiteral("/LIST"), tempPath(QStringLiteral("missing.ini")) });
         EXPECT_FALSE(child<QToolButton>("sbtnPrior")->isEnabled());
         EXPECT_FALSE(child<QToolButton>("sbtnNext")->isEnabled());
         EXPECT_FALSE(m_window->view()->hasImage());
@@ -156,7 +157,7 @@ TEST_F(ViewerWindowTest, ListFileModeReadsTheListAndAMissingListLeavesTheArrowsO
     list.writeString(QStringLiteral("DATA"), QStringLiteral("1"), fixture(QStringLiteral("gray8.tif")));
     list.writeString(QStringLiteral("DATA"), QStringLiteral("2"), fixture(QStringLiteral("bw_g3.tif")));
     ASSERT_TRUE(list.updateFile());
-    TfrmMain &w = start({QStringLiteral("/list"), list.fileName()});
+    TfrmMain &w = start({ QStringLiteral("/list"), list.fileName() });
     EXPECT_TRUE(child<QToolButton>("sbtnNext")->isEnabled());
     EXPECT_EQ(w.shownImage().size(), QSize(256, 100));
     child<QToolButton>("sbtnNext")->click();
@@ -168,7 +169,7 @@ TEST_F(ViewerWindowTest, PageTextLoadsThatPageIgnoringCommasAndOutOfRangeNumbers
 {
     REQUIRE_FIXTURES();
     const QString multi = fixture(QStringLiteral("multi3_g4.tif"));
-    TfrmMain &w = start({multi});
+    TfrmMain &w = start({ multi });
     QLineEdit *page = child<QLineEdit>("PageEdit");
     const struct
     {
@@ -176,17 +177,19 @@ TEST_F(ViewerWindowTest, PageTextLoadsThatPageIgnoringCommasAndOutOfRangeNumbers
         int shownPage; // 0-based reference page expected on screen afterwards
         bool message;
     } rows[] = {
-        {"2", 1, false},
-        {" 3", 2, false},
-        {"1,2", 2, false}, // page 12 of 3: ignored
-        {"0", 2, false},
-        {"1", 0, false},
-        {"x", 0, true},
+        { "2", 1, false },
+        { " 3", 2, false },
+        { "1,2", 2, false }, // page 12 of 3: ignored
+        { "0", 2, false },
+        { "1", 0, false },
+        { "x", 0, true },
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);
         page->setText(QString::fromLatin1(row.text));
-        EXPECT_EQ(firstDifference(w.shownImage(), QImage(fixture(QStringLiteral("ref_multi3_g4_%1.ppm").arg(row.shownPage)))), "");
+        EXPECT_EQ(
+            firstDifference(w.shownImage(), QImage(fixture(QStringLiteral("ref_multi3_g4_%1.ppm").arg(row.shownPage)))),
+            "");
         const QStringList said = messages();
         EXPECT_EQ(said.size(), row.message ? 1 : 0);
         if (row.message) {
@@ -199,11 +202,11 @@ TEST_F(ViewerWindowTest, PageTextLoadsThatPageIgnoringCommasAndOutOfRangeNumbers
 TEST_F(ViewerWindowTest, SavingABlackAndWhiteMultiPageFileKeepsEveryPageEvenOverItself)
 {
     REQUIRE_FIXTURES();
-    for (const char *target : {"same", "new.tif"}) {
+    for (const char *target : { "same", "new.tif" }) {
         SCOPED_TRACE(target);
         const QString source = copyOf("multi3_g3.tif");
         const QString dest = QByteArray(target) == "same" ? source : tempPath(QString::fromLatin1(target));
-        TfrmMain &w = start({source});
+        TfrmMain &w = start({ source });
         child<QLineEdit>("PageEdit")->setText(QStringLiteral("2"));
         trigger("FlipHorzMenu"); // an edit on page 2 is saved in its place
         const QImage edited = w.shownImage();
@@ -223,7 +226,8 @@ TEST_F(ViewerWindowTest, SavingABlackAndWhiteMultiPageFileKeepsEveryPageEvenOver
         EXPECT_EQ(child<QLineEdit>("PageEdit")->text(), QStringLiteral("1"));
         EXPECT_EQ(firstDifference(w.shownImage(), back.page(0)), "");
         const QStringList said = messages();
-        EXPECT_EQ(said.size(), QFileInfo(dest).fileName() == QFileInfo(source).fileName() ? 1 : 0) << said.join(u'|').toStdString();
+        EXPECT_EQ(said.size(), QFileInfo(dest).fileName() == QFileInfo(source).fileName() ? 1 : 0)
+            << said.join(u'|').toStdString();
         m_window.reset();
     }
 }
@@ -231,11 +235,11 @@ TEST_F(ViewerWindowTest, SavingABlackAndWhiteMultiPageFileKeepsEveryPageEvenOver
 TEST_F(ViewerWindowTest, AColourMultiPageFileSavedUnderANewNameKeepsTheShownPageOnly)
 {
     REQUIRE_FIXTURES();
-    TfrmMain &w = start({fixture(QStringLiteral("multi2_rgb.tif"))});
+    TfrmMain &w = start({ fixture(QStringLiteral("multi2_rgb.tif")) });
     const QString dest = tempPath(QStringLiteral("colour.tif"));
     ViewerDialogs::pushFileName(dest);
     trigger("SaveAsMenu");
-    EXPECT_EQ(tiffinfoCompressions(dest), QStringList{QStringLiteral("JPEG")});
+    EXPECT_EQ(tiffinfoCompressions(dest), QStringList { QStringLiteral("JPEG") });
     EXPECT_EQ(w.windowTitle(), dest);
 }
 
@@ -243,17 +247,23 @@ TEST_F(ViewerWindowTest, SaveAsRefusesANameWithoutExtensionAndAsksBeforeOverwrit
 {
     REQUIRE_FIXTURES();
     const QString existing = copyOf("bw_g4.tif");
-    const QByteArray before = [&] { QFile f(existing); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    TfrmMain &w = start({fixture(QStringLiteral("gray8.tif"))});
+    const QByteArray before = [&] {
+        QFile f(existing);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    TfrmMain &w = start({ fixture(QStringLiteral("gray8.tif")) });
     ViewerDialogs::pushFileName(tempPath(QStringLiteral("noextension")));
     trigger("SaveAsMenu");
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("An extension must be specifed to indicate\r the file format.")});
+    EXPECT_EQ(
+        messages(), QStringList { QStringLiteral("An extension must be specifed to indicate\r the file format.") });
     EXPECT_FALSE(QFile::exists(tempPath(QStringLiteral("noextension"))));
 
     ViewerDialogs::pushFileName(existing);
     ViewerDialogs::pushAnswer(QMessageBox::No);
     trigger("SaveAsMenu");
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("File ") + existing + QStringLiteral(" exists.\r Overwrite ?")});
+    EXPECT_EQ(
+        messages(), QStringList { QStringLiteral("File ") + existing + QStringLiteral(" exists.\r Overwrite ?") });
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
@@ -263,14 +273,15 @@ TEST_F(ViewerWindowTest, SaveAsRefusesANameWithoutExtensionAndAsksBeforeOverwrit
 TEST_F(ViewerWindowTest, EditsSetTheModifiedFlagAndAskToSaveBeforeOpeningAnother)
 {
     REQUIRE_FIXTURES();
-    TfrmMain &w = start({fixture(QStringLiteral("gray8.tif"))});
+    TfrmMain &w = start({ fixture(QStringLiteral("gray8.tif")) });
     const QImage original = w.shownImage();
     const struct
     {
         const char *action;
         QSize size;
-    } edits[] = {{"Rotate90Menu", {100, 256}}, {"Rotate180Menu", {256, 100}}, {"Rotate270Menu", {100, 256}},
-                 {"FlipHorzMenu", {256, 100}}, {"FlipVertMenu", {256, 100}}, {"NegativeMenu", {256, 100}}};
+    } edits[]
+        = { { "Rotate90Menu", { 100, 256 } }, { "Rotate180Menu", { 256, 100 } }, { "Rotate270Menu", { 100, 256 } },
+              { "FlipHorzMenu", { 256, 100 } }, { "FlipVertMenu", { 256, 100 } }, { "NegativeMenu", { 256, 100 } } };
     for (const auto &e : edits) {
         SCOPED_TRACE(e.action);
         trigger(e.action);
@@ -283,7 +294,7 @@ TEST_F(ViewerWindowTest, EditsSetTheModifiedFlagAndAskToSaveBeforeOpeningAnother
     }
     ViewerDialogs::pushInput(QStringLiteral("abc"));
     trigger("RotateAngleMenu");
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("指定角度が無効です。")});
+    EXPECT_EQ(messages(), QStringList { QStringLiteral("指定角度が無効です。") });
     ViewerDialogs::pushInput(QStringLiteral("30"));
     trigger("RotateAngleMenu");
     EXPECT_GT(w.shownImage().width(), 256);
@@ -291,7 +302,7 @@ TEST_F(ViewerWindowTest, EditsSetTheModifiedFlagAndAskToSaveBeforeOpeningAnother
     // Cancel keeps the changed image; No opens the other file.
     ViewerDialogs::pushAnswer(QMessageBox::Cancel);
     trigger("OpenMenu");
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("画像が変更されています。保存しますか?")});
+    EXPECT_EQ(messages(), QStringList { QStringLiteral("画像が変更されています。保存しますか?") });
     EXPECT_TRUE(w.isModified());
     ViewerDialogs::pushAnswer(QMessageBox::No);
     ViewerDialogs::pushFileName(fixture(QStringLiteral("bw_g4.tif")));
@@ -303,7 +314,7 @@ TEST_F(ViewerWindowTest, EditsSetTheModifiedFlagAndAskToSaveBeforeOpeningAnother
 TEST_F(ViewerWindowTest, ZoomEditAndZoomButtonsFollowEachOther)
 {
     REQUIRE_FIXTURES();
-    TfrmMain &w = start({fixture(QStringLiteral("bw_g4.tif"))});
+    TfrmMain &w = start({ fixture(QStringLiteral("bw_g4.tif")) });
     QLineEdit *zoom = child<QLineEdit>("ZoomEdit");
     zoom->setText(QStringLiteral("250"));
     EXPECT_EQ(w.view()->zoom(), 250.0);
@@ -321,7 +332,7 @@ TEST_F(ViewerWindowTest, ZoomEditAndZoomButtonsFollowEachOther)
 TEST_F(ViewerWindowTest, PasteShowsTheClipboardImageAsAChangedUnnamedImage)
 {
     REQUIRE_FIXTURES();
-    TfrmMain &w = start({fixture(QStringLiteral("gray8.tif"))});
+    TfrmMain &w = start({ fixture(QStringLiteral("gray8.tif")) });
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(picture);
@@ -339,13 +350,14 @@ TEST_F(ViewerWindowTest, PasteShowsTheClipboardImageAsAChangedUnnamedImage)
 TEST_F(ViewerWindowTest, ARubberBandShowsItsRectangleInImagePixels)
 {
     REQUIRE_FIXTURES();
-    TfrmMain &w = start({fixture(QStringLiteral("bw_g4.tif"))});
+    TfrmMain &w = start({ fixture(QStringLiteral("bw_g4.tif")) });
     trigger("RubberBandMenu");
     trigger("ActualSizeMenu");
     w.view()->horizontalScrollBar()->setValue(0);
     w.view()->verticalScrollBar()->setValue(0);
     QWidget *viewport = w.view()->viewport();
-    const QPoint origin = w.view()->centre() && viewport->width() > 640 ? QPoint((viewport->width() - 640) / 2, 0) : QPoint();
+    const QPoint origin
+        = w.view()->centre() && viewport->width() > 640 ? QPoint((viewport->width() - 640) / 2, 0) : QPoint();
     QTest::mousePress(viewport, Qt::LeftButton, {}, origin + QPoint(10, 20));
     QTest::mouseMove(viewport, origin + QPoint(110, 70));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, origin + QPoint(110, 70));
@@ -392,7 +404,7 @@ TEST_F(ViewerWindowTest, SettingsLiveInTheCompanyFolderOfTheUsersDataFolder)
 TEST_F(ViewerWindowTest, AnA0DrawingOpensFittedToTheWindowAtOneBitPerPixel)
 {
     REQUIRE_FIXTURES();
-    TfrmMain &w = start({fixture(QStringLiteral("a0_g4.tif"))});
+    TfrmMain &w = start({ fixture(QStringLiteral("a0_g4.tif")) });
     EXPECT_EQ(w.shownImage().format(), QImage::Format_Mono);
     EXPECT_EQ(child<QLabel>("XLbl")->text(), QStringLiteral("13244"));
     EXPECT_LT(w.view()->zoom(), 10.0);
@@ -407,7 +419,7 @@ TEST_F(ViewerWindowTest, AnA0DrawingOpensFittedToTheWindowAtOneBitPerPixel)
 TEST_F(ViewerWindowTest, AReducedPageIsPaintedWithTheBackgroundAroundIt)
 {
     REQUIRE_FIXTURES();
-    TfrmMain &w = start({fixture(QStringLiteral("a0_g4.tif"))});
+    TfrmMain &w = start({ fixture(QStringLiteral("a0_g4.tif")) });
     w.view()->setCentre(false);
     w.view()->setZoomMode(ImageScrollBox::ZoomMode::WholePage);
     QWidget *viewport = w.view()->viewport();

@@ -43,7 +43,7 @@ void countRows(const uchar *const *rows, int rowCount, int groups, uchar *planes
 {
     for (int g = 0; g < groups; ++g) {
         const size_t at = size_t(g) * kGroupBytes;
-        Group p0{}, p1{}, p2{}, p3{};
+        Group p0 {}, p1 {}, p2 {}, p3 {};
         for (int r = 0; r < rowCount; ++r) {
             Group x;
             std::memcpy(&x, rows[r] + at, sizeof x);
@@ -64,7 +64,7 @@ void countRows(const uchar *const *rows, int rowCount, int groups, uchar *planes
 
 struct Column
 {
-    int byte;     // the first byte of the column's pixels in a row
+    int byte; // the first byte of the column's pixels in a row
     quint64 mask; // the column's pixels in the 64-bit word loaded from byte; 0 when wider
 };
 
@@ -80,16 +80,17 @@ struct Shades
 // unless first; the last chunk of a band writes the shades at once.
 template <bool First, bool Last>
 __attribute__((always_inline)) inline void countColumnsAs(const uchar *planes, size_t stride, const Column *columns,
-                                                          const int *colStart, int dw, quint32 *ones, const Shades &shades)
+    const int *colStart, int dw, quint32 *ones, const Shades &shades)
 {
     for (int x = 0; x < dw; ++x) {
         const Column &c = columns[x];
         quint32 n = First ? 0 : ones[x];
         if (c.mask) {
             const uchar *p = planes + c.byte;
-            n += quint32(__builtin_popcountll(load64(p) & c.mask) + 2 * __builtin_popcountll(load64(p + stride) & c.mask)
-                         + 4 * __builtin_popcountll(load64(p + 2 * stride) & c.mask)
-                         + 8 * __builtin_popcountll(load64(p + 3 * stride) & c.mask));
+            n += quint32(__builtin_popcountll(load64(p) & c.mask)
+                + 2 * __builtin_popcountll(load64(p + stride) & c.mask)
+                + 4 * __builtin_popcountll(load64(p + 2 * stride) & c.mask)
+                + 8 * __builtin_popcountll(load64(p + 3 * stride) & c.mask));
         } else {
             // Wider than one word: word by word.
             for (int s = colStart[x], end = colStart[x + 1]; s < end;) {
@@ -111,9 +112,9 @@ __attribute__((always_inline)) inline void countColumnsAs(const uchar *planes, s
 
 QUARN_CLONES("popcnt", "default")
 void countColumns(const uchar *planes, size_t stride, const Column *columns, const int *colStart, int dw, quint32 *ones,
-                  bool first, const Shades *last)
+    bool first, const Shades *last)
 {
-    const Shades none{nullptr, 0, nullptr};
+    const Shades none { nullptr, 0, nullptr };
     if (first && last)
         countColumnsAs<true, true>(planes, stride, columns, colStart, dw, ones, *last);
     else if (first)
@@ -136,9 +137,9 @@ bool cpuHasVectorKernel()
 // Eight target columns at once: one 64-byte load of each plane from the first column's
 // byte, a byte permutation that gives each column its own 64-bit word, the masks and a
 // popcount of eight words; then the shades of the eight pixels.
-__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vpopcntdq")))
-void shadeEightColumns(const uchar *planes, size_t stride, int eights, const int *base, const uchar *index,
-                       const quint64 *masks, const int *scale, int g0, QRgb *out)
+__attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vpopcntdq"))) void shadeEightColumns(const uchar *planes,
+    size_t stride, int eights, const int *base, const uchar *index, const quint64 *masks, const int *scale, int g0,
+    QRgb *out)
 {
     const __m256i grey0 = _mm256_set1_epi32(g0), half = _mm256_set1_epi32(32768);
     const __m256i opaque = _mm256_set1_epi32(int(0xff000000u)), spread = _mm256_set1_epi32(0x010101);
@@ -149,23 +150,23 @@ void shadeEightColumns(const uchar *planes, size_t stride, int eights, const int
         __m512i n = _mm512_setzero_si512();
         for (int k = kPlanes - 1; k >= 0; --k) {
             // The zero-masking forms: GCC's plain ones warn of an undefined operand.
-            const __m512i words = _mm512_maskz_permutexvar_epi8(~__mmask64(0), idx, _mm512_loadu_si512(p + size_t(k) * stride));
+            const __m512i words
+                = _mm512_maskz_permutexvar_epi8(~__mmask64(0), idx, _mm512_loadu_si512(p + size_t(k) * stride));
             n = _mm512_add_epi64(_mm512_add_epi64(n, n), _mm512_popcnt_epi64(_mm512_and_si512(words, mask)));
         }
         const __m256i count = _mm512_maskz_cvtepi64_epi32(__mmask8(0xff), n);
         const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(scale + size_t(e) * 8));
-        const __m256i grey = _mm256_add_epi32(grey0, _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(count, f), half), 16));
+        const __m256i grey
+            = _mm256_add_epi32(grey0, _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(count, f), half), 16));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + size_t(e) * 8),
-                            _mm256_or_si256(opaque, _mm256_mullo_epi32(grey, spread)));
+            _mm256_or_si256(opaque, _mm256_mullo_epi32(grey, spread)));
     }
 }
 #else
 constexpr bool kHasVectorKernel = false;
-bool cpuHasVectorKernel()
-{
-    return false;
-}
-void shadeEightColumns(const uchar *, size_t, int, const int *, const uchar *, const quint64 *, const int *, int, QRgb *)
+bool cpuHasVectorKernel() { return false; }
+void shadeEightColumns(
+    const uchar *, size_t, int, const int *, const uchar *, const quint64 *, const int *, int, QRgb *)
 {
 }
 #endif
@@ -191,7 +192,7 @@ struct MonoReduction::Tables
     std::vector<quint32> ones;
     std::vector<uchar> planes; // kPlanes planes of stride bytes, zero padded
     size_t stride = 0;
-    int groups = 0;    // whole 64-byte groups of a row
+    int groups = 0; // whole 64-byte groups of a row
     int tailBytes = 0; // bytes of a row after them
     // The vector kernel's tables for each eight columns: the first column's byte, the byte
     // permutation (64 bytes) and the eight masks; eights is 0 when it is not used.
@@ -201,7 +202,7 @@ struct MonoReduction::Tables
     std::vector<quint64> eightMasks;
     // Bands are sh / dh rows high or one more: a table of fixed-point factors for each.
     std::vector<int> scales[2];
-    int scaleRows[2] = {0, 0};
+    int scaleRows[2] = { 0, 0 };
 
     const std::vector<int> &scaleFor(int rows)
     {
@@ -217,7 +218,8 @@ struct MonoReduction::Tables
 };
 
 MonoReduction::MonoReduction(const QImage &source, QSize size, bool antiAlias, QImage spare)
-    : PageReduction(source, size, antiAlias, std::move(spare)), m_tables(std::make_unique<Tables>())
+    : PageReduction(source, size, antiAlias, std::move(spare))
+    , m_tables(std::make_unique<Tables>())
 {
     Tables &t = *m_tables;
     const QList<QRgb> table = source.colorTable();
@@ -239,7 +241,7 @@ MonoReduction::MonoReduction(const QImage &source, QSize size, bool antiAlias, Q
     t.columns.resize(size_t(dw));
     for (int x = 0; x < dw; ++x) {
         const int s = t.colStart[size_t(x)], width = t.colStart[size_t(x) + 1] - s;
-        t.columns[size_t(x)] = {s >> 3, (s & 7) + width <= 64 ? pixelMask(s & 7, width) : 0};
+        t.columns[size_t(x)] = { s >> 3, (s & 7) + width <= 64 ? pixelMask(s & 7, width) : 0 };
     }
     const int bytesPerRow = (sw + 7) / 8;
     t.groups = bytesPerRow / kGroupBytes;
@@ -272,10 +274,7 @@ MonoReduction::MonoReduction(const QImage &source, QSize size, bool antiAlias, Q
 
 MonoReduction::~MonoReduction() = default;
 
-void MonoReduction::allowVectorCode(bool allowed)
-{
-    vectorCodeAllowed() = allowed && cpuHasVectorKernel();
-}
+void MonoReduction::allowVectorCode(bool allowed) { vectorCodeAllowed() = allowed && cpuHasVectorKernel(); }
 
 void MonoReduction::makeRow(int y)
 {
@@ -295,7 +294,7 @@ void MonoReduction::makeRow(int y)
     const int yBegin = bandBegin(y), yEnd = std::min(bandEnd(y), sh);
     // Fixed-point factors per column: a division (or a float conversion) per target pixel
     // costs as much as counting the rows.
-    const Shades shades{t.scaleFor(yEnd - yBegin).data(), t.g0, out};
+    const Shades shades { t.scaleFor(yEnd - yBegin).data(), t.g0, out };
     const uchar *rows[kChunkRows];
     uchar tails[kChunkRows][kGroupBytes] = {};
     const uchar *tailRows[kChunkRows];
@@ -316,13 +315,13 @@ void MonoReduction::makeRow(int y)
             // A band of one chunk: the vector kernel makes all but the last few pixels.
             const int done = t.eights * 8;
             shadeEightColumns(t.planes.data(), t.stride, t.eights, t.eightBase.data(), t.eightIndex.data(),
-                              t.eightMasks.data(), shades.scale, t.g0, out);
-            const Shades rest{shades.scale + done, t.g0, out + done};
+                t.eightMasks.data(), shades.scale, t.g0, out);
+            const Shades rest { shades.scale + done, t.g0, out + done };
             countColumns(t.planes.data(), t.stride, t.columns.data() + done, t.colStart.data() + done, dw - done,
-                         t.ones.data() + done, true, &rest);
+                t.ones.data() + done, true, &rest);
             continue;
         }
         countColumns(t.planes.data(), t.stride, t.columns.data(), t.colStart.data(), dw, t.ones.data(), first,
-                     last ? &shades : nullptr);
+            last ? &shades : nullptr);
     }
 }
