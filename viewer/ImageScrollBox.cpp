@@ -16,7 +16,9 @@ ImageScrollBox::ImageScrollBox(QWidget *parent)
 {
     setObjectName(QStringLiteral("ImageScrollBox"));
     viewport()->setBackgroundRole(QPalette::Dark);
-    viewport()->setAutoFillBackground(true);
+    // paintEvent fills only what the page leaves free: filling the whole window first
+    // would write every pixel of a fitted page twice.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 ImageScrollBox::~ImageScrollBox() = default;
@@ -229,16 +231,24 @@ const QImage &ImageScrollBox::reducedImage() { return reduction(0, INT_MAX); }
 
 void ImageScrollBox::paintEvent(QPaintEvent *event)
 {
-    if (m_image.isNull())
-        return;
     QPainter p(viewport());
+    const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
+    if (m_image.isNull()) {
+        for (const QRect &r : event->region())
+            p.fillRect(r, background);
+        return;
+    }
     const QPoint o = origin();
     if (m_zoom < 1.0) {
         // Only the rows in the window are reduced now; the rest when scrolled to.
         const QRect exposed = event->rect();
         const QImage &shown = reduction(exposed.top() - o.y(), exposed.bottom() + 1 - o.y());
+        for (const QRect &r : event->region().subtracted(QRect(o, shown.size())))
+            p.fillRect(r, background);
         p.drawImage(exposed.topLeft(), shown, exposed.translated(-o));
     } else {
+        for (const QRect &r : event->region())
+            p.fillRect(r, background);
         // Only the visible part of the page is scaled up.
         const QRect visibleInImage
             = QRect(toImage(QPoint(0, 0)), toImage(QPoint(viewport()->width(), viewport()->height())))

@@ -3,9 +3,12 @@
 
 #include "DisplayScaler.h"
 #include "Main.h"
+#include "MonoReduction.h"
+#include "PageReduction.h"
 #include "TiffFile.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -53,6 +56,44 @@ void GravelleOpensAndShowsThePageFittedToTheWindow(benchmark::State &state)
 }
 BENCHMARK(GravelleOpensAndShowsThePageFittedToTheWindow)->Unit(benchmark::kMillisecond);
 
+// The same on a processor without the vector instructions the reduction uses where it can
+// (the popcount of eight words at once): the plain code alone.
+void GravelleOpensAndShowsThePageWithThePlainReduction(benchmark::State &state)
+{
+    MonoReduction::allowVectorCode(false);
+    GravelleOpensAndShowsThePageFittedToTheWindow(state);
+    MonoReduction::allowVectorCode(true);
+}
+BENCHMARK(GravelleOpensAndShowsThePageWithThePlainReduction)->Unit(benchmark::kMillisecond);
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The same with the window's own paint as the showing, as a user sees it: opening
+// processes the window's pending events, so the page is painted once before openFile
+// returns (the counter shows it), and the render above repeats that paint.
+void GravelleOpensAndPaintsThePageFittedToTheWindow(benchmark::State &state)
+{
+    TfrmMain window({}, QStringLiteral("/dev/null"));
+    window.resize(1280, 1000);
+    window.show();
+    PaintCounter counter;
+    window.view()->viewport()->installEventFilter(&counter);
+    for (auto _ : state)
+        window.openFile(QString::fromLatin1(kDrawing));
+    state.counters["paints per open"] = double(counter.paints) / double(state.iterations());
+}
+BENCHMARK(GravelleOpensAndPaintsThePageFittedToTheWindow)->Unit(benchmark::kMillisecond);
+
 // The two parts of the above, each alone: decoding into the page image, and reducing the
 // page to the window's size.
 void GravelleDecodesThePage(benchmark::State &state)
@@ -74,6 +115,20 @@ void GravelleReducesThePageToTheWindow(benchmark::State &state)
     }
 }
 BENCHMARK(GravelleReducesThePageToTheWindow)->Unit(benchmark::kMillisecond);
+
+// The reduction alone as the window makes it: into the target of the page shown before.
+void GravelleReducesThePageIntoTheLastTarget(benchmark::State &state)
+{
+    const QImage page = TiffFile(QString::fromLatin1(kDrawing)).readPage(0);
+    QImage spare;
+    for (auto _ : state) {
+        const auto reduction = PageReduction::make(page, QSize(1264, 1787), true, std::move(spare));
+        reduction->makeRows(0, reduction->size().height());
+        benchmark::DoNotOptimize(reduction->image().constBits());
+        spare = reduction->takeImage();
+    }
+}
+BENCHMARK(GravelleReducesThePageIntoTheLastTarget)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ImageTransforms.h"
 #include "DisplayScaler.h"
+#include "MonoReduction.h"
 #include "ViewerFixtures.h"
 
 #include <QPainter>
@@ -74,17 +75,25 @@ TEST(ImageTransforms, NegativeInvertsColoursNotPaletteIndices)
         EXPECT_NE(mono.pixel(x, 1), monoNeg.pixel(x, 1));
 }
 
-// The reduction for the screen against a plain average of the same pixels.
+// The reduction for the screen against a plain average of the same pixels, with the
+// processor's vector code (where it has it) and without.
 TEST(DisplayScaler, ReducingADrawingAveragesEachAreaAsAPlainLoopWould)
 {
-    for (QSize from : { QSize(103, 57), QSize(640, 480), QSize(17, 300) }) {
-        for (QSize to : { QSize(10, 7), QSize(64, 48), QSize(17, 30) }) {
+    const auto reduce = [](const QImage &image, QSize to, bool vector) {
+        MonoReduction::allowVectorCode(vector);
+        const QImage reduced = DisplayScaler::scaled(image, to, true);
+        MonoReduction::allowVectorCode(true);
+        return reduced;
+    };
+    for (QSize from : { QSize(103, 57), QSize(640, 480), QSize(17, 300), QSize(1001, 40) }) {
+        for (QSize to : { QSize(10, 7), QSize(64, 48), QSize(17, 30), QSize(95, 4) }) {
             if (to.width() > from.width() || to.height() > from.height())
                 continue;
             SCOPED_TRACE(testing::Message()
                 << from.width() << "x" << from.height() << " -> " << to.width() << "x" << to.height());
             const QImage image = randomMono(from.width(), from.height(), unsigned(from.width() * to.width()));
-            const QImage reduced = DisplayScaler::scaled(image, to, true);
+            const QImage reduced = reduce(image, to, false);
+            EXPECT_EQ(firstDifference(reduce(image, to, true), reduced), "");
             ASSERT_EQ(reduced.size(), to);
             for (int y = 0; y < to.height(); ++y) {
                 const int y0 = int(qint64(y) * from.height() / to.height()),

@@ -415,4 +415,27 @@ TEST_F(ViewerWindowTest, AnA0DrawingOpensFittedToTheWindowAtOneBitPerPixel)
     EXPECT_EQ(firstDifference(shown, DisplayScaler::scaled(w.shownImage(), shown.size(), true)), "");
 }
 
+// The window paints the page and the background around it, every pixel once.
+TEST_F(ViewerWindowTest, AReducedPageIsPaintedWithTheBackgroundAroundIt)
+{
+    REQUIRE_FIXTURES();
+    TfrmMain &w = start({ fixture(QStringLiteral("a0_g4.tif")) });
+    w.view()->setCentre(false);
+    w.view()->setZoomMode(ImageScrollBox::ZoomMode::WholePage);
+    QWidget *viewport = w.view()->viewport();
+    QImage screen(viewport->size(), QImage::Format_RGB32);
+    screen.fill(qRgb(255, 0, 255)); // a pixel left unpainted stays magenta
+    viewport->render(&screen);
+    const QImage &page = w.view()->reducedImage();
+    ASSERT_LT(page.width(), screen.width());
+    ASSERT_LE(page.height(), screen.height());
+    const QRgb background = viewport->palette().color(viewport->backgroundRole()).rgb();
+    for (int y = 0; y < screen.height(); y += 7) {
+        for (int x = 0; x < screen.width(); x += 3) {
+            const QRgb expected = x < page.width() && y < page.height() ? page.pixel(x, y) : background;
+            ASSERT_EQ(screen.pixel(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
 } // namespace

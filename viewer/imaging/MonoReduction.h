@@ -13,6 +13,10 @@ public:
     MonoReduction(const QImage &source, QSize size, bool antiAlias, QImage spare = {});
     ~MonoReduction() override;
 
+    // Reductions made after it use the processor's vector instructions where it has them
+    // (the default), or only the plain code, for tests of both.
+    static void allowVectorCode(bool allowed);
+
 private:
     struct Tables;
     void makeRow(int y) override;
