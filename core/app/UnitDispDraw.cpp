@@ -126,14 +126,6 @@ TfrmDispDraw *TfrmDispDraw::ShowDrawing(const QString &sinacd, const QString &ad
 {
     if (!frmDispDraw)
         new TfrmDispDraw(nullptr, false);
-    // Asked from a modal dialog, the viewer is modal itself: the dialog would block it otherwise,
-    // leaving a window that can be neither used nor closed until the dialog ends.
-    QWidget *modal = QApplication::activeModalWidget();
-    const Qt::WindowModality modality = modal && modal != frmDispDraw ? Qt::ApplicationModal : Qt::NonModal;
-    if (frmDispDraw->windowModality() != modality) {
-        frmDispDraw->hide();
-        frmDispDraw->setWindowModality(modality);
-    }
     if (frmDispDraw->isMinimized())
         frmDispDraw->showNormal();
     frmDispDraw->setSinacd(sinacd);

@@ -2,9 +2,6 @@
 #include "AppTestSupport.h"
 #include "UnitDispDraw.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -77,29 +74,6 @@ TEST_F(DispDrawTest, PrintGivesTheDocumentsPages)
     viewer->findChild<QPushButton *>(QStringLiteral("btnPrint"))->click();
     EXPECT_TRUE(TQuarnMessageDlg::shownTexts().value(0).startsWith(QStringLiteral("図面を印刷できませんでした。")));
     TfrmDispDraw::setPrinterSetup({});
-    viewer->close();
-    serveEvents(0);
-}
-
-TEST_F(DispDrawTest, AViewerAskedFromAModalDialogTakesTheInput)
-{
-    const QString drawing = tempPath(QStringLiteral("modal.pdf"));
-    writeDrawing(drawing);
-    QDialog dialog;
-    TfrmDispDraw *viewer = nullptr;
-    bool blocked = true;
-    QTimer::singleShot(0, &dialog, [&] {
-        viewer = TfrmDispDraw::ShowDrawing(QStringLiteral("T1-SFJ10-26000001"), drawing);
-        // The window that takes the input is the viewer, not the dialog under it.
-        blocked = QApplication::activeModalWidget() != viewer;
-        viewer->close();
-        dialog.reject();
-    });
-    dialog.exec();
-    EXPECT_FALSE(blocked);
-    // Asked with no dialog open, it is an ordinary window again.
-    viewer = TfrmDispDraw::ShowDrawing(QStringLiteral("T1-SFJ10-26000001"), drawing);
-    EXPECT_EQ(viewer->windowModality(), Qt::NonModal);
     viewer->close();
     serveEvents(0);
 }
