@@ -37,10 +37,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Section = QStringLiteral("frmKikakugaiInput");
 
-bool isAdmin()
-{
-    return WorkStatus && WorkStatus->isAdmin();
-}
+bool isAdmin() { return WorkStatus && WorkStatus->isAdmin(); }
 
 QLineEdit *field(QWidget *parent, const QString &name, bool readOnly, int maxLength = 0)
 {
@@ -90,14 +87,14 @@ void setBase(QWidget *w, const QColor &colour)
 
 bool ask(QWidget *owner, const QString &text, TQuarnMsgDlgType type, TQuarnMsgDlgBtn yes)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, type, cmbCancel, {yes, cmbCancel}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, type, cmbCancel, { yes, cmbCancel }));
     dlg->exec();
     return dlg->QuarnModalResult() == (yes == cmbOK ? cmrOK : cmrYes);
 }
 
 void inform(QWidget *owner, const QString &text)
 {
-    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtInformation, cmbOK, {cmbOK}));
+    std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(owner, text, cmtInformation, cmbOK, { cmbOK }));
     dlg->exec();
 }
 
@@ -125,7 +122,9 @@ public:
 
 } // namespace
 
-TfrmKikakugaiInput::TfrmKikakugaiInput(TfrmKikakugaiList *list) : QDialog(list), FList(list)
+TfrmKikakugaiInput::TfrmKikakugaiInput(TfrmKikakugaiList *list)
+    : QDialog(list)
+    , FList(list)
 {
     setObjectName(QStringLiteral("frmKikakugaiInput"));
     pgMain = new QStackedWidget(this);
@@ -155,16 +154,13 @@ TfrmKikakugaiInput::TfrmKikakugaiInput(TfrmKikakugaiList *list) : QDialog(list),
     ClearForm();
 }
 
-TfrmKikakugaiInput::~TfrmKikakugaiInput()
-{
-    SaveSettings();
-}
+TfrmKikakugaiInput::~TfrmKikakugaiInput() { SaveSettings(); }
 
 void TfrmKikakugaiInput::LoadSettings()
 {
     if (TQuarnAppContext *ctx = TQuarnAppContext::instance())
         move(ctx->quarnwIni().readInteger(Section, QStringLiteral("Left"), 20),
-             ctx->quarnwIni().readInteger(Section, QStringLiteral("TOP"), 20));
+            ctx->quarnwIni().readInteger(Section, QStringLiteral("TOP"), 20));
 }
 
 void TfrmKikakugaiInput::SaveSettings()
@@ -208,10 +204,9 @@ void TfrmKikakugaiInput::buildRequestPage()
     edtNoubuka = field(GroupBox2, QStringLiteral("edtNoubuka"), true);
     edtNouName = field(GroupBox2, QStringLiteral("edtNouName"), true);
     edtEmail = field(GroupBox2, QStringLiteral("edtEmail"), true);
-    const QPair<const char *, QLineEdit *> rows[] = {{"EC-ID／ZOX-ID：", edtID}, {"お客様コード", edtTokucd},
-                                                     {"会社名：", edtCompany},   {"TEL：", edtTel},
-                                                     {"FAX：", edtFax},          {"部課名：", edtNoubuka},
-                                                     {"氏名：", edtNouName},     {"EMail：", edtEmail}};
+    const QPair<const char *, QLineEdit *> rows[] = { { "EC-ID／ZOX-ID：", edtID }, { "お客様コード", edtTokucd },
+        { "会社名：", edtCompany }, { "TEL：", edtTel }, { "FAX：", edtFax }, { "部課名：", edtNoubuka },
+        { "氏名：", edtNouName }, { "EMail：", edtEmail } };
     for (int i = 0; i < 8; ++i) {
         cust->addWidget(new QLabel(QString::fromUtf8(rows[i].first), GroupBox2), i / 2, (i % 2) * 2);
         cust->addWidget(rows[i].second, i / 2, (i % 2) * 2 + 1);
@@ -240,9 +235,10 @@ void TfrmKikakugaiInput::buildRequestPage()
     gboxT1 = new QGroupBox(QStringLiteral("手順①　見積依頼方法を選択します（必須）"), tsDraw);
     gboxT1->setObjectName(QStringLiteral("gboxT1"));
     auto *t1 = new QVBoxLayout(gboxT1);
-    rbtnFax = radio(gboxT1, QStringLiteral("rbtnFax"), QStringLiteral("FAXで図面と依頼書をKorvelへ送る（オフラインの場合）"));
+    rbtnFax = radio(
+        gboxT1, QStringLiteral("rbtnFax"), QStringLiteral("FAXで図面と依頼書をKorvelへ送る（オフラインの場合）"));
     rbtnOnline = radio(gboxT1, QStringLiteral("rbtnOnline"),
-                       QStringLiteral("インターネット接続して直接依頼する（オンラインの場合はデフォルトで選択）"));
+        QStringLiteral("インターネット接続して直接依頼する（オンラインの場合はデフォルトで選択）"));
     t1->addWidget(rbtnOnline);
     t1->addWidget(rbtnFax);
     page->addWidget(gboxT1);
@@ -250,18 +246,20 @@ void TfrmKikakugaiInput::buildRequestPage()
     gboxT2 = new QGroupBox(QStringLiteral("手順②　見積数量範囲を指定　（必須）"), tsDraw);
     gboxT2->setObjectName(QStringLiteral("gboxT2"));
     auto *t2 = new QGridLayout(gboxT2);
-    const char *digits[] = {"１", "２", "３", "４", "５"};
+    const char *digits[] = { "１", "２", "３", "４", "５" };
     auto *filter = new EnterMovesOn(this);
     for (int i = 0; i < 5; ++i) {
         // Read-only views: a length limit would cut a longer answered value ("100000" to "10000").
         edtMin[i] = field(gboxT2, QStringLiteral("edtMin%1").arg(i + 1), true);
         edtMax[i] = field(gboxT2, QStringLiteral("edtMax%1").arg(i + 1), true);
-        t2->addWidget(new QLabel(QStringLiteral("見積数量レンジ") + QString::fromUtf8(digits[i]) + QStringLiteral("："), gboxT2), i, 0);
+        t2->addWidget(
+            new QLabel(QStringLiteral("見積数量レンジ") + QString::fromUtf8(digits[i]) + QStringLiteral("："), gboxT2),
+            i, 0);
         t2->addWidget(edtMin[i], i, 1);
         t2->addWidget(new QLabel(QStringLiteral("個～"), gboxT2), i, 2);
         t2->addWidget(edtMax[i], i, 3);
         t2->addWidget(new QLabel(QStringLiteral("個の場合"), gboxT2), i, 4);
-        for (QLineEdit *e : {edtMin[i], edtMax[i]}) {
+        for (QLineEdit *e : { edtMin[i], edtMax[i] }) {
             e->installEventFilter(filter);
             connect(e, &QLineEdit::textChanged, this, [this] { FEdited = true; });
         }
@@ -275,9 +273,11 @@ void TfrmKikakugaiInput::buildRequestPage()
     gboxT3 = new QGroupBox(QStringLiteral("手順③　特記事項があれば入力します（任意）"), tsDraw);
     gboxT3->setObjectName(QStringLiteral("gboxT3"));
     auto *t3 = new QGridLayout(gboxT3);
-    auto *explain = new QLabel(QStringLiteral("見積条件（納期・単価）についての追記があれば、入力ください。図面形状や加工仕様については、追記できません。"
-                                              "半角320文字まで入力できます。"),
-                               gboxT3);
+    auto *explain = new QLabel(
+        QStringLiteral(
+            "見積条件（納期・単価）についての追記があれば、入力ください。図面形状や加工仕様については、追記できません。"
+            "半角320文字まで入力できます。"),
+        gboxT3);
     explain->setWordWrap(true);
     t3->addWidget(explain, 0, 0, 1, 3);
     memTokki = memo(gboxT3, QStringLiteral("memTokki"), true);
@@ -301,7 +301,8 @@ void TfrmKikakugaiInput::buildRequestPage()
     cbxMailAdd = new QCheckBox(QStringLiteral("　アドレス"), gboxT4);
     cbxMailAdd->setObjectName(QStringLiteral("cbxMailAdd"));
     edtMailAdd = field(gboxT4, QStringLiteral("edtMailAdd"), false);
-    lbMailAdd = label(gboxT4, QStringLiteral("lbMailAdd"), QStringLiteral("登録メールアドレス以外にも見積回答連絡を送付する"));
+    lbMailAdd = label(
+        gboxT4, QStringLiteral("lbMailAdd"), QStringLiteral("登録メールアドレス以外にも見積回答連絡を送付する"));
     t4->addWidget(lbMailAdd);
     t4->addWidget(cbxMailAdd);
     t4->addWidget(edtMailAdd, 1);
@@ -327,8 +328,8 @@ void TfrmKikakugaiInput::buildRequestPage()
     lbERKanrikey = label(tsDraw, QStringLiteral("lbERKanrikey"), QStringLiteral("見積管理キー："));
     edtERKanrikey = field(tsDraw, QStringLiteral("edtERKanrikey"), true);
     edtERKanrikey->setToolTip(QStringLiteral("お問い合せの際に見積管理キーをご連絡ください"));
-    for (QWidget *w : {static_cast<QWidget *>(lbQueno), static_cast<QWidget *>(etdQueNo), static_cast<QWidget *>(lbERKanrikey),
-                       static_cast<QWidget *>(edtERKanrikey)})
+    for (QWidget *w : { static_cast<QWidget *>(lbQueno), static_cast<QWidget *>(etdQueNo),
+             static_cast<QWidget *>(lbERKanrikey), static_cast<QWidget *>(edtERKanrikey) })
         ids->addWidget(w);
     page->addLayout(ids);
 
@@ -362,12 +363,10 @@ void TfrmKikakugaiInput::buildRequestPage()
     });
     connect(sbtnDrawKikakugai, &QPushButton::clicked, this, &TfrmKikakugaiInput::sbtnDrawKikakugaiClick);
     connect(sbtnDXF, &QPushButton::clicked, this, &TfrmKikakugaiInput::sbtnDXFClick);
-    connect(sbtnChgSuryo, &QPushButton::clicked, this, [] {
-        ShowWarnMsg(QStringLiteral("数量の変更は、見積回答後に行ってください"));
-    });
-    connect(btnExecute, &QPushButton::clicked, this, [] {
-        ShowWarnMsg(QStringLiteral("見積依頼は設計画面の「カタログ規格外品サービス」から行ってください"));
-    });
+    connect(sbtnChgSuryo, &QPushButton::clicked, this,
+        [] { ShowWarnMsg(QStringLiteral("数量の変更は、見積回答後に行ってください")); });
+    connect(btnExecute, &QPushButton::clicked, this,
+        [] { ShowWarnMsg(QStringLiteral("見積依頼は設計画面の「カタログ規格外品サービス」から行ってください")); });
     connect(sbtnGamenCopy1, &QPushButton::clicked, this, &TfrmKikakugaiInput::screenPrint);
     connect(btnClose, &QPushButton::clicked, this, &TfrmKikakugaiInput::btnCloseClick);
 }
@@ -401,7 +400,7 @@ void TfrmKikakugaiInput::buildAnswerPage()
     auto columns = [](QWidget *owner, const QList<QWidget *> &cells) {
         auto *grid = new QGridLayout(owner);
         grid->setContentsMargins(0, 0, 0, 0);
-        static const int stretch[] = {0, 2, 0, 2, 2, 3, 3, 2};
+        static const int stretch[] = { 0, 2, 0, 2, 2, 3, 3, 2 };
         for (int c = 0; c < cells.size(); ++c) {
             QWidget *w = cells[c];
             if (stretch[c] == 0) {
@@ -417,13 +416,13 @@ void TfrmKikakugaiInput::buildAnswerPage()
     auto *plTitles = new QWidget(gboxAns1);
     lbKaitou = label(plTitles, QStringLiteral("lbKaitou"), QStringLiteral("回答"));
     lbBikou = label(plTitles, QStringLiteral("lbBikou"), QStringLiteral("備考："));
-    QList<QWidget *> titles{lbKaitou};
-    for (const char *t : {"数量(下）", "～", "数量(上）", "単価", "実働納期"})
+    QList<QWidget *> titles { lbKaitou };
+    for (const char *t : { "数量(下）", "～", "数量(上）", "単価", "実働納期" })
         titles << new QLabel(QString::fromUtf8(t), plTitles);
     titles << lbBikou << new QLabel(QStringLiteral("工場No"), plTitles);
     columns(plTitles, titles);
     a1->addWidget(plTitles);
-    const char *digits[] = {"１", "２", "３", "４", "５"};
+    const char *digits[] = { "１", "２", "３", "４", "５" };
     for (int i = 0; i < 5; ++i) {
         plR[i] = new QWidget(gboxAns1);
         plR[i]->setObjectName(QStringLiteral("plR%1").arg(i + 1));
@@ -434,9 +433,9 @@ void TfrmKikakugaiInput::buildAnswerPage()
         edtNouki[i] = field(plR[i], QStringLiteral("edtNouki") + n, true);
         edtBikou[i] = field(plR[i], QStringLiteral("edtBikou") + n, true);
         edtSCD[i] = field(plR[i], QStringLiteral("edtSCD") + n, true);
-        columns(plR[i], {new QLabel(QString::fromUtf8(digits[i]), plR[i]), edtR_MIN[i],
-                         new QLabel(QStringLiteral("～"), plR[i]), edtR_MAX[i], edtTanka[i], edtNouki[i], edtBikou[i],
-                         edtSCD[i]});
+        columns(plR[i],
+            { new QLabel(QString::fromUtf8(digits[i]), plR[i]), edtR_MIN[i], new QLabel(QStringLiteral("～"), plR[i]),
+                edtR_MAX[i], edtTanka[i], edtNouki[i], edtBikou[i], edtSCD[i] });
         a1->addWidget(plR[i]);
     }
     auto *code = new QHBoxLayout;
@@ -460,10 +459,12 @@ void TfrmKikakugaiInput::buildAnswerPage()
     a1->addLayout(haki);
     page->addWidget(gboxAns1);
 
-    gboxAns2 = new QGroupBox(QStringLiteral("手順②　見積検討結果処理 （必須） ご発注いただく場合は必ず部品保存してください。"), tsKaitou);
+    gboxAns2 = new QGroupBox(
+        QStringLiteral("手順②　見積検討結果処理 （必須） ご発注いただく場合は必ず部品保存してください。"), tsKaitou);
     gboxAns2->setObjectName(QStringLiteral("gboxAns2"));
     auto *a2 = new QGridLayout(gboxAns2);
-    rbtnPartsSave = radio(gboxAns2, QStringLiteral("rbtnPartsSave"), QStringLiteral("見積結果をファイルとして部品保存する"));
+    rbtnPartsSave
+        = radio(gboxAns2, QStringLiteral("rbtnPartsSave"), QStringLiteral("見積結果をファイルとして部品保存する"));
     btnPartsSave = button(gboxAns2, QStringLiteral("btnPartsSave"), QStringLiteral("見積結果保存"));
     rbtnMiokuri = radio(gboxAns2, QStringLiteral("rbtnMiokuri"), QStringLiteral("見積結果を破棄する。"));
     btnMiokuri = button(gboxAns2, QStringLiteral("btnMiokuri"), QStringLiteral("見積結果破棄"));
@@ -481,8 +482,8 @@ void TfrmKikakugaiInput::buildAnswerPage()
     rbtnA2 = radio(plMiokuri, QStringLiteral("rbtnA2"), QStringLiteral("納期が長い"));
     rbtnA3 = radio(plMiokuri, QStringLiteral("rbtnA3"), QStringLiteral("その他"));
     edtComment = field(plMiokuri, QStringLiteral("edtComment"), false, 100);
-    for (QWidget *w : {static_cast<QWidget *>(rbtnA1), static_cast<QWidget *>(rbtnA2), static_cast<QWidget *>(rbtnA3),
-                       static_cast<QWidget *>(edtComment)})
+    for (QWidget *w : { static_cast<QWidget *>(rbtnA1), static_cast<QWidget *>(rbtnA2), static_cast<QWidget *>(rbtnA3),
+             static_cast<QWidget *>(edtComment) })
         reasons->addWidget(w);
     reasons->addWidget(new QLabel(QStringLiteral("(半角100文字以内）"), plMiokuri));
     a2->addWidget(rbtnPartsSave, 0, 0);
@@ -490,8 +491,9 @@ void TfrmKikakugaiInput::buildAnswerPage()
     a2->addWidget(rbtnMiokuri, 1, 0);
     a2->addWidget(btnMiokuri, 1, 1);
     a2->addWidget(plMiokuri, 2, 0, 1, 2);
-    auto *note = new QLabel(QStringLiteral("※見積結果保存、破棄後は一覧画面から削除されます。部品保存後は価格確認ボタンより見積結果がいつでも確認できます。"),
-                            gboxAns2);
+    auto *note = new QLabel(QStringLiteral("※見積結果保存、破棄後は一覧画面から削除されます。部品保存後は価格確認ボタン"
+                                           "より見積結果がいつでも確認できます。"),
+        gboxAns2);
     note->setStyleSheet(QStringLiteral("color: red"));
     note->setWordWrap(true);
     a2->addWidget(note, 3, 0, 1, 2);
@@ -507,9 +509,9 @@ void TfrmKikakugaiInput::buildAnswerPage()
     page->addLayout(bottom);
     pgMain->addWidget(tsKaitou);
 
-    for (QRadioButton *r : {rbtnPartsSave, rbtnMiokuri, rbtnHenkou})
+    for (QRadioButton *r : { rbtnPartsSave, rbtnMiokuri, rbtnHenkou })
         connect(r, &QRadioButton::toggled, this, &TfrmKikakugaiInput::radioRules);
-    for (QRadioButton *r : {rbtnA1, rbtnA2, rbtnA3})
+    for (QRadioButton *r : { rbtnA1, rbtnA2, rbtnA3 })
         connect(r, &QRadioButton::toggled, this, &TfrmKikakugaiInput::reasonRules);
     connect(rbtnHaki, &QRadioButton::toggled, this, [this](bool on) { btnHaki->setEnabled(on); });
     connect(btnMiokuri, &QPushButton::clicked, this, &TfrmKikakugaiInput::btnMiokuriClick);
@@ -548,9 +550,9 @@ void TfrmKikakugaiInput::ClearForm()
     setWindowTitle(QStringLiteral("Quarn特注見積依頼"));
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->clear();
-    for (QPlainTextEdit *m : {memRev, memTokki, memLog, memMsmAns})
+    for (QPlainTextEdit *m : { memRev, memTokki, memLog, memMsmAns })
         m->clear();
-    for (QLabel *l : {lbStatus, lbIraiDay, lbVer, lbKeta, lbHint, lbKanriKey, lbHakkouday, lbYukouKigen, lbAnsHint})
+    for (QLabel *l : { lbStatus, lbIraiDay, lbVer, lbKeta, lbHint, lbKanriKey, lbHakkouday, lbYukouKigen, lbAnsHint })
         l->clear();
     rbtnOnline->setAutoExclusive(false);
     rbtnFax->setAutoExclusive(false);
@@ -569,7 +571,7 @@ void TfrmKikakugaiInput::ResetAnswerButtons()
     btnPartsSave->setEnabled(false);
     btnHaki->setEnabled(false);
     plMiokuri->setEnabled(false);
-    for (QRadioButton *r : {rbtnA2, rbtnA3}) {
+    for (QRadioButton *r : { rbtnA2, rbtnA3 }) {
         r->setAutoExclusive(false);
         r->setChecked(false);
         r->setAutoExclusive(true);
@@ -630,10 +632,7 @@ void TfrmKikakugaiInput::cbxMailAddClick(bool byUser)
         edtMailAdd->setFocus();
 }
 
-QString TfrmKikakugaiInput::statusCode() const
-{
-    return FMyMitumori ? FMyMitumori->status() : QString();
-}
+QString TfrmKikakugaiInput::statusCode() const { return FMyMitumori ? FMyMitumori->status() : QString(); }
 
 void TfrmKikakugaiInput::ShowRequest()
 {
@@ -648,8 +647,10 @@ void TfrmKikakugaiInput::ShowRequest()
     lbStatus->setText(FormatStatusLabel(FERMode, statusCode(), isAdmin()));
     sbtnChgSuryo->hide();
     if (FMyUser && !FMyUser->EMail.isEmpty())
-        lbMailAdd->setText(QStringLiteral("登録メールアドレス（") + FMyUser->EMail.toString() + QStringLiteral("）以外にも見積回答連絡を送付する"));
-    lbRanges->setText(QStringLiteral("見積数量は任意でも指定可能です。\n（必ず [%1] レンジ以上指定必須）\n但し、数量範囲が重なった指定はできません。\n"
+        lbMailAdd->setText(QStringLiteral("登録メールアドレス（") + FMyUser->EMail.toString()
+            + QStringLiteral("）以外にも見積回答連絡を送付する"));
+    lbRanges->setText(QStringLiteral("見積数量は任意でも指定可能です。\n（必ず [%1] "
+                                     "レンジ以上指定必須）\n但し、数量範囲が重なった指定はできません。\n"
                                      "デフォルトはカタログ規格内と同じレンジとなっています。")
                           .arg(m.DefRangeCnt));
     if (FERMode == emNew) {
@@ -697,7 +698,9 @@ void TfrmKikakugaiInput::ShowRequest()
         }
         etdQueNo->setText(m.QueNo.toString());
         edtERKanrikey->setText(m.ERKanri_Key.toString());
-        lbHint->setText(FERMode == emChg ? QStringLiteral("見積条件を変更する場合は、変更内容を特記事項に簡単にご記入ください") : QString());
+        lbHint->setText(FERMode == emChg
+                ? QStringLiteral("見積条件を変更する場合は、変更内容を特記事項に簡単にご記入ください")
+                : QString());
         if (FERMode == emChg)
             FBtncaption = QStringLiteral("数量変更再見積実行");
     }
@@ -715,10 +718,10 @@ void TfrmKikakugaiInput::LoadRevisionLog()
         SqlAppendSQL(RevisionLogQuery(FMyMitumori->UKE_NO.toString()));
         SqlExecute();
         for (; !SqlIsEof(0); SqlMoveNext(0))
-            lines << QStringLiteral("[") + SqlGetValueAsString(0, QStringLiteral("KOUSINTIME")) + QStringLiteral("] Ver")
-                         + SqlGetValueAsString(0, QStringLiteral("VER")) + QStringLiteral(" (")
-                         + SqlGetValueAsString(0, QStringLiteral("LOGINID")) + QStringLiteral(") > ")
-                         + SqlGetValueAsString(0, QStringLiteral("REVISION"));
+            lines << QStringLiteral("[") + SqlGetValueAsString(0, QStringLiteral("KOUSINTIME"))
+                    + QStringLiteral("] Ver") + SqlGetValueAsString(0, QStringLiteral("VER")) + QStringLiteral(" (")
+                    + SqlGetValueAsString(0, QStringLiteral("LOGINID")) + QStringLiteral(") > ")
+                    + SqlGetValueAsString(0, QStringLiteral("REVISION"));
     } catch (const std::exception &e) {
         ShowErrMsg(QString::fromUtf8(e.what()));
     }
@@ -806,8 +809,9 @@ void TfrmKikakugaiInput::AddLog(const QString &text)
 {
     if (memLog->blockCount() > 1000)
         memLog->clear();
-    memLog->appendPlainText(text.isEmpty() ? QString()
-                                           : QStringLiteral("[%1]%2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), text));
+    memLog->appendPlainText(text.isEmpty()
+            ? QString()
+            : QStringLiteral("[%1]%2").arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), text));
 }
 
 bool TfrmKikakugaiInput::runBatch(const QStringList &statements)
@@ -838,14 +842,15 @@ void TfrmKikakugaiInput::btnMiokuriClick()
     {
         QTimer *t;
         ~Stop() { t->stop(); }
-    } stop{ActTimer};
+    } stop { ActTimer };
     if (!ask(this, QStringLiteral("破棄してよろしいですか？"), cmtConfirmation, cmbOK))
         return;
     const TQuarnMitumori &m = *FMyMitumori;
-    if (!runBatch(DiscardAnswerBatch(m.UKE_NO.toString(), reason, FMyUser ? FMyUser->LOGINID.toString() : QString(), m.Ver,
-                                     QDate::currentDate())))
+    if (!runBatch(DiscardAnswerBatch(m.UKE_NO.toString(), reason, FMyUser ? FMyUser->LOGINID.toString() : QString(),
+            m.Ver, QDate::currentDate())))
         return;
-    inform(this, QStringLiteral("この見積は、「破棄（見送り）」としました。処理が完了したので、特注見積一覧から削除しました。"));
+    inform(this,
+        QStringLiteral("この見積は、「破棄（見送り）」としました。処理が完了したので、特注見積一覧から削除しました。"));
     accept();
 }
 
@@ -854,8 +859,8 @@ void TfrmKikakugaiInput::btnPartsSaveClick()
     if (!FList->SavePartsFile(false))
         return;
     const TQuarnMitumori &m = *FMyMitumori;
-    if (!runBatch(SavedAsPartBatch(m.UKE_NO.toString(), m.SinaCD.toString(), FList->UserInfo.LOGINID.toString(), m.Ver,
-                                   QDate::currentDate())))
+    if (!runBatch(SavedAsPartBatch(
+            m.UKE_NO.toString(), m.SinaCD.toString(), FList->UserInfo.LOGINID.toString(), m.Ver, QDate::currentDate())))
         return;
     inform(this, QStringLiteral("部品保存しました。処理が完了したので、見積依頼一覧から削除しました。"));
     accept();
@@ -863,12 +868,12 @@ void TfrmKikakugaiInput::btnPartsSaveClick()
 
 void TfrmKikakugaiInput::btnHakiClick()
 {
-    if (!ask(this, QStringLiteral("見積結果を破棄します。特注見積一覧からは表示されなくなります。\r\nよろしいですか？"), cmtConfirmation,
-             cmbYes))
+    if (!ask(this, QStringLiteral("見積結果を破棄します。特注見積一覧からは表示されなくなります。\r\nよろしいですか？"),
+            cmtConfirmation, cmbYes))
         return;
-    if (!runBatch(DiscardRefusedBatch(FList->SelectedSubItem(ERRow::UkeNo), FList->SelectedSubItem(ERRow::Seq).toLongLong(),
-                                      FList->UserInfo.LOGINID.toString(), FList->SelectedSubItem(ERRow::Ver).toInt(),
-                                      QDate::currentDate())))
+    if (!runBatch(
+            DiscardRefusedBatch(FList->SelectedSubItem(ERRow::UkeNo), FList->SelectedSubItem(ERRow::Seq).toLongLong(),
+                FList->UserInfo.LOGINID.toString(), FList->SelectedSubItem(ERRow::Ver).toInt(), QDate::currentDate())))
         return;
     accept();
 }
@@ -903,8 +908,9 @@ void TfrmKikakugaiInput::sbtnDXFClick()
 {
     sbtnDXF->setEnabled(false);
     MakeDrawingFile(edtKGCD->text(), edtCatalogCode->text(), true,
-                    QStringLiteral("この部品は、「特注部品」となっています。\r\n形状によってはDXFが作成できない場合があります。DXF出力しますか？\r\n\r\n"
-                                   "注）特注部品は、見積回答時に注記した製作条件はデータに反映されていません。"));
+        QStringLiteral("この部品は、「特注部品」となっています。\r\n形状によってはDXFが作成できない場合があります。DXF"
+                       "出力しますか？\r\n\r\n"
+                       "注）特注部品は、見積回答時に注記した製作条件はデータに反映されていません。"));
     sbtnDXF->setEnabled(true);
 }
 

@@ -37,7 +37,6 @@ std::function<void(const QString &, const QStringList &, bool)> g_priceCalc;
 std::function<void(const QString &)> g_ornix;
 std::function<QString(const QString &, const QString &)> g_input;
 
-
 QString inputText(QWidget *owner, const QString &title, const QString &prompt)
 {
     if (g_input)
@@ -57,10 +56,7 @@ void TfrmVask::setPriceCalcHook(std::function<void(const QString &, const QStrin
     g_priceCalc = std::move(hook);
 }
 
-void TfrmVask::setOrnixHook(std::function<void(const QString &)> hook)
-{
-    g_ornix = std::move(hook);
-}
+void TfrmVask::setOrnixHook(std::function<void(const QString &)> hook) { g_ornix = std::move(hook); }
 
 void TfrmVask::setInputHook(std::function<QString(const QString &, const QString &)> hook)
 {
@@ -75,8 +71,9 @@ void TfrmVask::btnPrintClick()
     try {
         TVaskParts record = FVaskParts;
         if (askPage(record, 2) == 0 && record.Kind == u'0') {
-            ShowWarnMsg(QStringLiteral("現在「未チェック」状態となっています。先に[チェック実行]ボタンをクリックしてください。"));
-            throw ActionEnd{};
+            ShowWarnMsg(QStringLiteral(
+                "現在「未チェック」状態となっています。先に[チェック実行]ボタンをクリックしてください。"));
+            throw ActionEnd {};
         }
         if (!FVaskParts_Org.MirvTanCode.isEmpty()) {
             if (record.SinaCD != FVaskParts_Org.SinaCD) {
@@ -99,11 +96,12 @@ void TfrmVask::btnPrintClick()
         bool show = true;
         if (res != 0)
             show = ask(this,
-                       QStringLiteral("パラメーターの値に問題があります。\r\n内容：") + keld.ResMessage() + QStringLiteral("\r\n")
-                           + QStringLiteral("\r\n") + QStringLiteral("強制的に図面を作成しますか？") + QStringLiteral("\r\n")
+                       QStringLiteral("パラメーターの値に問題があります。\r\n内容：") + keld.ResMessage()
+                           + QStringLiteral("\r\n") + QStringLiteral("\r\n")
+                           + QStringLiteral("強制的に図面を作成しますか？") + QStringLiteral("\r\n")
                            + QStringLiteral("（図面が表示されない場合があります）"),
-                       cmtWarning, cmbCancel, {cmbYes, cmbCancel})
-                   == cmrYes;
+                       cmtWarning, cmbCancel, { cmbYes, cmbCancel })
+                == cmrYes;
         if (show) {
             const QString pdf = keld.GetKeldPDFPath();
             if (VaskServices::openPdfViewer()) {
@@ -142,27 +140,27 @@ void TfrmVask::btnDXFClick()
         std::unique_ptr<TVaskXML> bridge = makeBridge();
         if (bridge->VASK_GetPartsInfo(FVaskParts, 3, &FResPonseXML) != 0) {
             ShowErrMsg(QStringLiteral("設計情報の取得に失敗しました"));
-            throw ActionEnd{};
+            throw ActionEnd {};
         }
         if (FVaskParts.Kind == u'0') {
             ShowWarnMsg(QStringLiteral("DXF出力の前に、「チェック実行」ボタンをクリックしてください"));
-            throw ActionEnd{};
+            throw ActionEnd {};
         }
         if (FVaskParts.Kind == u'2'
             && ask(this,
-                   QStringLiteral("設計中の商品は、現在「規格外」となっています。\r\n形状によってはDXFが作成できない場合があります。DXF出力しますか？"),
-                   cmtWarning, cmbCancel, {cmbYes, cmbCancel})
-                   != cmrYes)
-            throw ActionEnd{};
+                   QStringLiteral("設計中の商品は、現在「規格外」となっています。\r\n形状によってはDXFが作成できない場"
+                                  "合があります。DXF出力しますか？"),
+                   cmtWarning, cmbCancel, { cmbYes, cmbCancel })
+                != cmrYes)
+            throw ActionEnd {};
         wait.emplace();
         TUserPrintData job;
         FillPrintData(job);
         bridge->FDrawingRunner = [job] { return makeDrawingRunner(job); };
         // The request is built with escaped elements: a code may hold any character.
         const QString request = QStringLiteral("$FLASH:<request>")
-                                + MakeXmlElement(QStringLiteral("fname"), QStringLiteral("VASK_MakeDrawing"))
-                                + MakeXmlElement(QStringLiteral("sinacd"), FVaskParts.SinaCD.toString())
-                                + QStringLiteral("</request>");
+            + MakeXmlElement(QStringLiteral("fname"), QStringLiteral("VASK_MakeDrawing"))
+            + MakeXmlElement(QStringLiteral("sinacd"), FVaskParts.SinaCD.toString()) + QStringLiteral("</request>");
         TFlashData data;
         data.isCommand(request);
         bridge->setRequestData(&data);
@@ -209,7 +207,8 @@ void TfrmVask::btnCalcPriceClick()
             ShowWarnMsg(QStringLiteral("設計中の商品は、現在「規格外」となっていますので価格計算はできません。"));
         } else {
             AddWebLog(QStringLiteral("btnCalcPriceClick:VASK_GetPartsInfo:終了"));
-            KakakuSho(FVaskParts.MirvTanCode.isEmpty() ? FVaskParts.SinaCD.toString() : FVaskParts.MirvTanCode.toString());
+            KakakuSho(
+                FVaskParts.MirvTanCode.isEmpty() ? FVaskParts.SinaCD.toString() : FVaskParts.MirvTanCode.toString());
             AddWebLog(QStringLiteral("btnCalcPriceClick:KakakuSho:終了"));
         }
     } catch (const std::exception &e) {
@@ -223,7 +222,8 @@ bool TfrmVask::KakakuSho(const QString &code)
     bool ok = false;
     AddWebLog(QStringLiteral("KakakuSho:オンラインチェック"));
     if (!VaskServices::isOnline()) {
-        ShowErrMsg(QStringLiteral("インターネットに接続できませんでした。\r\nこの機能をご利用になるには、インターネットに接続する必要があります。"));
+        ShowErrMsg(QStringLiteral("インターネットに接続できませんでした。\r\nこの機能をご利用になるには、インターネット"
+                                  "に接続する必要があります。"));
         AddWebLog(QStringLiteral("KakakuSho: not Online End"));
     } else {
         VaskServices::setWorkBrowser(CalcBrowser);
@@ -254,7 +254,7 @@ int TfrmVask::CalcAndDispKakaku(const QString &code, QString &message)
     TVaskParts part = FVaskParts;
     part.SinaCD = code;
     part.SaveDate = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-    list[0].PartsRec = {part};
+    list[0].PartsRec = { part };
     TZoxDBMan man;
     VaskServices::setupZoxDBMan(man, CalcBrowser, false);
     if (VaskServices::debugMode())
@@ -271,7 +271,7 @@ int TfrmVask::CalcAndDispKakaku(const QString &code, QString &message)
     TVaskParts sheet = priced;
     sheet.SinaCD = code;
     const QString remark = man.PriceBikou() + QStringLiteral("[|]") + man.Mitumori_Mes() + QStringLiteral("[|]")
-                           + QString::number(VaskServices::regSysVer());
+        + QString::number(VaskServices::regSysVer());
     QString error;
     if (!CallAnsiKakakuPDF(sheet, remark, true, &error)) {
         ShowErrMsg(QStringLiteral("価格表を作成できませんでした。\r\n") + error);
@@ -291,7 +291,8 @@ void TfrmVask::btnOrnixClick()
         } else if (record.Kind == u'0') {
             ShowWarnMsg(QStringLiteral("未チェックのため、[チェック実行]ボタンをクリックしてください"));
         } else if (record.Kind == u'2') {
-            ShowWarnMsg(QStringLiteral("設計中の商品は、現在「規格外」となっています。\r\n「規格外」の場合、追加工Ornixはできません。"));
+            ShowWarnMsg(QStringLiteral(
+                "設計中の商品は、現在「規格外」となっています。\r\n「規格外」の場合、追加工Ornixはできません。"));
         } else if (record.Kind == u'3') {
             ShowWarnMsg(QStringLiteral("ご指定の寸法ではOrnixをご利用いただけません。\r\nお問い合わせください。"));
         } else if (!VaskServices::isOnline()) {
@@ -301,11 +302,13 @@ void TfrmVask::btnOrnixClick()
             FVaskFILE.Ver = 200;
             FVaskParts = record;
             if (VaskServices::userWithoutId()) {
-                ShowErrMsg(QStringLiteral("追加工Ornixは、「ＥＣサービスメンバー」又は、「ＺＯＸ利用登録メンバー」のみご利用可能です。"));
+                ShowErrMsg(QStringLiteral(
+                    "追加工Ornixは、「ＥＣサービスメンバー」又は、「ＺＯＸ利用登録メンバー」のみご利用可能です。"));
             } else if (VaskServices::userCustNo().isEmpty()) {
                 if (ask(this,
-                        QStringLiteral("お客様の登録情報が不完全です。再度、「Quarn会員登録」を行ってください。\r\n登録画面を起動します。よろしいですか？"),
-                        cmtError, cmbOK, {cmbOK, cmbCancel})
+                        QStringLiteral("お客様の登録情報が不完全です。再度、「Quarn会員登録」を行ってください。\r\n登録"
+                                       "画面を起動します。よろしいですか？"),
+                        cmtError, cmbOK, { cmbOK, cmbCancel })
                     == cmrOK)
                     VaskServices::runMemberRegistration();
             } else if (VaskServices::loginCheck() && g_ornix) {
@@ -327,7 +330,7 @@ void TfrmVask::btnOpenOrderClick()
         if (askPage(record, 4) == 0 && record.Kind == u'0') {
             FSaveDone = false;
             ShowWarnMsg(QStringLiteral("未チェック状態です。先に[チェック実行]ボタンをクリックしてください。"));
-            throw ActionEnd{};
+            throw ActionEnd {};
         }
     } catch (const ActionEnd &) {
         return;
@@ -399,7 +402,7 @@ void TfrmVask::resetAfterCodeInput()
     Timer1Timer();
     EnableOutputButtons(false);
     lbFilePath->clear();
-    FVaskParts = TVaskParts{};
+    FVaskParts = TVaskParts {};
     FSaveClick = true;
     WaitMsec(50);
 }
@@ -408,9 +411,11 @@ void TfrmVask::btnDebugInputClick()
 {
     try {
         if (ask(this, QStringLiteral("設計途中のデータは破棄されます。よろしいですか？"), cmtConfirmation, cmbNo,
-                {cmbYes, cmbNo}) != cmrYes)
+                { cmbYes, cmbNo })
+            != cmrYes)
             return;
-        const QString input = inputText(this, QStringLiteral("デバッグ入力"), QStringLiteral("DULM- 又は MIRV- で始まるコードを入力"));
+        const QString input
+            = inputText(this, QStringLiteral("デバッグ入力"), QStringLiteral("DULM- 又は MIRV- で始まるコードを入力"));
         if (input.isEmpty())
             return;
         FCode = input;
@@ -418,8 +423,8 @@ void TfrmVask::btnDebugInputClick()
         TQuarnWaitingGuard busy(this);
         std::unique_ptr<TVaskXML> bridge = makeBridge();
         QString message;
-        if (bridge->VASK_CodeInput(QString(), input, &FResPonseXML, message, QString(), QString(), QString(),
-                                   QStringLiteral("1"))
+        if (bridge->VASK_CodeInput(
+                QString(), input, &FResPonseXML, message, QString(), QString(), QString(), QStringLiteral("1"))
             != 0)
             ShowErrMsg(QStringLiteral("入力に失敗しました:VASK_CodeInput"));
     } catch (const std::exception &e) {
@@ -436,18 +441,16 @@ void TfrmVask::sbtnWeightCalcClick()
     TQuarnWtCalc calc;
     const int grams = calc.Execute(input);
     const QString lines = QStringLiteral("区分=") + calc.QuarnCode().WKBN + QStringLiteral("\r\n")
-                          + QStringLiteral("フル型式=") + calc.QuarnCode().CatalogCode + QStringLiteral("\r\n")
-                          + QStringLiteral("計算式元=") + calc.SikiForm() + QStringLiteral("\r\n")
-                          + QStringLiteral("計算式実=") + calc.Siki();
-    const QString text = grams > 0 ? QStringLiteral("重量＝") + QString::number(grams) + QStringLiteral(" グラム") + QStringLiteral("\r\n") + lines
-                                   : QStringLiteral("エラー：") + calc.ResultMes() + QStringLiteral("\r\n") + lines;
-    ask(this, text, cmtInformation, cmbOK, {cmbOK});
+        + QStringLiteral("フル型式=") + calc.QuarnCode().CatalogCode + QStringLiteral("\r\n")
+        + QStringLiteral("計算式元=") + calc.SikiForm() + QStringLiteral("\r\n") + QStringLiteral("計算式実=")
+        + calc.Siki();
+    const QString text = grams > 0
+        ? QStringLiteral("重量＝") + QString::number(grams) + QStringLiteral(" グラム") + QStringLiteral("\r\n") + lines
+        : QStringLiteral("エラー：") + calc.ResultMes() + QStringLiteral("\r\n") + lines;
+    ask(this, text, cmtInformation, cmbOK, { cmbOK });
 }
 
-void TfrmVask::btnSVGReqClick()
-{
-    VaskBrowser->runScript(QStringLiteral("VASK_GetPartsInfo(4);"));
-}
+void TfrmVask::btnSVGReqClick() { VaskBrowser->runScript(QStringLiteral("VASK_GetPartsInfo(4);")); }
 
 void TfrmVask::sbtnErrVaskClick()
 {
@@ -456,10 +459,11 @@ void TfrmVask::sbtnErrVaskClick()
     report.formOrigin = VaskServices::errorFormHost();
     report.page = QStringLiteral("3");
     report.programFolder = VaskServices::programFolder();
-    report.offlineText =
-        QStringLiteral("インターネットに接続できませんでした\r\nお手数ですが、次に表示する「コミュニケーションカード」を印刷して\r\n"
-                       "内容記入のうえ、ソランデ窓口へFAXしてください。\r\n\r\n（その際、エラー内容の分かる画面コピーなどを添付して頂けますと\r\n"
-                       "　エラー内容把握の上で大変助かります。）");
+    report.offlineText = QStringLiteral(
+        "インターネットに接続できませんでした\r\nお手数ですが、次に表示する「コミュニケーションカード」を印刷して\r\n"
+        "内容記入のうえ、ソランデ窓口へFAXしてください。\r\n\r\n（その際、エラー内容の分かる画面コピーなどを添付して頂"
+        "けますと\r\n"
+        "　エラー内容把握の上で大変助かります。）");
     report.catalogCode = FVaskParts.QuarnCD.toString();
     if (report.catalogCode.isEmpty())
         report.catalogCode = FVaskParts.CatalogCD.toString();
@@ -475,7 +479,8 @@ void TfrmVask::LMDSimpleLabel1Click()
     // Only for the maker's staff (debug panel open), and only after the discard question.
     if (!FDebugFlg)
         return;
-    if (ask(this, QStringLiteral("設計途中のデータは破棄されます。よろしいですか？"), cmtConfirmation, cmbNo, {cmbYes, cmbNo})
+    if (ask(this, QStringLiteral("設計途中のデータは破棄されます。よろしいですか？"), cmtConfirmation, cmbNo,
+            { cmbYes, cmbNo })
         != cmrYes)
         return;
     VaskBrowser->navigate(VaskServices::programFolder() + QStringLiteral("vask/dev/index.html"));

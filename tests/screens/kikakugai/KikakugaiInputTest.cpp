@@ -37,7 +37,7 @@ protected:
     }
     static QString revisions(const QString &ukeNo)
     {
-        runBatch({"SELECT REVISION FROM QUARN_ER_REV WHERE UKE_NO = " + SqlQuote(ukeNo) + " ORDER BY SEQ"});
+        runBatch({ "SELECT REVISION FROM QUARN_ER_REV WHERE UKE_NO = " + SqlQuote(ukeNo) + " ORDER BY SEQ" });
         return columnValues(0, "REVISION").join('|');
     }
 };
@@ -141,7 +141,8 @@ TEST_F(KikakugaiInput, AnsweredRequestIsSavedAsAPartFile)
     EXPECT_EQ(firstValue("SELECT STATUS FROM QUARN_ER_LIST WHERE UKE_NO = '2601-0026'", "STATUS"), "A");
     EXPECT_EQ(firstValue("SELECT BATFLG FROM QUARN_ER_LIST WHERE UKE_NO = '2601-0026'", "BATFLG"), "0");
     EXPECT_TRUE(revisions("2601-0026").endsWith("|見積結果部品保存：T1-SFJ16-26000002"));
-    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains("部品保存しました。処理が完了したので、見積依頼一覧から削除しました。"));
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().contains(
+        "部品保存しました。処理が完了したので、見積依頼一覧から削除しました。"));
     // The list searched again: saved requests ("A") are not among the customer's boxes.
     EXPECT_FALSE(listedRequests().contains("2601-0026"));
 }
@@ -160,9 +161,9 @@ TEST_F(KikakugaiInput, AnswerColumnTitlesStandOverTheirColumns)
             return title != nullptr;
         };
         auto left = [&](QWidget *w) { return w->mapTo(f->gboxAns1, QPoint(0, 0)).x(); };
-        const QList<std::pair<QString, QLineEdit *>> columns{
-            {"数量(下）", f->edtR_MIN[0]}, {"数量(上）", f->edtR_MAX[0]}, {"単価", f->edtTanka[0]},
-            {"実働納期", f->edtNouki[0]}, {"備考：", f->edtBikou[0]}, {"工場No", f->edtSCD[0]}};
+        const QList<std::pair<QString, QLineEdit *>> columns { { "数量(下）", f->edtR_MIN[0] },
+            { "数量(上）", f->edtR_MAX[0] }, { "単価", f->edtTanka[0] }, { "実働納期", f->edtNouki[0] },
+            { "備考：", f->edtBikou[0] }, { "工場No", f->edtSCD[0] } };
         for (const auto &[text, edit] : columns) {
             ASSERT_TRUE(titled(text)) << text.toStdString();
             EXPECT_EQ(left(title), left(edit)) << text.toStdString();
@@ -206,7 +207,8 @@ TEST_F(KikakugaiInput, AnswerIsDiscardedWithAReason)
         f->edtComment->setText(CommentPlaceholder);
         TQuarnMessageDlg::clearShownTexts();
         QTest::mouseClick(f->btnMiokuri, Qt::LeftButton);
-        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{"理由が「その他」の場合は、コメントを入力してください"});
+        EXPECT_EQ(
+            TQuarnMessageDlg::shownTexts(), QStringList { "理由が「その他」の場合は、コメントを入力してください" });
         EXPECT_TRUE(f->isVisible());
         f->edtComment->setText("  他社'に決定  ");
         QTest::mouseClick(f->btnMiokuri, Qt::LeftButton); // confirmed with OK

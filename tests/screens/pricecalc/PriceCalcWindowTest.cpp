@@ -93,13 +93,15 @@ TEST_F(PriceCalcWindowTest, TheSinglePriceMenuListsEveryMaterialOfTheDesignedCod
     window->show();
     window->doShow();
     TfrmVask *w = window.get();
-    ASSERT_TRUE(VaskTest::waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
+    ASSERT_TRUE(
+        VaskTest::waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
     VaskTest::serve(800);
     // Before the check there is no code to price: each menu item says so.
-    for (const char *item : {"N13", "N14", "N15"}) {
+    for (const char *item : { "N13", "N14", "N15" }) {
         TQuarnMessageDlg::clearShownTexts();
         w->findChild<QAction *>(QString::fromLatin1(item))->trigger();
-        EXPECT_EQ(TQuarnMessageDlg::shownTexts(), QStringList{QStringLiteral("未チェックのため、[チェック実行]ボタンをクリックしてください")})
+        EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
+            QStringList { QStringLiteral("未チェックのため、[チェック実行]ボタンをクリックしてください") })
             << item;
     }
     ASSERT_NO_FATAL_FAILURE(VaskTest::design(w));
@@ -125,8 +127,8 @@ TEST_F(PriceCalcWindowTest, TheSinglePriceMenuListsEveryMaterialOfTheDesignedCod
         EXPECT_TRUE(lines[i + 2].startsWith(materials[i].leftJustified(8, u' '))) << lines[i + 2].toStdString();
         EXPECT_TRUE(lines[i + 2].contains(QStringLiteral("円  実"))) << lines[i + 2].toStdString();
     }
-    EXPECT_TRUE(caption.startsWith(QStringLiteral("価格計算結果（規格未チェック）：全%1件（OK=%1件　NG=0件） 処理時間＝")
-                                       .arg(materials.size())))
+    EXPECT_TRUE(caption.startsWith(
+        QStringLiteral("価格計算結果（規格未チェック）：全%1件（OK=%1件　NG=0件） 処理時間＝").arg(materials.size())))
         << caption.toStdString();
 }
 
@@ -145,7 +147,7 @@ TEST_F(PriceCalcWindowTest, FullTextsCopyPrintAndTheWindowPlaceInTheSettings)
         pc->resize(700, 300);
     });
     ShowPriceCalc(nullptr, QStringLiteral("SFS-S45C-D20-L200"), QStringLiteral("SFS-S45C-D20-L200"),
-                  QStringList{QStringLiteral("S45C"), QStringLiteral("SUS304")}, false);
+        QStringList { QStringLiteral("S45C"), QStringLiteral("SUS304") }, false);
     EXPECT_EQ(caption, QStringLiteral("価格計算結果（規格未チェック）：全2件（OK=2件　NG=0件） 処理時間＝2.500秒"));
     EXPECT_FALSE(stopEnabled);
     const QString copied = QGuiApplication::clipboard()->text();
