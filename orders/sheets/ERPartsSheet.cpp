@@ -19,7 +19,8 @@ TERSheetRow ERSheetRow(const TQuarnMitumori &m, int n)
     const TMitumoriRange &r = m.Range[size_t(n - 1)];
     row.quantity = FormatSheetQuantity(r.Min, r.Max);
     row.price = FormatThousands(r.Tanka);
-    row.delivery = QStringLiteral("実働") + QString::number(r.Nouki) + QStringLiteral("日目出荷");
+    // A fixed ship date of the answer is printed as on the answer page, not the working days.
+    row.delivery = FormatShipDay(r.Shukka.toString(), r.Nouki);
     if (!r.Bikou.isEmpty())
         row.remark = StoredToLine(r.Bikou.toString());
     return row;

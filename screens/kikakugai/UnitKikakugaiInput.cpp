@@ -395,21 +395,37 @@ void TfrmKikakugaiInput::buildAnswerPage()
     head->addStretch();
     head->addWidget(lbTax);
     a1->addWidget(plHead);
-    auto *titles = new QHBoxLayout;
-    lbKaitou = label(gboxAns1, QStringLiteral("lbKaitou"), QStringLiteral("回答"));
-    lbBikou = label(gboxAns1, QStringLiteral("lbBikou"), QStringLiteral("備考："));
-    titles->addWidget(lbKaitou);
+    // The titles and the five range rows share one set of columns: every cell ignores its own size
+    // hint, so a column is as wide as its stretch says in the title row and in each range row alike.
+    auto columns = [](QWidget *owner, const QList<QWidget *> &cells) {
+        auto *grid = new QGridLayout(owner);
+        grid->setContentsMargins(0, 0, 0, 0);
+        static const int stretch[] = { 0, 2, 0, 2, 2, 3, 3, 2 };
+        for (int c = 0; c < cells.size(); ++c) {
+            QWidget *w = cells[c];
+            if (stretch[c] == 0) {
+                w->setFixedWidth(c == 0 ? 36 : 18);
+            } else {
+                w->setSizePolicy(QSizePolicy::Ignored, w->sizePolicy().verticalPolicy());
+                w->setMinimumWidth(0);
+            }
+            grid->addWidget(w, 0, c);
+            grid->setColumnStretch(c, stretch[c]);
+        }
+    };
+    auto *plTitles = new QWidget(gboxAns1);
+    lbKaitou = label(plTitles, QStringLiteral("lbKaitou"), QStringLiteral("回答"));
+    lbBikou = label(plTitles, QStringLiteral("lbBikou"), QStringLiteral("備考："));
+    QList<QWidget *> titles { lbKaitou };
     for (const char *t : { "数量(下）", "～", "数量(上）", "単価", "実働納期" })
-        titles->addWidget(new QLabel(QString::fromUtf8(t), gboxAns1));
-    titles->addWidget(lbBikou);
-    titles->addWidget(new QLabel(QStringLiteral("工場No"), gboxAns1));
-    a1->addLayout(titles);
+        titles << new QLabel(QString::fromUtf8(t), plTitles);
+    titles << lbBikou << new QLabel(QStringLiteral("工場No"), plTitles);
+    columns(plTitles, titles);
+    a1->addWidget(plTitles);
     const char *digits[] = { "１", "２", "３", "４", "５" };
     for (int i = 0; i < 5; ++i) {
         plR[i] = new QWidget(gboxAns1);
         plR[i]->setObjectName(QStringLiteral("plR%1").arg(i + 1));
-        auto *row = new QHBoxLayout(plR[i]);
-        row->setContentsMargins(0, 0, 0, 0);
         const QString n = QString::number(i + 1);
         edtR_MIN[i] = field(plR[i], QStringLiteral("edtR") + n + QStringLiteral("_MIN"), true);
         edtR_MAX[i] = field(plR[i], QStringLiteral("edtR") + n + QStringLiteral("_MAX"), true);
@@ -417,12 +433,9 @@ void TfrmKikakugaiInput::buildAnswerPage()
         edtNouki[i] = field(plR[i], QStringLiteral("edtNouki") + n, true);
         edtBikou[i] = field(plR[i], QStringLiteral("edtBikou") + n, true);
         edtSCD[i] = field(plR[i], QStringLiteral("edtSCD") + n, true);
-        row->addWidget(new QLabel(QString::fromUtf8(digits[i]), plR[i]));
-        row->addWidget(edtR_MIN[i]);
-        row->addWidget(new QLabel(QStringLiteral("～"), plR[i]));
-        for (QLineEdit *e : { edtR_MAX[i], edtTanka[i], edtNouki[i], edtBikou[i], edtSCD[i] })
-            row->addWidget(e);
-        row->setStretchFactor(edtBikou[i], 3);
+        columns(plR[i],
+            { new QLabel(QString::fromUtf8(digits[i]), plR[i]), edtR_MIN[i], new QLabel(QStringLiteral("～"), plR[i]),
+                edtR_MAX[i], edtTanka[i], edtNouki[i], edtBikou[i], edtSCD[i] });
         a1->addWidget(plR[i]);
     }
     auto *code = new QHBoxLayout;

@@ -353,9 +353,18 @@ void TfrmVask::btnKikakugaiClick()
     dialog.exec();
 }
 
+// The code the price menus calculate: none before the design is checked, which the user is told.
+static QString priceMenuCode(const TVaskParts &parts)
+{
+    const QString code = parts.SinaCD.toString();
+    if (code.isEmpty())
+        ShowWarnMsg(QStringLiteral("未チェックのため、[チェック実行]ボタンをクリックしてください"));
+    return code;
+}
+
 void TfrmVask::N13Click()
 {
-    const QString code = FVaskParts.SinaCD.toString();
+    const QString code = priceMenuCode(FVaskParts);
     if (!code.isEmpty() && g_priceCalc)
         g_priceCalc(code, {}, false);
 }
@@ -379,7 +388,7 @@ QStringList TfrmVask::MaterialsOfType(const QString &code, const QString &catalo
 
 void TfrmVask::N14Click(bool singlePrice)
 {
-    const QString code = FVaskParts.SinaCD.toString();
+    const QString code = priceMenuCode(FVaskParts);
     if (code.isEmpty())
         return;
     const QStringList materials = MaterialsOfType(code, VaskServices::programFolder() + QStringLiteral("quarndb/"));

@@ -14,8 +14,8 @@ TQuarnMitumori answered()
     TQuarnMitumori m;
     m.SinaCD = QStringLiteral("T1-SFJ16-26000002");
     m.Range[0] = { 1, 1, 8800, 5900, 10, {}, {}, QStringLiteral("初回品") };
-    m.Range[1] = { 2, 9, 6200, 4100, 12, {}, {}, {} };
-    m.Range[2] = { 70000, 100000, 980, 650, 30, {}, {}, {} };
+    m.Range[1] = { 2, 9, 6200, 4100, 12, QStringLiteral("20260320"), {}, {} };
+    m.Range[2] = { 70000, 100000, 980, 650, 30, QStringLiteral("20000101"), {}, {} };
     m.Range[4] = { 5, 6, 1, 1, 1, {}, {}, {} }; // after an unused range: not printed
     m.KRV_MEMO = QStringLiteral("寸法公差は図面指示による。") + QChar(1) + QStringLiteral("納期は受注後に確定します。");
     return m;
@@ -33,7 +33,10 @@ TEST(ERPartsSheet, RowsStopAtTheFirstUnusedRange)
     EXPECT_EQ(r1.remark, "初回品");
     EXPECT_EQ(r2.quantity, "2 ～ 9");
     EXPECT_EQ(r2.remark, "－");
+    // A fixed ship date is printed as the answer page shows it; 2000/01/01 is no date.
+    EXPECT_EQ(r2.delivery, "20260320 出荷日指定");
     EXPECT_EQ(r3.quantity, "70,000 ～ 100,000");
+    EXPECT_EQ(r3.delivery, "実働30日目出荷");
     for (int n : { 4, 5 }) {
         const TERSheetRow r = ERSheetRow(m, n);
         EXPECT_EQ(r.quantity + r.price + r.delivery + r.remark, "－－－－") << n;

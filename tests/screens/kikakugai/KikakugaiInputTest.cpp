@@ -8,6 +8,7 @@
 #include "UnitSavePartsName.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -144,6 +145,35 @@ TEST_F(KikakugaiInput, AnsweredRequestIsSavedAsAPartFile)
         "部品保存しました。処理が完了したので、見積依頼一覧から削除しました。"));
     // The list searched again: saved requests ("A") are not among the customer's boxes.
     EXPECT_FALSE(listedRequests().contains("2601-0026"));
+}
+
+TEST_F(KikakugaiInput, AnswerColumnTitlesStandOverTheirColumns)
+{
+    openList();
+    ASSERT_TRUE(select("2601-0026"));
+    openWith(list->sbtnERAns, [&](TfrmKikakugaiInput *f) {
+        QLabel *title = nullptr;
+        auto titled = [&](const QString &text) {
+            title = nullptr;
+            for (QLabel *l : f->gboxAns1->findChildren<QLabel *>())
+                if (l->text() == text && l->parentWidget() != f->plHead)
+                    title = l;
+            return title != nullptr;
+        };
+        auto left = [&](QWidget *w) { return w->mapTo(f->gboxAns1, QPoint(0, 0)).x(); };
+        const QList<std::pair<QString, QLineEdit *>> columns { { "数量(下）", f->edtR_MIN[0] },
+            { "数量(上）", f->edtR_MAX[0] }, { "単価", f->edtTanka[0] }, { "実働納期", f->edtNouki[0] },
+            { "備考：", f->edtBikou[0] }, { "工場No", f->edtSCD[0] } };
+        for (const auto &[text, edit] : columns) {
+            ASSERT_TRUE(titled(text)) << text.toStdString();
+            EXPECT_EQ(left(title), left(edit)) << text.toStdString();
+            EXPECT_EQ(title->width(), edit->width()) << text.toStdString();
+        }
+        // The longest delivery text of the sample answer is readable whole.
+        QLineEdit *nouki = f->edtNouki[3];
+        EXPECT_LE(nouki->fontMetrics().horizontalAdvance(nouki->text()), nouki->contentsRect().width() - 4)
+            << nouki->text().toStdString();
+    });
 }
 
 TEST_F(KikakugaiInput, AFailedPartFileSaveIsShownToTheUser)

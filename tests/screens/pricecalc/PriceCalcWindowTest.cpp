@@ -96,6 +96,14 @@ TEST_F(PriceCalcWindowTest, TheSinglePriceMenuListsEveryMaterialOfTheDesignedCod
     ASSERT_TRUE(
         VaskTest::waitFor([w] { return w->Memo1->toPlainText().contains(QLatin1String("VASK_GetHoleInfo")); }, 60000));
     VaskTest::serve(800);
+    // Before the check there is no code to price: each menu item says so.
+    for (const char *item : { "N13", "N14", "N15" }) {
+        TQuarnMessageDlg::clearShownTexts();
+        w->findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        EXPECT_EQ(TQuarnMessageDlg::shownTexts(),
+            QStringList { QStringLiteral("未チェックのため、[チェック実行]ボタンをクリックしてください") })
+            << item;
+    }
     ASSERT_NO_FATAL_FAILURE(VaskTest::design(w));
     TQuarnMessageDlg::setDefaultAnswer(cmrCancel);
     VaskTest::pressPageDrawing(w);
