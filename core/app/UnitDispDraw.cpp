@@ -129,6 +129,14 @@ TfrmDispDraw *TfrmDispDraw::ShowDrawing(const QString &sinacd, const QString &ad
 {
     if (!frmDispDraw)
         new TfrmDispDraw(nullptr, false);
+    // A modal dialog blocks every window but its own: the viewer asked from one becomes its
+    // window (and goes with it), and stands alone again when asked from anywhere else.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (frmDispDraw->parentWidget() != modal) {
+        const QRect geometry = frmDispDraw->geometry();
+        frmDispDraw->setParent(modal, frmDispDraw->windowFlags() | Qt::Window);
+        frmDispDraw->setGeometry(geometry);
+    }
     if (frmDispDraw->isMinimized())
         frmDispDraw->showNormal();
     frmDispDraw->setSinacd(sinacd);

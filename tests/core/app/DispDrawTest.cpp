@@ -2,6 +2,8 @@
 #include "AppTestSupport.h"
 #include "UnitDispDraw.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -76,6 +78,31 @@ TEST_F(DispDrawTest, PrintGivesTheDocumentsPages)
     TfrmDispDraw::setPrinterSetup({});
     viewer->close();
     serveEvents(0);
+}
+
+} // namespace
+
+namespace {
+
+// A modal dialog blocks every other window: a drawing shown from one must be its window to be
+// usable, and stands alone again when shown from elsewhere.
+TEST_F(DispDrawTest, ADrawingShownFromAModalDialogIsThatDialogsWindow)
+{
+    const QString pdf = tempPath(QStringLiteral("drawing.pdf"));
+    writeDrawing(pdf);
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    TfrmDispDraw *viewer = TfrmDispDraw::ShowDrawing(QStringLiteral("PLH-SS400-T10"), pdf);
+    EXPECT_EQ(viewer->parentWidget(), &dialog);
+    EXPECT_TRUE(viewer->isWindow());
+    EXPECT_TRUE(viewer->isVisible());
+    dialog.hide();
+    viewer = TfrmDispDraw::ShowDrawing(QStringLiteral("PLH-SS400-T10"), pdf);
+    EXPECT_EQ(viewer->parentWidget(), nullptr);
+    EXPECT_TRUE(viewer->isWindow());
+    delete viewer;
 }
 
 } // namespace
