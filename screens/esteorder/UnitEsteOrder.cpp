@@ -451,23 +451,12 @@ int TfrmEsteOrder::ExecuteWebOrder(int mode)
     shtMitumori->setEnabled(false);
 
     TOrderFILERec orders;
-    const TNowUserInfo user = WorkStatus ? WorkStatus->NowUserInfo : TNowUserInfo {};
     const int sysVer = WorkStatus ? WorkStatus->REG_SysVer() : 0;
     for (int r = 0; r < OrderRowCount(); ++r) {
         if (!RowChecked(r))
             continue;
         TOrderFILE order;
-        order.UserInfo.MC = user.MC;
-        order.UserInfo.TokuCD = user.UserInfo.TokuCD.toString();
-        order.UserInfo.Company = user.TokuNM;
-        order.UserInfo.Chubuka = user.BushoNM;
-        order.UserInfo.ChuName = user.TantouNM;
-        order.UserInfo.Tel1 = user.Tel;
-        order.UserInfo.Fax1 = user.Fax;
         bool ok = false;
-        const int cust = user.CUST_NO.toInt(&ok);
-        order.UserInfo.CST_CD = ok ? cust : 0;
-
         TOderParts part;
         part.Sysver = quint16(qBound(0, sysVer, 65535));
         part.SinaCD = Cell(r, colCode);
@@ -505,6 +494,20 @@ int TfrmEsteOrder::ExecuteWebOrder(int mode)
     }
     if (!WorkStatus->ZOXLoginCheck())
         return -4;
+    // The customer block is the user's as logged in now: the check above may just have asked.
+    const TNowUserInfo &user = WorkStatus->NowUserInfo;
+    for (TOrderFILE &order : orders) {
+        order.UserInfo.MC = user.MC;
+        order.UserInfo.TokuCD = user.UserInfo.TokuCD.toString();
+        order.UserInfo.Company = user.TokuNM;
+        order.UserInfo.Chubuka = user.BushoNM;
+        order.UserInfo.ChuName = user.TantouNM;
+        order.UserInfo.Tel1 = user.Tel;
+        order.UserInfo.Fax1 = user.Fax;
+        bool numeric = false;
+        const int cust = user.CUST_NO.toInt(&numeric);
+        order.UserInfo.CST_CD = numeric ? cust : 0;
+    }
     if (mode == 20) {
         if (WorkStatus->NowUserInfo.MemberType == tECUser) {
             ShowErrMsg(QStringLiteral("ECサービスメンバーの方は、ご利用頂けません。"));

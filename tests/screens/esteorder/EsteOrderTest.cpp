@@ -137,6 +137,30 @@ TEST_F(EsteOrderTest, AddingTakesCheckedAndSpecialOrderPartsOnlyAndDeleteRemoves
     EXPECT_EQ(grid()->item(0, TfrmEsteOrder::colNo)->text(), QLatin1String("1"));
 }
 
+// A login asked in the middle of the estimate fills the customer block of that estimate.
+TEST_F(EsteOrderTest, TheFirstEstimateAfterALoginAskedMidwayCarriesTheCustomer)
+{
+    oneEstimableRow();
+    status->NowUserInfo = TNowUserInfo {};
+    TWorkStatus::setLoginDialog([this](const QString &) {
+        status->NowUserInfo.LOGINID = QStringLiteral("zox-user");
+        status->NowUserInfo.PW = QStringLiteral("zox-pass");
+        status->NowUserInfo.CUST_NO = QStringLiteral("10000001");
+        status->NowUserInfo.TANTOUID = QStringLiteral("10000001");
+        status->NowUserInfo.UserInfo.TokuCD = QStringLiteral("100001");
+        status->NowUserInfo.TokuNM = QStringLiteral("株式会社見本機械");
+        status->NowUserInfo.TantouNM = QStringLiteral("見本 太郎");
+        return 1;
+    });
+    click("sbtnMitumori");
+    ASSERT_EQ(sent.size(), 1) << texts().join(u'|').toStdString();
+    const TQuarnUserInfo &customer = sent[0][0].UserInfo;
+    EXPECT_EQ(customer.Company.toString(), QStringLiteral("株式会社見本機械"));
+    EXPECT_EQ(customer.ChuName.toString(), QStringLiteral("見本 太郎"));
+    EXPECT_EQ(customer.TokuCD.toString(), QStringLiteral("100001"));
+    EXPECT_EQ(customer.CST_CD, 10000001);
+}
+
 TEST_F(EsteOrderTest, EstimateWithNoTickFirstTicksAllThenSendsClippedOrderAndWritesTheSheet)
 {
     oneEstimableRow();
