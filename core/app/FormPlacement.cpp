@@ -2,6 +2,8 @@
 
 #include "MemIniFile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 TFormPlacement ReadFormPlacement(
@@ -26,6 +28,28 @@ void ApplyFormPlacement(QWidget *window, const TFormPlacement &p)
     window->resize(p.width, p.height);
     if (p.maximized)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+void KeepOnScreen(QWidget *window)
+{
+    if (window->isMaximized())
+        return;
+    const QRect frame = window->frameGeometry();
+    QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    if (area.contains(frame))
+        return;
+    // The frame's extra size (title bar, borders) stays with the window.
+    const QSize extra = frame.size() - window->size();
+    const QSize size = window->size().boundedTo(area.size() - extra);
+    window->resize(size);
+    const int left = qBound(area.left(), frame.left(), area.right() + 1 - (size.width() + extra.width()));
+    const int top = qBound(area.top(), frame.top(), area.bottom() + 1 - (size.height() + extra.height()));
+    window->move(left, top);
 }
 
 void WriteFormPlacement(MemIniFile &ini, const QString &section, const QWidget *window)

@@ -175,6 +175,7 @@ void TfrmDispDraw::showEvent(QShowEvent *event)
         FReadDone = true;
         ApplyFormPlacement(this,
             ReadFormPlacement(TQuarnAppContext::instance()->quarnwIni(), kSection, { 0, 0, 800, 600, false }, false));
+        KeepOnScreen(this);
     }
     QWidget::showEvent(event);
     // The code is shortened to the label's real width, known only now.

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,26 @@ TEST_F(DispDrawTest, ADrawingShownFromAModalDialogIsThatDialogsWindow)
     viewer = TfrmDispDraw::ShowDrawing(QStringLiteral("PLH-SS400-T10"), pdf);
     EXPECT_EQ(viewer->parentWidget(), nullptr);
     EXPECT_TRUE(viewer->isWindow());
+    delete viewer;
+}
+
+} // namespace
+
+namespace {
+
+// A place stored on a larger screen set-up cannot leave the viewer partly off-screen.
+TEST_F(DispDrawTest, AStoredPlaceOffTheScreenIsBroughtBackOntoIt)
+{
+    TQuarnAppContext::instance()->quarnwIni().writeInteger(QStringLiteral("frmDispDraw"), QStringLiteral("Left"), 5000);
+    TQuarnAppContext::instance()->quarnwIni().writeInteger(QStringLiteral("frmDispDraw"), QStringLiteral("TOP"), -300);
+    TQuarnAppContext::instance()->quarnwIni().writeInteger(
+        QStringLiteral("frmDispDraw"), QStringLiteral("Width"), 3000);
+    const QString pdf = tempPath(QStringLiteral("drawing.pdf"));
+    writeDrawing(pdf);
+    TfrmDispDraw *viewer = TfrmDispDraw::ShowDrawing(QStringLiteral("PLH-SS400-T10"), pdf);
+    const QRect area = viewer->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(viewer->frameGeometry()))
+        << viewer->frameGeometry().x() << "," << viewer->frameGeometry().y();
     delete viewer;
 }
 

@@ -138,11 +138,14 @@ TEST_F(ScreenTest, DrawingViewerShowsAPdfAndIsReused)
         p.setFont(QFont(QStringLiteral("IPAGothic"), 24));
         p.drawText(800, 1500, QStringLiteral("確認用設計図面 PLA-SS400"));
     }
+    // A stored place that fits the (800 x 600) screen is taken as it stands.
     ctx.quarnwIni().writeInteger(QStringLiteral("frmDispDraw"), QStringLiteral("TOP"), 40);
     ctx.quarnwIni().writeInteger(QStringLiteral("frmDispDraw"), QStringLiteral("Left"), 60);
+    ctx.quarnwIni().writeInteger(QStringLiteral("frmDispDraw"), QStringLiteral("Width"), 700);
+    ctx.quarnwIni().writeInteger(QStringLiteral("frmDispDraw"), QStringLiteral("Height"), 500);
     TfrmDispDraw *viewer = TfrmDispDraw::ShowDrawing(QStringLiteral("PLA-SS400-100"), pdf);
     EXPECT_EQ(viewer->pos(), QPoint(60, 40));
-    EXPECT_EQ(viewer->size(), QSize(800, 600));
+    EXPECT_EQ(viewer->size(), QSize(700, 500));
     ASSERT_TRUE(waitUntil([&] { return viewer->WebBrowser->hasView() && !viewer->WebBrowser->isLoading(); }, 30000));
     serveEvents(1500); // the PDF viewer draws after the load
     const QImage shot = viewer->grab().toImage();
