@@ -192,7 +192,7 @@
     });
     $("type").addEventListener("change", function () { chooseType($("type").value); });
     $("material").addEventListener("change", buildCode);
-    // チェック: the rules, the thickness and the weight, then the program's specification
+    // チェック: the rules, the thickness and the weight, then the program's standard
     // check, which enables saving and offers the drawing.
     $("check").addEventListener("click", function () {
       check(function () { if (F.state.checkstatus === "1") drawing(); });

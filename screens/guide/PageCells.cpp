@@ -17,9 +17,9 @@ const QString kRule = QStringLiteral("<P align=\"center\">―――――――�
 const QString kCenter = QStringLiteral("<P align=\"center\">");
 const QString kZEnd = QStringLiteral("</Z>");
 
-QString specPiece(const QString &spec)
+QString detailPiece(const QString &detail)
 {
-    return spec.isEmpty() ? QString() : QStringLiteral(" （") + spec + QStringLiteral("）");
+    return detail.isEmpty() ? QString() : QStringLiteral(" （") + detail + QStringLiteral("）");
 }
 
 QString imgTag(const QString &src) { return QStringLiteral("<IMG src=\"") + src + QStringLiteral("\">"); }
@@ -73,7 +73,7 @@ QString SingleCell(const TMirvCDInfo &code, const TPictures &p)
     return QStringLiteral("<Z>0;1;") + code.MirvCD + u';' + code.Kind + kZEnd + kCenter + code.PartsName
         + QStringLiteral("</P>") + kCenter + pictureAnchor(code.MirvCD, photo, code.Kind, p) + kCenter
         + QStringLiteral("MirvCode</P>") + kRule + kCenter + QStringLiteral("<B>") + code.MirvCD
-        + QStringLiteral("</B>") + specPiece(code.Spec) + QStringLiteral("</P>") + kRule
+        + QStringLiteral("</B>") + detailPiece(code.Spec) + QStringLiteral("</P>") + kRule
         + actionAnchors(code.MirvCD, p);
 }
 
@@ -108,7 +108,7 @@ QString SharedCell(const TMirvFuku &cell, const QString &searchedCode, const TPi
         lines += QStringLiteral("<P align=\"left\"> ") + (i == selected ? RedMarker : BlankMarker)
             + QStringLiteral("<A href=\"") + SelectLink + QString::number(i) + QStringLiteral("\" title=\"")
             + cell.MirvCD[i] + QStringLiteral("\"><B>") + cell.MirvCD[i] + QStringLiteral("</B></A>")
-            + specPiece(cell.Spec[i]) + QStringLiteral("</P>");
+            + detailPiece(cell.Spec[i]) + QStringLiteral("</P>");
     }
     const QString hidden = QString::number(selected) + u';' + QString::number(n) + u';' + entries.join(u',');
     const QString photo = cell.ImagePath.isEmpty() ? p.photo(cell.MirvCD.value(0)) : cell.ImagePath;
@@ -221,9 +221,9 @@ QString GroupTile(const TGroupInfo &g, bool active, const TPictures &p)
 
 QString FavoriteEntryText(const QString &code, const QStringList &fields, const QString &pageName)
 {
-    const QString prefix = fields.value(8), name = fields.value(9), spec = fields.value(10);
+    const QString prefix = fields.value(8), name = fields.value(9), detail = fields.value(10);
     return code + QStringLiteral(": ") + pageName + QStringLiteral(" [")
-        + (prefix.isEmpty() ? QString() : prefix + u' ') + name + (spec.isEmpty() ? QString() : u'(' + spec + u')')
+        + (prefix.isEmpty() ? QString() : prefix + u' ') + name + (detail.isEmpty() ? QString() : u'(' + detail + u')')
         + u']';
 }
 

@@ -71,7 +71,7 @@ QString SwitchPicture(const QString &cell, bool toDrawing, const TPictures &pict
 QString GroupTile(const TGroupInfo &group, bool active, const TPictures &pictures);
 
 // The favourites entry of a product code row: code, ": ", page name, " [", prefix and a blank,
-// name, "(" spec ")", "]".
+// name, "(" details ")", "]".
 QString FavoriteEntryText(const QString &code, const QStringList &fields, const QString &pageName);
 
 // Position k = (r - 1) * matrixCols + c of matrix cell (c, r) in the list layout of w columns:

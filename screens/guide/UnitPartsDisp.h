@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue page display hosted in the navigation guide: the group tiles of a page and the
 // matrix of the open group, each product a card with its name, picture, code and
-// specification and the actions catalogue PDF, price list, design and favourites.
+// product details and the actions catalogue PDF, price list, design and favourites.
 
 #include "CatalogFiles.h"
 #include "CategoryTree.h"

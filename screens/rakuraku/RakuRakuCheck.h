@@ -1,5 +1,5 @@
 #pragma once
-// The plain rules of the batch specification check, apart from its widgets: the catalogue
+// The plain rules of the batch standard check, apart from its widgets: the catalogue
 // code of a design code, the rule checks before the drawing program is asked, the reading of
 // a list of codes from a file or the clipboard, and the CSV of the results.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The specification check tab "設計済部品規格チェック・出力": one typed code (single check) or a
+// The standard check tab "設計済部品規格チェック・出力": one typed code (single check) or a
 // list of up to 999 codes from a CSV/TXT/TSV file or the clipboard (batch check) is checked
 // against the catalogue rules and through the drawing programs; a checked code can be priced,
 // drawn, exported as DXF or reopened in a part-design tab, and the results saved as CSV.

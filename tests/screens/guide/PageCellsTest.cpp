@@ -20,12 +20,12 @@ const QString kActions = QStringLiteral(
     R"(<P align="center"><A href="FV:%1"><IMG src="file:///doc/img/btn_favorite.jpg"></A></P>)");
 const QString kRule = QStringLiteral(R"(<P align="center">―――――――――――――</P>)");
 
-TMirvCDInfo code(const char *mirv, const char *kind, const char *spec)
+TMirvCDInfo code(const char *mirv, const char *kind, const char *detail)
 {
     TMirvCDInfo c;
     c.MirvCD = QString::fromUtf8(mirv);
     c.Kind = QString::fromUtf8(kind);
-    c.Spec = QString::fromUtf8(spec);
+    c.Spec = QString::fromUtf8(detail);
     c.PartsName = QStringLiteral("L形プレート");
     return c;
 }

@@ -1,4 +1,4 @@
-// The plain rules of the specification check: the rule checks in their order, the reading of
+// The plain rules of the standard check: the rule checks in their order, the reading of
 // code lists, the results CSV and the catalogue code of design codes on the real database.
 
 #include "RakuRakuCheck.h"

@@ -1,4 +1,4 @@
-// The specification check tab offscreen, with the real KeldCheck and the sample catalogue in
+// The standard check tab offscreen, with the real KeldCheck and the sample catalogue in
 // a throw-away installation, and the real sample database for design codes.
 
 #include "UnitRakuRaku.h"
