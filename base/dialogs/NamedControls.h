@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QToolButton>
 
 template <class W> W *named(W *w, const QString &name)
 {
@@ -16,6 +17,13 @@ template <class W> W *named(W *w, const QString &name)
 inline QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption)
 {
     return named(new QPushButton(caption, parent), name);
+}
+
+inline QToolButton *MakeToolButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = named(new QToolButton(parent), name);
+    b->setText(caption);
+    return b;
 }
 
 inline QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &caption)

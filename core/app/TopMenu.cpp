@@ -2,6 +2,7 @@
 
 #include "CommaText.h"
 #include "MruList.h"
+#include "NamedControls.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWebView.h"
@@ -40,9 +41,7 @@ QLabel *linkLabel(QWidget *parent, const QString &name, const QString &caption, 
 
 QToolButton *toolButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint = {})
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
+    QToolButton *b = MakeToolButton(parent, name, caption);
     b->setToolTip(hint.isEmpty() ? caption : hint);
     return b;
 }

@@ -1,6 +1,7 @@
 #include "UnitOrnixWeb.h"
 
 #include "MemIniFile.h"
+#include "NamedControls.h"
 #include "QuarnError.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnWebView.h"
@@ -32,9 +33,7 @@ const QString RefusedText = QStringLiteral("アプリ版Quarnからは、このW
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
+    QToolButton *b = MakeToolButton(parent, QLatin1String(name), caption);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return b;
 }

@@ -65,14 +65,6 @@ const char *const kWebErrorNames[] = { "CERTIFICATE_COMMON_NAME_IS_INCORRECT", "
     "TIMEOUT", "ERROR_HTTP_INVALID_SERVER_RESPONSE", "CONNECTION_ABORTED", "CONNECTION_RESET", "DISCONNECTED",
     "CANNOT_CONNECT", "HOST_NAME_NOT_RESOLVED", "OPERATION_CANCELED", "REDIRECT_FAILED", "UNEXPECTED_ERROR" };
 
-QToolButton *makeTool(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    return b;
-}
-
 QWidget *makePanel(QWidget *parent, const char *name)
 {
     auto *w = new QWidget(parent);
@@ -196,7 +188,7 @@ void TfrmVask::buildControls()
     plTop = makePanel(this, "plTop");
     auto *top = new QHBoxLayout(plTop);
     top->setContentsMargins(4, 2, 4, 2);
-    sbtnReadParts = makeTool(plTop, "sbtnReadParts", QStringLiteral("部品読込"));
+    sbtnReadParts = MakeToolButton(plTop, "sbtnReadParts", QStringLiteral("部品読込"));
     auto *mruPick = new QLineEdit(plTop);
     mruPick->setObjectName(QStringLiteral("edtMRUPick"));
     mruPick->hide();
@@ -335,7 +327,7 @@ void TfrmVask::buildControls()
     frameIn(plToku, btnKikakugai);
     btnOpenOrder = MakeButton(plInput, "btnOpenOrder", QStringLiteral("見積・発注画面を開く"));
     LMDButton1 = MakeButton(plInput, "LMDButton1", QStringLiteral("閉じる"));
-    btnClear = makeTool(plInput, "btnClear", QStringLiteral("クリア"));
+    btnClear = MakeToolButton(plInput, "btnClear", QStringLiteral("クリア"));
     pmClear = new QMenu(btnClear);
     pmClear->setObjectName(QStringLiteral("pmClear"));
     for (const char *which : { "全て", "名称", "図番", "部番", "数量", "社名", "検図", "設計", "製図", "備考" }) {
@@ -346,12 +338,12 @@ void TfrmVask::buildControls()
     btnClear->setPopupMode(QToolButton::InstantPopup);
     sbtnSettei = MakeButton(plInput, "sbtnSettei", QStringLiteral("初期設定"));
     lbChageDisp = MakeLabel(plInput, "lbChageDisp", QStringLiteral("切替"));
-    tbZoomUP = makeTool(plInput, "tbZoomUP", QStringLiteral("＋"));
-    tbZoomDN = makeTool(plInput, "tbZoomDN", QStringLiteral("－"));
-    tbZoom1 = makeTool(plInput, "tbZoom1", QStringLiteral("１"));
+    tbZoomUP = MakeToolButton(plInput, "tbZoomUP", QStringLiteral("＋"));
+    tbZoomDN = MakeToolButton(plInput, "tbZoomDN", QStringLiteral("－"));
+    tbZoom1 = MakeToolButton(plInput, "tbZoom1", QStringLiteral("１"));
     btnDebugInput = MakeButton(plInput, "btnDebugInput", QStringLiteral("デバッグ(直接入力）"));
     sbtnWeightCalc = MakeButton(plInput, "sbtnWeightCalc", QStringLiteral("重量計算"));
-    sbtnCalcPrice = makeTool(plInput, "sbtnCalcPrice", QStringLiteral("価格計算"));
+    sbtnCalcPrice = MakeToolButton(plInput, "sbtnCalcPrice", QStringLiteral("価格計算"));
     popCalcPrice = new QMenu(sbtnCalcPrice);
     popCalcPrice->setObjectName(QStringLiteral("popCalcPrice"));
     QAction *n13
