@@ -144,9 +144,9 @@ QList<QStringList> ReadMaterialRows(const QString &partsId, const QString &codeN
     const QString name = codeName.trimmed();
     QList<QStringList> rows;
     if (!name.isEmpty()) {
-        const QString v = t.readString(data, (id + u'-' + name).toUpper());
-        if (!v.isEmpty())
-            rows.append(QStringList { id, name } + SplitCommaText(v));
+        const QStringList fields = ReadMaterialFields(id, name, programFolder);
+        if (!fields.isEmpty())
+            rows.append(QStringList { id, name } + fields);
     } else {
         const QString prefix = id.toUpper() + u'-';
         QString previous;
@@ -172,6 +172,13 @@ QList<QStringList> ReadMaterialRows(const QString &partsId, const QString &codeN
         if (row.size() > 9 && row[8].contains(u'('))
             row[9] += QStringLiteral("(×)");
     return rows;
+}
+
+QStringList ReadMaterialFields(const QString &partsId, const QString &codeName, const QString &programFolder)
+{
+    const CatalogTable t = open(CatalogFiles::MaterialM, programFolder);
+    const QString v = t.readString(QStringLiteral("DATA"), (partsId.trimmed() + u'-' + codeName.trimmed()).toUpper());
+    return v.isEmpty() ? QStringList {} : SplitCommaText(v);
 }
 
 int MountPattern::rowFieldCount(const QString &table)

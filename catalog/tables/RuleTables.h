@@ -74,6 +74,10 @@ QList<TCatalogPdfEntry> ReadCatalogPdfList(const QString &type, const QString &p
 // material of the part in file order. A row whose field 8 holds "(" is marked: "(×)" is
 // appended to field 9.
 QList<QStringList> ReadMaterialRows(const QString &partsId, const QString &codeName, const QString &programFolder = {});
+// The value's fields of one material as the table stores them, unmarked: material name,
+// surface treatment, heat treatment, their two captions, material kind, note, stock mark.
+// Empty when the key "part ID-code name" is not listed.
+QStringList ReadMaterialFields(const QString &partsId, const QString &codeName, const QString &programFolder = {});
 
 // Mounting-pattern tables: the row (mount type, then the value's fields), empty when the
 // type is not listed. The expected field counts of the rows are given here.

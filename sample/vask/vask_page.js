@@ -89,7 +89,9 @@
       (a ? a.rows : []).forEach(function (r) {
         var o = document.createElement("option");
         o.value = r.codename;
-        o.textContent = r.dispname || r.codename;
+        // A material no longer taken comes with "(×)" after its stock mark.
+        var ended = /\(×\)$/.test(r.mark || "");
+        o.textContent = r.codename + (r.matename ? "　" + r.matename : "") + (ended ? "(×)" : "");
         sel.appendChild(o);
       });
       if (chosen) sel.value = chosen;

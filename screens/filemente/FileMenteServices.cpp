@@ -266,11 +266,10 @@ void TfrmFileMenteComm::ReadMaterialInfo(const QString &code, QString &material,
         const QStringList parts = code.split(u'-');
         if (parts.size() < 2)
             return;
-        const QList<QStringList> rows = ReadMaterialRows(parts.at(0), parts.at(1), programFolder());
-        if (rows.isEmpty())
+        // The table's own fields: the design page's "(×)" marking must not reach the mark.
+        const QStringList items = ReadMaterialFields(parts.at(0), parts.at(1), programFolder());
+        if (items.isEmpty())
             return;
-        // The row: part ID, code name, then the value's comma list.
-        const QStringList items = rows.first().mid(2);
         material = items.value(0);
         face = items.value(1);
         netu = items.value(2);

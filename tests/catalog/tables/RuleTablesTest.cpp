@@ -68,11 +68,13 @@ TEST(RuleTables, MaterialRowsAreMarkedWhenTheirNoteHoldsAParenthesis)
     QStringList names;
     for (const QStringList &r : all)
         names.append(r[1] + "=" + r[9]);
-    EXPECT_EQ(names, (QStringList { "SS400=SS400", "SPCC=SPCC", "SUS304=SUS304", "A5052=A5052", "SS41=SS41(×)" }));
+    EXPECT_EQ(names, (QStringList { "SS400=A", "SPCC=A", "SUS304=B", "A5052=C", "SS41=×(×)" }));
     const QList<QStringList> one = ReadMaterialRows(" PLA ", "ss400", sample);
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one[0].mid(0, 3), (QStringList { "PLA", "ss400", "一般構造用圧延鋼材" }));
     EXPECT_TRUE(ReadMaterialRows("PLA", "NONE", sample).isEmpty());
+    // The table's own fields stay unmarked.
+    EXPECT_EQ(ReadMaterialFields("pla", "ss41", sample).value(7), QStringLiteral("×"));
 }
 
 class MaterialScan : public TableFixture

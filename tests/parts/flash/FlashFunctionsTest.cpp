@@ -177,15 +177,15 @@ TEST_F(FlashFunctions, MaterialsAndPatterns)
             "<fname>vask_getmaterial_m</fname><message></message><count>1</count><title3>表面処理</"
             "title3><title4>熱処理</title4><status>0</status><data>"
             "<row><partsid>pla</partsid><codename>ss41</codename><matename>一般構造用圧延鋼材（旧）</"
-            "matename><matekind>鉄</matekind><surface>なし</surface>"
-            "<heat>なし</heat><note>(受注終了)</note><dispname>SS41(×)</dispname></row></data></response>" },
+            "matename><surface>なし</surface><heat>なし</heat>"
+            "<matekind>鉄</matekind><note>(受注終了)</note><mark>×(×)</mark></row></data></response>" },
         // Empty titles of the first row get their default names.
         { "vask_getmaterial_m", { { "partsid", "PLA" }, { "codename", "SUS304" } },
             "<fname>vask_getmaterial_m</fname><message></message><count>1</count><title3>表面処理</"
             "title3><title4>熱処理</title4><status>0</status><data>"
             "<row><partsid>PLA</partsid><codename>SUS304</codename><matename>ステンレス鋼</"
-            "matename><matekind>ステンレス</matekind><surface>電解研磨</surface>"
-            "<heat>なし</heat><note>標準</note><dispname>SUS304</dispname></row></data></response>" },
+            "matename><surface>電解研磨</surface><heat>なし</heat>"
+            "<matekind>ステンレス</matekind><note>標準</note><mark>B</mark></row></data></response>" },
         { "vask_getmaterial_m", { { "partsid", "ZZZ" } },
             "<fname>vask_getmaterial_m</fname><message></message><count>0</count><status>0</status><title3></"
             "title3><title4></title4><data><row></row></data></response>" },

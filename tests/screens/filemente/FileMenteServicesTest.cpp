@@ -178,7 +178,8 @@ TEST_F(FileMenteServicesTest, MaterialNamesFromTheTable)
     QDir(tempPath()).mkpath(QStringLiteral("quarndb"));
     QFile table(tempPath(QStringLiteral("quarndb/TB_NAME_MATERIAL_M.ini")));
     ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-    table.write("[DATA]\r\nAB-SS=SS400,Ni,HRC40,,,x,y,M\r\nAB-AL=A5052,,,Face,Heat,x,y,\x81\x7E\r\n");
+    // A note with "(" marks the material for the design page; the mark stays as stored.
+    table.write("[DATA]\r\nAB-SS=SS400,Ni,HRC40,,,x,(old),M\r\nAB-AL=A5052,,,Face,Heat,x,y,\x81\x7E\r\n");
     table.close();
     QString material, mark, netuCaption, faceCaption, netu, face;
     form->ReadMaterialInfo(QStringLiteral("AB-SS-10-20"), material, mark, netuCaption, faceCaption, netu, face);

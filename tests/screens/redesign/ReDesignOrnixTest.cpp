@@ -3,6 +3,8 @@
 #include "FileMenteTestSupport.h"
 #include "PartsRow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 
@@ -99,6 +101,30 @@ TEST_F(ReDesignTest, ButtonsFollowKindAndCode)
     EXPECT_EQ(control<QLineEdit>("edtSinacd")->text(), QStringLiteral("PL-1"));
     EXPECT_EQ(control<QLabel>("lbSinaKeta")->text(), QStringLiteral("4"));
     EXPECT_EQ(control<QLabel>("lbOrnix")->text(), QStringLiteral("対象外"));
+}
+
+TEST_F(ReDesignTest, DetailPanelShowsTheSampleMaterialWithItsOwnCaptions)
+{
+    // The installation's material table, read for a part of the sample catalogue: every
+    // caption sits beside its own value.
+    QDir().mkpath(tempPath("quarndb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARN_SAMPLE_DIR "/quarndb/TB_NAME_MATERIAL_M.ini"),
+        tempPath("quarndb/TB_NAME_MATERIAL_M.ini")));
+    TVaskFILE f;
+    f.Prop.PrtCount = 1;
+    TVaskParts p;
+    p.SinaCD = QStringLiteral("PLA-A5052-T10-A100-B50");
+    p.CatalogCD = QStringLiteral("PLA-A5052-T10-A100-B50");
+    p.Kind = u'1';
+    f.PartsRec << p;
+    ASSERT_EQ(TQuarnQMF().WriteFileQMF(partsDir + "/plate.qmf", &f), 1);
+    openRedesign();
+    selectFile("plate.qmf");
+    EXPECT_EQ(control<QLineEdit>("edtMate")->text(), QStringLiteral("アルミニウム合金"));
+    EXPECT_EQ(control<QLabel>("lbFace")->text(), QStringLiteral("アルマイト："));
+    EXPECT_EQ(control<QLineEdit>("edtFace")->text(), QStringLiteral("白アルマイト|黒アルマイト|硬質アルマイト"));
+    EXPECT_EQ(control<QLabel>("lbNetu")->text(), QStringLiteral("熱処理："));
+    EXPECT_EQ(control<QLineEdit>("edtNetu")->text(), QStringLiteral("なし"));
 }
 
 TEST_F(ReDesignTest, TitleBlockUpdateWritesFileAndRefusesOversizedNumbers)
