@@ -6,6 +6,7 @@
 #include "RegistryStore.h"
 #include "SecretStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStorageInfo>
@@ -298,4 +299,12 @@ TQuarnInstType TWorkStatus::CheckInstType()
     FMyMessage = r.message;
     FDriveType = int(r.kind);
     return r.kind;
+}
+
+QString ProposedSavePath(const QString &folder, const QString &fileName)
+{
+    if (folder.isEmpty())
+        return fileName;
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(fileName);
 }

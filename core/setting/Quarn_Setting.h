@@ -245,3 +245,7 @@ public:
 
 // The one work status of the program (made by the data module).
 extern TWorkStatus *WorkStatus;
+
+// Where a save dialog starts: the file name in the given settings folder, which is made on
+// first use; the bare name when no folder is set.
+QString ProposedSavePath(const QString &folder, const QString &fileName);

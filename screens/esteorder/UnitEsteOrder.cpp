@@ -70,6 +70,10 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent)
     setObjectName(QStringLiteral("frmEsteOrder"));
     setWindowTitle(QStringLiteral("見積・発注"));
     FCOMMAND_Kind = 3; // its error report names the order screen
+    SetGuideSteps({ QStringLiteral("左のツリーで部品ファイルのフォルダーを選びます"),
+        QStringLiteral("一覧で部品にチェックし「↑ﾁｪｯｸしてﾘｽﾄに追加↓」で見積・発注リストに入れます"),
+        QStringLiteral("リストで数量を入れます"), QStringLiteral("「お見積書」で見積を依頼します"),
+        QStringLiteral("「ショッピングカート」で発注します（FAXなら「FAX発注書印刷」）") });
 
     shtMitumori = new QWidget(this);
     shtMitumori->setObjectName(QStringLiteral("shtMitumori"));

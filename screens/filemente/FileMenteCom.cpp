@@ -2,6 +2,7 @@
 
 #include "CommFunction.h"
 #include "FileOperations.h"
+#include "NamedControls.h"
 #include "PartsRow.h"
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -45,6 +47,7 @@ constexpr int MinTreeWidth = 190;
 // Wide enough for a few levels of Japanese folder names.
 constexpr int DefaultTreeWidth = 280;
 constexpr int MaxTreeWidth = 1024;
+constexpr int GuideWidth = 170;
 
 std::function<QString(QWidget *, const QString &, const QString &)> g_folderPicker;
 
@@ -125,6 +128,9 @@ TfrmFileMenteComm::TfrmFileMenteComm(QWidget *parent, quint8 kind)
     setObjectName(QStringLiteral("frmFileMenteComm"));
     setWindowTitle(QStringLiteral("ファイル管理"));
     buildUi();
+    SetGuideSteps({ QStringLiteral("左のツリーで部品ファイルのフォルダーを選びます"),
+        QStringLiteral("一覧で部品を選びます（チェックで複数選択）"),
+        QStringLiteral("コピー・切り取り・貼り付け・移動・削除でファイルを整理します") });
 }
 
 TfrmFileMenteComm::~TfrmFileMenteComm() = default;
@@ -206,14 +212,36 @@ void TfrmFileMenteComm::buildUi()
     lvPartsList->header()->setSectionsClickable(true);
     lvPartsList->installEventFilter(this);
     lvPartsList->viewport()->installEventFilter(this);
-    rightLayout->addWidget(lvPartsList, 3);
-
-    pcDetail = new QStackedWidget(right);
+    // The list and the detail page share the height; the user moves the border, and a
+    // detail page taller than its share scrolls instead of squeezing the list.
+    listSplitter = new QSplitter(Qt::Vertical, right);
+    listSplitter->setChildrenCollapsible(false);
+    listSplitter->addWidget(lvPartsList);
+    auto *detailScroll = new QScrollArea(listSplitter);
+    detailScroll->setWidgetResizable(true);
+    detailScroll->setFrameShape(QFrame::NoFrame);
+    pcDetail = new QStackedWidget(detailScroll);
     pcDetail->setObjectName(QStringLiteral("pcDetail"));
-    rightLayout->addWidget(pcDetail, 2);
+    detailScroll->setWidget(pcDetail);
+    listSplitter->addWidget(detailScroll);
+    listSplitter->setStretchFactor(0, 1);
+    listSplitter->setStretchFactor(1, 1);
+    lvPartsList->setMinimumHeight(120);
+    rightLayout->addWidget(listSplitter, 1);
 
     plGuide = new QWidget(splitter);
     plGuide->setObjectName(QStringLiteral("plGuide"));
+    plGuide->setFixedWidth(GuideWidth);
+    auto *guideLayout = new QVBoxLayout(plGuide);
+    guideLayout->setContentsMargins(4, 0, 4, 0);
+    auto *guideTitle = MakeLabel(plGuide, QStringLiteral("lbGuideTitle"), QStringLiteral("操作ﾌﾛｰ"));
+    guideTitle->setAlignment(Qt::AlignCenter);
+    guideTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    guideLayout->addWidget(guideTitle);
+    plGuideSteps = new QVBoxLayout;
+    plGuideSteps->setSpacing(2);
+    guideLayout->addLayout(plGuideSteps);
+    guideLayout->addStretch(1);
     splitter->setStretchFactor(1, 1);
     root->addWidget(splitter, 1);
 
@@ -249,7 +277,7 @@ void TfrmFileMenteComm::buildUi()
     connect(sbtnRefresh, &QPushButton::clicked, this, [this] {
         const QString folder = CurrentFolder();
         m_dirModel->setRootPath(QString());
-        m_dirModel->setRootPath(QDir::rootPath());
+        FTreeRootSet = false; // roots the tree again
         OpenFolder(folder);
     });
     connect(PTShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -297,7 +325,7 @@ void TfrmFileMenteComm::ReadIniValues()
     const MemIniFile &ini = quarnIni();
     const int width
         = qBound(MinTreeWidth, ini.readInteger(SecPartsList, iniKey("TreeViewWidth"), DefaultTreeWidth), MaxTreeWidth);
-    splitter->setSizes({ width, qMax(width, this->width() - width), 0 });
+    splitter->setSizes({ width, qMax(width, this->width() - width - GuideWidth), GuideWidth });
     ShowGuide(ini.readBool(SecPartsList, iniKey("DispGuide"), true));
     FClickColumn = ini.readInteger(SecPartsList, iniKey("FClickColumn"), 1);
     if (FClickColumn < 0 || FClickColumn >= ColumnCount)
@@ -320,10 +348,17 @@ void TfrmFileMenteComm::FormShow()
 void TfrmFileMenteComm::CommTimerTimer()
 {
     CommTimer->stop();
+    // The detail page gets the height it asks for, as far as the list keeps a few rows.
+    const int total = listSplitter->height();
+    const int detail = qMin(pcDetail->sizeHint().height(), qMax(0, total - lvPartsList->minimumHeight()));
+    listSplitter->setSizes({ total - detail, detail });
     try {
         WorkWindowLink::renameTab(this, windowTitle());
         LoadFavorites();
         const QString start = FDefaultDir.isEmpty() ? QmfPath() : FileMenteOps::withoutTrailingDelimiter(FDefaultDir);
+        // The default part folder of a fresh installation is made on first use.
+        if (FDefaultDir.isEmpty())
+            QDir().mkpath(start);
         OpenFolder(start);
     } catch (const std::exception &e) {
         ShowErrMsg(QString::fromUtf8(e.what()));
@@ -347,9 +382,31 @@ QString TfrmFileMenteComm::QmfPath() const
 
 QString TfrmFileMenteComm::CurrentFolder() const { return lbFilePath->text(); }
 
+void TfrmFileMenteComm::RootTreeFor(const QString &folder)
+{
+    // An empty root is the file system itself, with "/" as the tree's one top row.
+    auto inside
+        = [](const QString &path, const QString &root) { return root.isEmpty() || path.startsWith(root + u'/'); };
+    if (FTreeRootSet && inside(folder, FTreeRoot))
+        return;
+    const QString candidates[]
+        = { FileMenteOps::withoutTrailingDelimiter(QuarnPaths::dataFolder()), QDir::cleanPath(QDir::homePath()) };
+    QString root;
+    for (const QString &c : candidates)
+        if (inside(folder, c) && QFileInfo(c).isDir()) {
+            root = c;
+            break;
+        }
+    FTreeRootSet = true;
+    FTreeRoot = root;
+    m_dirModel->setRootPath(root.isEmpty() ? QDir::rootPath() : root);
+    PTShellTree->setRootIndex(root.isEmpty() ? QModelIndex() : m_dirModel->index(root));
+}
+
 void TfrmFileMenteComm::OpenFolder(const QString &path)
 {
     const QString folder = FileMenteOps::withoutTrailingDelimiter(QDir::cleanPath(path));
+    RootTreeFor(folder);
     const QModelIndex index = m_dirModel->index(folder);
     if (index.isValid() && index != PTShellTree->currentIndex()) {
         PTShellTree->setCurrentIndex(index);
@@ -963,6 +1020,29 @@ void TfrmFileMenteComm::ShowGuide(bool on)
 }
 
 void TfrmFileMenteComm::sbtnFlowClick() { ShowGuide(!plGuide->isVisibleTo(this)); }
+
+void TfrmFileMenteComm::SetGuideSteps(const QStringList &steps)
+{
+    while (QLayoutItem *item = plGuideSteps->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    static const QString numbers = QStringLiteral("①②③④⑤⑥⑦⑧⑨");
+    for (int i = 0; i < steps.size(); ++i) {
+        if (i > 0) {
+            auto *arrow = new QLabel(QStringLiteral("↓"), plGuide);
+            arrow->setAlignment(Qt::AlignCenter);
+            plGuideSteps->addWidget(arrow);
+        }
+        const QString number = i < numbers.size() ? QString(numbers.at(i)) : QString::number(i + 1) + u'.';
+        auto *box = new QLabel(number + steps.at(i), plGuide);
+        box->setObjectName(QStringLiteral("lbGuideStep") + QString::number(i + 1));
+        box->setWordWrap(true);
+        box->setFrameShape(QFrame::Box);
+        box->setMargin(4);
+        plGuideSteps->addWidget(box);
+    }
+}
 
 void TfrmFileMenteComm::AddMenuItem(QMenu *menu, const QString &caption)
 {

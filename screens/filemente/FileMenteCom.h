@@ -24,6 +24,7 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
+class QVBoxLayout;
 class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -159,6 +160,8 @@ protected:
 
     // The page area under the list for the descendant's panel.
     QStackedWidget *pcDetail;
+    // The steps the operation-flow panel shows, one box each, top to bottom.
+    void SetGuideSteps(const QStringList &steps);
 
 private:
     void buildUi();
@@ -181,6 +184,9 @@ private:
     void AddCurrentToFavorites();
     void EditFavorites();
     void ShowGuide(bool on);
+    // Roots the folder tree where the folder can be seen: the data folder for the part
+    // folders, else the home folder, else the whole file system.
+    void RootTreeFor(const QString &folder);
     QString QmfPath() const;
     QString iniKey(const char *name) const;
     QTreeWidgetItem *fillRow(QTreeWidgetItem *item, const QString &path, const TVaskFILE &file);
@@ -208,6 +214,7 @@ private:
 
     QFileSystemModel *m_dirModel;
     QSplitter *splitter;
+    QSplitter *listSplitter;
     QWidget *plTree;
     QTreeView *PTShellTree;
     QPushButton *sbtnRefresh;
@@ -221,5 +228,8 @@ private:
     QAction *miPaste;
     QMenu *popTree;
     QWidget *plGuide;
+    QVBoxLayout *plGuideSteps;
+    QString FTreeRoot;
+    bool FTreeRootSet = false;
     QTimer *CommTimer;
 };

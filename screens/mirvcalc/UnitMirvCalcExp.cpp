@@ -91,6 +91,11 @@ TfrmMirvCalcExp::TfrmMirvCalcExp(QWidget *parent)
     FKindForm = 2;
     FCOMMAND_Kind = 2;
     buildPanel();
+    SetGuideSteps({ QStringLiteral("左のツリーで部品ファイルのフォルダーを選びます"),
+        QStringLiteral("一覧で部品を選びます（チェックで複数選択）"),
+        QStringLiteral("「Mirv短コード発行」で短コードを発行します（複数なら「一括Mirv短コード発行」）"),
+        QStringLiteral("「価格計算書表示」または「一括価格算出」で価格を確かめます"),
+        QStringLiteral("「図面表示」「DXF出力」「部品リスト(CSV出力)」でデータを出力します") });
     // The tree menu's switch to this very screen is not offered here.
     if (auto *popTree = findChild<QMenu *>(QStringLiteral("popTree")))
         connect(popTree, &QMenu::aboutToShow, this, [popTree] {
@@ -651,7 +656,8 @@ void TfrmMirvCalcExp::sbtnListExpClick()
         if (SelectedRows().isEmpty())
             sbtnSelAllClick();
         const QString filter = QStringLiteral("(カンマ区切)CSVファイル (*.CSV *.csv);;すべてのファイル (*)");
-        const QString proposed = QStringLiteral("部品リスト.CSV");
+        const QString proposed = ProposedSavePath(
+            WorkStatus ? WorkStatus->QuarnwIni.ExpPath : QString(), QStringLiteral("部品リスト.CSV"));
         QString path = g_saveAsker ? g_saveAsker(this, proposed, filter)
                                    : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
         if (path.isEmpty())

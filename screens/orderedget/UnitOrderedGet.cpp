@@ -517,11 +517,8 @@ void TfrmOrderedGet::sbtnExportClick()
     if (!AskYesCancel(QStringLiteral("チェックした検索結果をＣＳＶデータ出力します。")))
         return;
     Working working(this, FisWorking);
-    const QString folder = WorkStatus ? WorkStatus->QuarnwIni.ExpPath : QString();
-    // The dialog starts in the export folder, made on first use.
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
-    const QString proposed = QDir(folder).filePath(QStringLiteral("発注実績リスト.CSV"));
+    const QString proposed = ProposedSavePath(
+        WorkStatus ? WorkStatus->QuarnwIni.ExpPath : QString(), QStringLiteral("発注実績リスト.CSV"));
     const QString filter = QStringLiteral("(カンマ区切)CSVファイル (*.CSV *.csv);;すべてのファイル (*)");
     QString path = g_saveAsker ? g_saveAsker(this, proposed, filter)
                                : QFileDialog::getSaveFileName(this, QString(), proposed, filter);

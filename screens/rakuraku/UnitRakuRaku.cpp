@@ -774,7 +774,9 @@ void TfrmRakuRaku::btnSaveResClick()
     try {
         if (CheckedCount() == 0)
             btnSelAllClick();
-        const QString path = ChooseSaveFile(this, QStringLiteral("楽々チェック結果.CSV"));
+        const QString path = ChooseSaveFile(this,
+            ProposedSavePath(
+                WorkStatus ? WorkStatus->QuarnwIni.RakPath : QString(), QStringLiteral("楽々チェック結果.CSV")));
         if (path.isEmpty())
             return;
         QList<QStringList> rows;

@@ -104,6 +104,11 @@ TfrmReDesignOrnix::TfrmReDesignOrnix(QWidget *parent)
     setWindowTitle(QStringLiteral("設計変更・追加工Ornix"));
     FKindForm = 1;
     buildPanel();
+    SetGuideSteps({ QStringLiteral("左のツリーで部品ファイルのフォルダーを選びます"),
+        QStringLiteral("一覧で部品を選びます"), QStringLiteral("「図面表示」で図面を確かめます"),
+        QStringLiteral("「設計変更」で設計画面を開いて変更し、保存します"),
+        QStringLiteral("追加工は「追加工Ornix」で指定します"),
+        QStringLiteral("品名・数量などを書き換えたら「図面情報更新！」で部品ファイルに書き込みます") });
     ClearPanel();
 
     if (QMenu *list = findChild<QMenu *>(QStringLiteral("popList"))) {

@@ -3,6 +3,7 @@
 #include "PartFileFormat.h"
 #include "PartFileTestSupport.h"
 #include "PartsRow.h"
+#include "QuarnPaths.h"
 
 #include <climits>
 
@@ -211,6 +212,11 @@ TEST_F(FileMenteTest, DefaultFileIsSelectedFirstAndFlowPanelToggles)
 
     QWidget *guide = control<QWidget>("plGuide");
     EXPECT_TRUE(guide->isVisible());
+    EXPECT_GE(guide->width(), 150); // the splitter leaves it room
+    QLabel *first = control<QLabel>("lbGuideStep1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->text().startsWith(QStringLiteral("①")));
+    EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(control<QPushButton>("sbtnFlow")->text(), QStringLiteral("操作ﾌﾛｰ\n非表示"));
     click("sbtnFlow");
     EXPECT_FALSE(guide->isVisible());
@@ -221,11 +227,38 @@ TEST_F(FileMenteTest, DefaultFileIsSelectedFirstAndFlowPanelToggles)
 
 } // namespace
 
-// The folder tree is wide enough to read.
-TEST_F(FileMenteTest, TheFolderTreeIsWideEnoughToRead)
+// The folder tree is wide enough to read and rooted at the user's data folder; a folder
+// elsewhere moves the root up so that it can still be seen.
+TEST_F(FileMenteTest, TheFolderTreeShowsThePartFoldersAndReachesTheRest)
 {
-    open(partsDir);
+    const QString data = QDir::cleanPath(QuarnPaths::dataFolder());
+    const QString parts = data + QStringLiteral("/部品");
+    // A fresh installation: the part folder of the settings does not exist yet.
+    QDir(parts).removeRecursively();
+    ctx.quarnwIni().writeString(QStringLiteral("SETTING"), QStringLiteral("QmfPath"), parts);
+    open();
+    EXPECT_TRUE(QFileInfo(parts).isDir());
     auto *tree = form->findChild<QTreeView *>(QStringLiteral("PTShellTree"));
     ASSERT_NE(tree, nullptr);
     EXPECT_GE(tree->width(), 250);
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    ASSERT_NE(model, nullptr);
+    auto rootOf = [&] { return model->filePath(tree->rootIndex()); };
+    EXPECT_EQ(rootOf(), data);
+    EXPECT_EQ(model->filePath(tree->currentIndex()), parts);
+    // The part folder is a visible row of the tree.
+    QDeadlineTimer deadline(3000);
+    while (!deadline.hasExpired() && model->rowCount(tree->rootIndex()) == 0)
+        serve(20);
+    EXPECT_EQ(model->rowCount(tree->rootIndex()), 1);
+
+    form->OpenFolder(otherDir); // outside the data folder
+    EXPECT_TRUE(rootOf().isEmpty() || otherDir.startsWith(rootOf() + u'/')) << rootOf().toStdString();
+    EXPECT_EQ(model->filePath(tree->currentIndex()), otherDir);
+    EXPECT_EQ(form->CurrentFolder(), otherDir);
+
+    form->OpenFolder(QStringLiteral("/")); // the top of everything is still reachable
+    EXPECT_EQ(rootOf(), QString());
+    EXPECT_EQ(model->filePath(tree->currentIndex()), QStringLiteral("/"));
+    EXPECT_EQ(form->CurrentFolder(), QStringLiteral("/"));
 }

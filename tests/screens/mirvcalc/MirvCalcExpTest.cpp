@@ -4,6 +4,7 @@
 #include "Cp932.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -42,6 +43,9 @@ TEST_F(MirvCalcExpTest, PartsListExportWritesEveryRowInCodePage932WhenNothingIsC
 {
     writePart(partsDir + QStringLiteral("/a.qmf"), QStringLiteral("ABC-\"1\"-ｶﾅ"));
     writePart(partsDir + QStringLiteral("/b.qmf"), QStringLiteral("XYZ-2"), u'2');
+    useWorkStatus(false);
+    const QString exports = tempPath(QStringLiteral("exports"));
+    status->status->QuarnwIni.ExpPath = exports;
     openMirv();
     ASSERT_EQ(form->RowCount(), 2);
     ASSERT_TRUE(control<QPushButton>("sbtnListExp")->isEnabled());
@@ -52,7 +56,9 @@ TEST_F(MirvCalcExpTest, PartsListExportWritesEveryRowInCodePage932WhenNothingIsC
         return out;
     });
     click("sbtnListExp");
-    EXPECT_EQ(proposed, QStringLiteral("部品リスト.CSV"));
+    // The dialog starts in the export folder, made for it.
+    EXPECT_EQ(proposed, exports + QStringLiteral("/部品リスト.CSV"));
+    EXPECT_TRUE(QFileInfo(exports).isDir());
     QFile file(out + QStringLiteral(".CSV"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = Cp932::decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
