@@ -153,8 +153,9 @@
   function drawing() {
     F.request("VASK_MakeDrawing", { sinacd: buildCode() }, function (a) {
       if (!a) { say("図面の応答がありません"); return; }
-      if (a.status === "0") { F.state.checkstatus = "3"; say("規格チェックしました", true); }
-      else say(a.message);
+      // The drawing check decides: within the catalogue's specification or outside it.
+      if (a.status === "0") { F.state.checkstatus = "1"; say("規格チェックしました", true); }
+      else { F.state.checkstatus = "2"; say(a.message); }
     });
   }
 

@@ -643,7 +643,11 @@ void TfrmVask::applyRequest(TFlashData &data)
         } else {
             for (QPushButton *b : { btnSaveNew, btnCalcPrice, btnDXF, btnOpenOrder, btnOrnix })
                 b->setEnabled(false);
-            btnKikakugai->setEnabled(!(res == -1 || res > 100));
+            const bool runFailed = res == -1 || res > 100;
+            btnKikakugai->setEnabled(!runFailed);
+            // Outside the rules, or not known when the check itself could not run: either way
+            // later actions must not turn the output buttons back on.
+            FVaskParts.Kind = runFailed ? u'0' : u'2';
         }
         if (!bridge->FSinacd.isEmpty())
             FVaskParts.SinaCD = bridge->FSinacd;
@@ -743,8 +747,7 @@ void TfrmVask::PdfListClick(int n)
 
 void TfrmVask::EnableOutputButtons(bool on)
 {
-    // '3' (no additional machining for these dimensions) is still a part within the catalogue rules.
-    const bool good = FVaskParts.Kind == u'1' || FVaskParts.Kind == u'3';
+    const bool good = FVaskParts.Kind == u'1';
     btnPrint->setEnabled(on);
     btnDXF->setEnabled(on);
     if (!on || good)

@@ -456,7 +456,7 @@ void TfrmVask::sbtnErrVaskClick()
 {
     TErrorReport report;
     report.online = VaskServices::isOnline();
-    report.formOrigin = VaskServices::errorFormHost();
+    report.formOrigin = ErrorFormOrigin();
     report.page = QStringLiteral("3");
     report.programFolder = VaskServices::programFolder();
     report.offlineText = QStringLiteral(

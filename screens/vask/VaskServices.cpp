@@ -79,14 +79,6 @@ bool queueShortCode(const TVaskParts &parts, QString &error)
     return QueueShortCodeRequest(parts, queue, error) == 1;
 }
 
-QString errorFormHost()
-{
-    const QUrl top(WorkStatus ? WorkStatus->QuarnwIni.URLKeldWeb_Top : QString());
-    if (top.isValid() && !top.host().isEmpty())
-        return top.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-    return {};
-}
-
 void setupZoxDBMan(TZoxDBMan &man, QObject *browser, bool withStarter)
 {
     man.setWebBrowser(browser);

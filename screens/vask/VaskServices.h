@@ -39,8 +39,6 @@ void prepareBrowser(QuarnWebView *browser);
 void choosePdfViewer();
 // Queues the short-code request of an offline part: true when stored.
 bool queueShortCode(const TVaskParts &parts, QString &error);
-// The error form's web server (with scheme, no trailing "/").
-QString errorFormHost();
 // Prepares a web service object for the window.
 void setupZoxDBMan(TZoxDBMan &man, QObject *browser, bool withStarter);
 

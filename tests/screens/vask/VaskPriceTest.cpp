@@ -1,6 +1,7 @@
 // The price check of the part-design window against a fresh sample remote database, with the
 // real web engine and the sample design page: the price sheet PDF is written, and an unchecked
 // design calls no web service.
+#include "ErrorReport.h"
 #include "VaskTestSupport.h"
 
 #include "MemIniFile.h"
@@ -148,9 +149,10 @@ TEST_F(VaskPriceTest, ErrorReportCarriesTheCodeEncoded)
     TfrmVask w(nullptr, QStringLiteral("AB-1&C=2 #3"));
     w.sbtnErrVaskClick();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(
-        opened[0].endsWith(QStringLiteral("/ornix/mailform/errform.php?page=3&CATALOGCODE=AB-1%26C%3D2%20%233")))
-        << opened[0].toStdString();
+    // The same web server as the part-file screens' error form, with no setting of its own.
+    EXPECT_EQ(opened[0],
+        ErrorFormOrigin() + QStringLiteral("/ornix/mailform/errform.php?page=3&CATALOGCODE=AB-1%26C%3D2%20%233"));
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("https://")));
     host->offline = true;
     w.sbtnErrVaskClick();
     ASSERT_EQ(opened.size(), 2);

@@ -261,9 +261,10 @@ TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
     {
         int result;
         bool save, special;
+        const char *pageStatus; // what the page reports as the part's check status
     };
-    const Case cases[] = { { 5, false, true }, { 0, true, false }, { -1, false, false }, { -99, false, true },
-        { 101, false, false }, { 998, false, false } };
+    const Case cases[] = { { 5, false, true, "2" }, { 0, true, false, "1" }, { -1, false, false, "2" },
+        { -99, false, true, "2" }, { 101, false, false, "2" }, { 998, false, false, "2" } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.result);
         result = c.result;
@@ -288,6 +289,16 @@ TEST_F(VaskWindowTest, CheckResultsDecideButtonsAndBlinking)
         EXPECT_EQ(save != TfrmVask::baseColour(), c.save);
         EXPECT_EQ(special != TfrmVask::baseColour(), c.special);
         EXPECT_EQ(w->shint->isVisible(), c.result == 0);
+        // A later action turns the output buttons on again only for a part within the rules.
+        w->EnableOutputButtons(false);
+        w->EnableOutputButtons(true);
+        EXPECT_EQ(w->btnSaveNew->isEnabled(), c.save);
+        EXPECT_EQ(w->btnOpenOrder->isEnabled(), c.save);
+        QString status;
+        w->VaskBrowser->view()->page()->runJavaScript(QStringLiteral("VaskFlash.state.checkstatus"),
+            [&status](const QVariant &v) { status = v.toString() + u'.'; });
+        ASSERT_TRUE(VaskTest::waitFor([&] { return !status.isEmpty(); }, 10000));
+        EXPECT_EQ(status, QString::fromLatin1(c.pageStatus) + u'.');
     }
 }
 
