@@ -28,6 +28,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -295,11 +296,30 @@ void TfrmQuarnwMain::buildStatusBar()
     bar->addWidget(stPanel3);
     bar->addWidget(stPanel4);
     bar->addWidget(stPanel5, 1);
-    connect(bar, &QStatusBar::messageChanged, stPanel5, [this](const QString &hint) {
-        if (isVisible())
-            stPanel5->setText(hint);
-    });
+    m_hintTimer = new QTimer(this);
+    m_hintTimer->setSingleShot(true);
+    connect(m_hintTimer, &QTimer::timeout, stPanel5, &QLabel::clear);
     updateClock();
+}
+
+void TfrmQuarnwMain::showHint(const QString &hint, int timeoutMs)
+{
+    m_hintTimer->stop();
+    if (!isVisible())
+        return;
+    stPanel5->setText(hint);
+    if (timeoutMs > 0 && !hint.isEmpty())
+        m_hintTimer->start(timeoutMs);
+}
+
+bool TfrmQuarnwMain::event(QEvent *event)
+{
+    // Hints go into the hint panel only: a status-bar message would hide the other panels.
+    if (event->type() == QEvent::StatusTip) {
+        showHint(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TfrmQuarnwMain::updateClock()
@@ -684,7 +704,7 @@ void TfrmQuarnwMain::sbtnKaiinTourokuClick()
     if (c->MemberType == tNohaveID)
         setRegisteredLook(false);
     const QString hint = QStringLiteral("「Quarn会員登録」はここをクリックしてください");
-    statusBar()->showMessage(hint, 5000);
+    showHint(hint, 5000);
     if (isVisible())
         QToolTip::showText(
             sbtnKaiinTouroku->mapToGlobal(sbtnKaiinTouroku->rect().bottomLeft()), hint, sbtnKaiinTouroku);

@@ -71,6 +71,7 @@ public:
     static void setPanelAnswer(std::function<int(class QDialog *)> answer);
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -85,6 +86,9 @@ private:
     void openProgramPdf(const QString &name);
     void runUpdater(bool atStart);
     void updateClock();
+    // Writes a hint into the hint panel (5) while the window is visible; a positive time clears
+    // it again after that many milliseconds.
+    void showHint(const QString &hint, int timeoutMs = 0);
 
     QStringList m_arguments;
     bool FShowing = false;
@@ -108,7 +112,7 @@ private:
     QStackedWidget *frmDisplay;
     QPushButton *stPanel0;
     QLabel *stPanel1, *stPanel2, *stPanel3, *stPanel4, *stPanel5;
-    QTimer *Timer2, *QuiteTimer, *TimerClose, *Timer1, *m_clock;
+    QTimer *Timer2, *QuiteTimer, *TimerClose, *Timer1, *m_clock, *m_hintTimer;
     QShortcut *LMDGlobalHotKey1;
     QPointer<TfrmPopWinBase> m_panel;
     TfrmQuarnTop *m_top = nullptr;

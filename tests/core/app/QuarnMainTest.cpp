@@ -9,7 +9,9 @@
 #include "VersionCheck.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -538,4 +540,30 @@ TEST_F(MainWindowTest, SwitchingBetweenTheWindows)
 
     frmQuarnWork->close();
     EXPECT_FALSE(gotoSub->isEnabled());
+}
+
+TEST_F(MainWindowTest, HintsGoIntoTheHintPanelAndLeaveTheOthers)
+{
+    ctx.OFFLine = true;
+    start();
+    auto *hint = main->findChild<QLabel *>(QStringLiteral("StatusBarPanel5"));
+    ASSERT_NE(hint, nullptr);
+    const auto othersShown = [this] {
+        for (const char *name :
+            { "StatusBarPanel0", "StatusBarPanel1", "StatusBarPanel2", "StatusBarPanel3", "StatusBarPanel4" })
+            if (!main->findChild<QWidget *>(QLatin1String(name))->isVisible())
+                return false;
+        return true;
+    };
+    // The pointer over 画面切り替え shows its hint.
+    QToolButton *gotoSub = button("sbtnGotoSub");
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), gotoSub->mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(gotoSub, &enter);
+    EXPECT_EQ(hint->text(), QStringLiteral("設計画面に切り替えます。　Ctrl + Tab キーでも切り替えることができます"));
+    EXPECT_TRUE(othersShown());
+    // The member-registration hint after the wizard closes without registering.
+    ctx.MemberType = tNohaveID;
+    main->sbtnKaiinTourokuClick();
+    EXPECT_EQ(hint->text(), QStringLiteral("「Quarn会員登録」はここをクリックしてください"));
+    EXPECT_TRUE(othersShown());
 }
