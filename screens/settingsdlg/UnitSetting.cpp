@@ -372,8 +372,17 @@ void TfrmSetting::ShowSettings()
     cbxVerCheck->setEnabled(!m_dm.OFFLine());
     cbxOnlineCheck->setEnabled(!m_dm.OFFLine());
     cbxOpenPDFViewer->setChecked(m_dm.OpenPDFViewer());
+    showProxy();
+    for (QPushButton *b : { sbtnKeta, sbtnZumen, sbtnOpenSet, sbtnEtcSet, sbtnProxy })
+        b->setEnabled(false);
+}
+
+void TfrmSetting::showProxy()
+{
     cbxUseProxy->setChecked(m_dm.UseProxy());
     setProxyEditable(m_dm.UseProxy());
+    for (QLineEdit *e : { edtAddress, edtPort, edtUserName, edtPassWord })
+        e->clear();
     QString host;
     int port = 0;
     if (m_dm.UseProxy()) {
@@ -385,8 +394,6 @@ void TfrmSetting::ShowSettings()
         edtAddress->setText(host);
         edtPort->setText(QString::number(port));
     }
-    for (QPushButton *b : { sbtnKeta, sbtnZumen, sbtnOpenSet, sbtnEtcSet, sbtnProxy })
-        b->setEnabled(false);
 }
 
 void TfrmSetting::showEvent(QShowEvent *event)
@@ -597,6 +604,8 @@ bool TfrmSetting::sbtnProxyClick()
         m_dm.FProxyUsername.clear();
         m_dm.FProxyPassword.clear();
     }
+    // The fields show what is now kept, not the values just discarded.
+    showProxy();
     sbtnProxy->setEnabled(false);
     ShowInfo(this, QStringLiteral("＊設定変更した値は、次回Quarn起動時に反映されます。"));
     return true;

@@ -62,6 +62,9 @@ private:
     QWidget *buildVersion();
     void setProfileReadOnly(bool readOnly);
     void setProxyEditable(bool on);
+    // The proxy box and its four fields as the data module holds them (the system proxy when
+    // none is set here).
+    void showProxy();
     void setStatus(const QString &text, bool red);
 
     TCommDataM &m_dm;

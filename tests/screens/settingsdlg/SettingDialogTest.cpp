@@ -289,6 +289,12 @@ TEST_F(SettingDialog, ProxyIsCheckedAndItsPasswordNeverStoredInTheClear)
     EXPECT_FALSE(dm->UseProxy());
     EXPECT_EQ(dm->ProxyAddress(), "");
     EXPECT_EQ(dm->ProxyPassword(), "");
+    // The dialog no longer shows the discarded values.
+    for (const char *name : { "edtAddress", "edtPort", "edtUserName", "edtPassWord" }) {
+        EXPECT_EQ(edit(d.get(), name)->text(), "") << name;
+        EXPECT_TRUE(edit(d.get(), name)->isReadOnly()) << name;
+    }
+    EXPECT_FALSE(child(d.get(), "sbtnProxy")->isEnabled());
 }
 
 TEST_F(SettingDialog, SystemProxyFillsTheFieldsWhenNoneIsSet)
@@ -385,4 +391,11 @@ TEST_F(SettingDialog, VersionPageShowsVersionsAndTheHistory)
     EXPECT_FALSE(child<QLabel>(d.get(), "lbExeVer")->text().isEmpty());
     EXPECT_TRUE(child<QPlainTextEdit>(d.get(), "memRireki")->toPlainText().contains(QString::fromUtf8("V1.525 改定")));
     EXPECT_FALSE(child<QWidget>(d.get(), "gboxKensaku")->isVisibleTo(d.get()));
+
+    // The sample installation ships a history too.
+    d.reset();
+    history.remove();
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(QUARN_SAMPLE_DIR "/改変履歴.txt"), history.fileName()));
+    d = shown();
+    EXPECT_TRUE(child<QPlainTextEdit>(d.get(), "memRireki")->toPlainText().contains(QString::fromUtf8("■ V1.52")));
 }
