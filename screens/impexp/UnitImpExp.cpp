@@ -232,6 +232,11 @@ void TfrmImpExp::FormShow()
     } else {
         cmbSavePath->addItem(WorkStatus ? WorkStatus->QuarnwIni.QmfPath : QString());
     }
+    // The program's own part-file folder is made when first needed; a missing folder of the
+    // user's choice is still reported.
+    const QString own = WorkStatus ? WorkStatus->QuarnwIni.QmfPath : QString();
+    if (!own.isEmpty() && QDir::cleanPath(cmbSavePath->currentText()) == QDir::cleanPath(own))
+        QDir().mkpath(own);
     cmbSavePathChange();
     edtSaveDir->setText(WorkStatus ? WorkStatus->QuarnwIni.ExpPath : QString());
     estFileName->setText(QStringLiteral("EXPORT_QUARN_PARTS_")

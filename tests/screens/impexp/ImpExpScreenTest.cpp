@@ -120,6 +120,18 @@ TEST_F(ImpExpScreenTest, ExportWritesInSpecRowsAndRefusesOutsideOnes)
 
 } // namespace
 
+// On a first start the program's own part-file folder does not exist yet: the screen makes it.
+TEST_F(ImpExpScreenTest, FirstShowMakesTheOwnPartFolder)
+{
+    TestWorkStatus status(tempPath(QStringLiteral("status")));
+    const QString own = tempPath(QStringLiteral("Documents/Quarnデータ/部品/"));
+    WorkStatus->QuarnwIni.QmfPath = own;
+    form->show();
+    EXPECT_TRUE(QFileInfo(own).isDir());
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts().isEmpty()) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(child<QLabel>("lbPartsCnt")->text(), "0");
+}
+
 // The import/export screen has its own error report.
 TEST_F(ImpExpScreenTest, ErrorReportNamesTheImportExportScreen)
 {
