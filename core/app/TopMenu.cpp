@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -213,8 +214,11 @@ TfrmQuarnTop::TfrmQuarnTop(QWidget *owner)
     connect(ToolButton5, &QToolButton::clicked, this, &TfrmQuarnTop::ToolButton5Click);
     connect(NewsBrowser, &QuarnWebView::historyChanged, this, &TfrmQuarnTop::updateNewsTools);
     connect(NewsBrowser, &QuarnWebView::loadFinished, this, [this](bool ok) {
+        const bool forget = std::exchange(FForgetFailedNews, false);
         if (!ok)
-            showLocalNews();
+            showUnreachableNews();
+        else if (forget)
+            NewsBrowser->clearHistory(); // going back would only fail again
     });
     connect(NewsBrowser, &QuarnWebView::loadStarted, this, &TfrmQuarnTop::updateNewsTools);
     updateNewsTools();
@@ -331,17 +335,17 @@ void TfrmQuarnTop::loadPartsList()
         kUrls, QStringLiteral("URL_QUARN_PARTS_LIST"), QStringLiteral("doc\\partslist\\index.html"))));
 }
 
-void TfrmQuarnTop::showLocalNews()
+void TfrmQuarnTop::showUnreachableNews()
 {
     TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    const QString local = ctx->browserIni().readString(kUrls, QStringLiteral("URL_QUARN_LOCAL"));
-    if (local.isEmpty())
+    // Only the news address itself; failures of other pages are the browser's to show.
+    if (ctx->OFFLine || FNewsUrl.isEmpty() || NewsBrowser->url() != FNewsUrl)
         return;
-    const QString file = ctx->programFile(local);
-    // Once only: a local page that fails too is left as it is.
-    if (NewsBrowser->url() == QuarnWebView::toUrl(file))
+    const QString page = ctx->browserIni().readString(kUrls, QStringLiteral("URL_QUARN_NEWS_ERROR"));
+    if (page.isEmpty())
         return;
-    NewsBrowser->navigate(file);
+    FForgetFailedNews = true;
+    NewsBrowser->navigate(ctx->programFile(page));
 }
 
 void TfrmQuarnTop::loadNews(bool withDefault)
@@ -354,8 +358,10 @@ void TfrmQuarnTop::loadNews(bool withDefault)
     }
     const QString url = ctx->browserIni().readString(
         kUrls, QStringLiteral("URL_QUARN_NEWS"), withDefault ? kDefaultNewsUrl : QString());
-    if (!url.isEmpty())
-        NewsBrowser->navigate(url);
+    if (url.isEmpty())
+        return;
+    FNewsUrl = QuarnWebView::toUrl(url);
+    NewsBrowser->navigate(FNewsUrl);
 }
 
 void TfrmQuarnTop::ToolButton5Click() { loadNews(false); }

@@ -2,6 +2,7 @@
 // The top-menu page inside the main window: the parts list (a local page whose category links
 // open the product guide), the news page with its tools, and a strip of shortcut tools.
 
+#include <QUrl>
 #include <QWidget>
 
 class QComboBox;
@@ -49,8 +50,8 @@ private:
     void loadPages();
     void loadPartsList();
     void loadNews(bool withDefault);
-    // The news page of the installation, when the news address cannot be reached.
-    void showLocalNews();
+    // The installation's page for a news address that cannot be reached (online only).
+    void showUnreachableNews();
     void openGuide(int index);
     void blinkTick();
     void stopBlink();
@@ -61,6 +62,8 @@ private:
     bool FResizeFirst = false;
     int FBlinkCount = 0;
     int FCategoryIndex = -1;
+    QUrl FNewsUrl; // the online news address last asked for
+    bool FForgetFailedNews = false; // the next page loaded replaces a failed news address
 
     QWidget *plLeft;
     QWidget *plRight;

@@ -213,6 +213,13 @@ void QuarnWebView::stop()
         m_view->stop();
 }
 
+void QuarnWebView::clearHistory()
+{
+    if (m_view)
+        m_view->history()->clear();
+    emit historyChanged();
+}
+
 void QuarnWebView::reload()
 {
     if (m_view && !m_url.isEmpty())

@@ -43,6 +43,8 @@ public:
     void reload();
     bool canGoBack() const;
     bool canGoForward() const;
+    // Forgets every history entry but the current page.
+    void clearHistory();
     bool isLoading() const { return m_loading; }
 
     // Starts the engine and the page now, when not done yet (the readiness of the control).

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QToolButton>
 #include <QWebEngineView>
 
 namespace {
@@ -72,8 +73,8 @@ protected:
 
 } // namespace
 
-// Online with a news address that cannot be reached: the installation's own news page, not the
-// browser's error page.
+// Online with a news address that cannot be reached: the installation's page for that case (not
+// its offline page, nor the browser's error page), and no failed page to go back to.
 TEST_F(ScreenTest, UnreachableNewsShowsTheLocalNewsPage)
 {
     ctx.OFFLine = false;
@@ -86,8 +87,15 @@ TEST_F(ScreenTest, UnreachableNewsShowsTheLocalNewsPage)
     TfrmQuarnTop *top = mainWindow->topMenu();
     ASSERT_NE(top, nullptr);
     ASSERT_TRUE(waitUntil(
-        [&] { return top->NewsBrowser->url().toString().endsWith(QLatin1String("Doc/news/index.html")); }, 30000))
+        [&] {
+            return top->NewsBrowser->url().toString().endsWith(QLatin1String("Doc/news/unreachable.html"))
+                && !top->NewsBrowser->isLoading();
+        },
+        30000))
         << top->NewsBrowser->url().toString().toStdString();
+    serveEvents(200);
+    EXPECT_FALSE(top->findChild<QToolButton *>(QStringLiteral("goBack"))->isEnabled());
+    EXPECT_FALSE(top->NewsBrowser->canGoBack());
 }
 
 TEST_F(ScreenTest, MainWindowWithTheTopMenuPageAndACategoryLink)
