@@ -1,7 +1,8 @@
 #pragma once
 // The separate browser window "QuarnOrder" in which the order confirmation page opens when no
 // starter is set: no tool bar or address bar, scroll bars, resizable, 600 x 400. A page
-// opened again while the window exists goes into the same window.
+// opened again while the window exists goes into the same window. The window has its own
+// close button, and a page that cannot be reached is replaced by a message of its own.
 
 #include <QString>
 

@@ -282,9 +282,15 @@ void TfrmFileMenteComm::buildUi()
     });
     connect(PTShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) { TreeChange(current); });
-    connect(lvPartsList, &QTreeWidget::itemSelectionChanged, this, &TfrmFileMenteComm::SyncChecksToSelection);
+    connect(lvPartsList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        SyncChecksToSelection();
+        SelectionChanged();
+    });
     connect(lvPartsList, &QTreeWidget::itemChanged, this, &TfrmFileMenteComm::ItemChanged);
-    connect(lvPartsList, &QTreeWidget::currentItemChanged, this, [this] { RowSelected(); });
+    connect(lvPartsList, &QTreeWidget::currentItemChanged, this, [this] {
+        m_selectedShown = SelectedRow() >= 0 ? lvPartsList->currentItem() : nullptr;
+        RowSelected();
+    });
     connect(lvPartsList->header(), &QHeaderView::sectionClicked, this, &TfrmFileMenteComm::ColumnClick);
     connect(lvPartsList->header(), &QHeaderView::sectionMoved, this, [this] {
         const QHeaderView *h = lvPartsList->header();
@@ -440,14 +446,20 @@ void TfrmFileMenteComm::ListFolder()
     const bool outer = !FTreeChange;
     FTreeChange = true;
     QString remembered;
+    // The file asked for is selected; a current row keeps its selection, so that a relist
+    // after an action shows the same part again.
+    bool reselect = false;
     if (!FDefaultFile.isEmpty()) {
         remembered = FDefaultFile;
         FDefaultFile.clear();
+        reselect = true;
     } else if (CurrentRow() >= 0) {
         remembered = SubItem(CurrentRow(), PartsRow::FullPath);
+        reselect = SelectedRow() >= 0;
     }
 
     lvPartsList->setUpdatesEnabled(false);
+    m_selectedShown = nullptr;
     lvPartsList->clear();
     const QDir dir(CurrentFolder());
     const QStringList names = dir.entryList({ QStringLiteral("*.qmf") }, QDir::Files | QDir::Hidden, QDir::Name);
@@ -471,12 +483,17 @@ void TfrmFileMenteComm::ListFolder()
             break;
         }
     }
-    if (!select)
+    if (!select) {
         select = lvPartsList->topLevelItem(0);
+        reselect = false;
+    }
     if (select) {
         lvPartsList->setCurrentItem(select, 0, QItemSelectionModel::NoUpdate);
+        if (reselect)
+            select->setSelected(true);
         lvPartsList->scrollToItem(select);
     }
+    m_selectedShown = SelectedRow() >= 0 ? select : nullptr;
     WaitMsec(30);
     if (outer) {
         FTreeChange = false;
@@ -629,12 +646,14 @@ QTreeWidgetItem *TfrmFileMenteComm::fillRow(QTreeWidgetItem *item, const QString
     const bool wasSyncing = FSyncing;
     FSyncing = true;
     const QStringList sub = PartsRow::SubItems(path, file);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setFlags(
+        HasCheckBoxes() ? item->flags() | Qt::ItemIsUserCheckable : item->flags() & ~Qt::ItemIsUserCheckable);
     item->setText(0, PartsRow::Caption(file));
     for (int c = 1; c < ColumnCount; ++c)
         item->setText(c, sub.value(c - 1));
     item->setData(0, SubItemsRole, sub);
-    item->setCheckState(0, item->isSelected() ? Qt::Checked : Qt::Unchecked);
+    if (HasCheckBoxes())
+        item->setCheckState(0, item->isSelected() ? Qt::Checked : Qt::Unchecked);
     ApplyRowColour(item);
     FSyncing = wasSyncing;
     return item;
@@ -682,6 +701,12 @@ int TfrmFileMenteComm::CurrentRow() const
     return item ? lvPartsList->indexOfTopLevelItem(item) : -1;
 }
 
+int TfrmFileMenteComm::SelectedRow() const
+{
+    QTreeWidgetItem *item = lvPartsList->currentItem();
+    return item && item->isSelected() ? lvPartsList->indexOfTopLevelItem(item) : -1;
+}
+
 QList<int> TfrmFileMenteComm::SelectedRows() const
 {
     QList<int> rows;
@@ -701,9 +726,20 @@ void TfrmFileMenteComm::RowSelected()
         UpdatePartsRow(path, row, FMyVaskFILE);
 }
 
+void TfrmFileMenteComm::SelectionChanged()
+{
+    if (FTreeChange)
+        return;
+    QTreeWidgetItem *shown = SelectedRow() >= 0 ? lvPartsList->currentItem() : nullptr;
+    if (shown == m_selectedShown)
+        return;
+    m_selectedShown = shown;
+    RowSelected();
+}
+
 void TfrmFileMenteComm::SyncChecksToSelection()
 {
-    if (FSyncing)
+    if (FSyncing || !HasCheckBoxes())
         return;
     FSyncing = true;
     for (int i = 0; i < lvPartsList->topLevelItemCount(); ++i) {
@@ -813,7 +849,7 @@ void TfrmFileMenteComm::sbtnSelAllClick()
 
 QTreeWidgetItem *TfrmFileMenteComm::checkBoxAt(const QPoint &pos) const
 {
-    QTreeWidgetItem *item = lvPartsList->itemAt(pos);
+    QTreeWidgetItem *item = HasCheckBoxes() ? lvPartsList->itemAt(pos) : nullptr;
     if (!item)
         return nullptr;
     QStyleOptionViewItem option;

@@ -91,6 +91,8 @@ public:
     QString SubItem(int row, int index) const;
     QString RowCaption(int row) const;
     int CurrentRow() const;
+    // The current row when it is also selected, else -1: the row a detail panel shows.
+    int SelectedRow() const;
     QList<int> SelectedRows() const;
     QString CurrentFolder() const;
     // Opens a folder in the tree (and lists it).
@@ -172,6 +174,10 @@ private:
     bool readPartFile(TVaskFILE &file, const QString &path, bool infoOnly);
     void writeFavorites();
     void SyncChecksToSelection();
+    // A selection change that selects or deselects the current row runs the row selection.
+    void SelectionChanged();
+    // The redesign list has no check boxes; the other kinds mark the selected rows with them.
+    bool HasCheckBoxes() const { return FKindForm != 1; }
     void ItemChanged(QTreeWidgetItem *item, int column);
     QTreeWidgetItem *checkBoxAt(const QPoint &pos) const;
     void ApplyRowColour(QTreeWidgetItem *item);
@@ -208,6 +214,8 @@ private:
     bool FClosing = false;
     bool FSyncing = false;
     bool m_swallowRelease = false;
+    // The row last handed to the row selection as selected (compared, never used).
+    const QTreeWidgetItem *m_selectedShown = nullptr;
     bool FStop = false;
     TZoxDBMan *FZoxDBMan = nullptr;
     int m_favoriteFixedCount = 3;

@@ -136,10 +136,14 @@ void TfrmFileMenteComm::MakeDrawingOrDxf(QObject *sender, const QString &kind)
             }
         }
         const QString code = job.Sinacd.text();
-        if (dxf)
-            SaveMadeDxf(resultPath, code + QStringLiteral(".dxf"), res != 0 ? resMessage : QString());
-        else
+        if (dxf) {
+            // The job carries no order code for a part outside the specification; the file is
+            // still named after the part.
+            const QString name = code.isEmpty() ? part.SinaCD.toString() : code;
+            SaveMadeDxf(resultPath, name + QStringLiteral(".dxf"), res != 0 ? resMessage : QString());
+        } else {
             ShowMadeDrawing(code, resultPath, res != 0 ? resMessage : QString());
+        }
     } catch (const EQuarnError &e) {
         ShowErrMsg(e.message());
     } catch (const std::exception &e) {

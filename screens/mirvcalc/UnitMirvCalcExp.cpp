@@ -273,7 +273,9 @@ void TfrmMirvCalcExp::RowSelected()
         const int previous = ShownRow();
         lbIndex->clear();
         memStok->clear();
-        const int row = CurrentRow();
+        // Only a selected row is shown: the current row alone (after a relist, or when the
+        // user deselected it) leaves the panel empty.
+        const int row = SelectedRow();
         FPreviewTag = row >= 0 && SubItem(row, PartsRow::KindChar) == QStringLiteral("4") ? 100 : 0;
         if (row < 0) {
             ClearPanel();

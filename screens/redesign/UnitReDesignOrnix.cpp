@@ -324,6 +324,9 @@ void TfrmReDesignOrnix::ClearPanel()
         { static_cast<QWidget *>(sbtnPreview), static_cast<QWidget *>(sbtnReDesign), static_cast<QWidget *>(sbtnOrnix),
             static_cast<QWidget *>(sbtnZuKousin), static_cast<QWidget *>(sbtnGetName) })
         b->setEnabled(false);
+    for (QAction *item : { N25, N26, N27 })
+        if (item)
+            item->setEnabled(false);
     FEdited = false;
 }
 
@@ -334,7 +337,8 @@ void TfrmReDesignOrnix::RowSelected()
     if (list)
         list->setDragEnabled(false);
     try {
-        const int row = CurrentRow();
+        // Only a selected row is shown; the current row alone leaves the panel empty.
+        const int row = SelectedRow();
         if (row < 0) {
             ClearPanel();
         } else {
@@ -458,7 +462,7 @@ void TfrmReDesignOrnix::RowDoubleClicked()
 
 void TfrmReDesignOrnix::sbtnReDesignClick()
 {
-    if (FMyVaskFILE.PartsRec.isEmpty() || CurrentRow() < 0)
+    if (FMyVaskFILE.PartsRec.isEmpty() || SelectedRow() < 0)
         return;
     DisabledWhile busy(sbtnReDesign);
     try {
@@ -490,7 +494,7 @@ void TfrmReDesignOrnix::sbtnReDesignClick()
 
 void TfrmReDesignOrnix::sbtnOrnixClick()
 {
-    if (FMyVaskFILE.PartsRec.isEmpty() || CurrentRow() < 0)
+    if (FMyVaskFILE.PartsRec.isEmpty() || SelectedRow() < 0)
         return;
     DisabledWhile busy(sbtnOrnix);
     try {
@@ -565,7 +569,7 @@ void TfrmReDesignOrnix::sbtnOrnixClick()
 
 void TfrmReDesignOrnix::sbtnZuKousinClick()
 {
-    if (FMyVaskFILE.PartsRec.isEmpty() || CurrentRow() < 0)
+    if (FMyVaskFILE.PartsRec.isEmpty() || SelectedRow() < 0)
         return;
     try {
         const int suryo = wholeNumber(edtSuryo->text());
@@ -600,7 +604,7 @@ void TfrmReDesignOrnix::sbtnZuKousinClick()
 
 void TfrmReDesignOrnix::sbtnGetNameClick()
 {
-    if (FMyVaskFILE.PartsRec.isEmpty() || CurrentRow() < 0)
+    if (FMyVaskFILE.PartsRec.isEmpty() || SelectedRow() < 0)
         return;
     try {
         TVaskParts &p = FMyVaskFILE.PartsRec.first();
@@ -621,7 +625,7 @@ void TfrmReDesignOrnix::sbtnGetNameClick()
 
 void TfrmReDesignOrnix::sbtnPreviewClick()
 {
-    if (FMyVaskFILE.PartsRec.isEmpty() || CurrentRow() < 0)
+    if (FMyVaskFILE.PartsRec.isEmpty() || SelectedRow() < 0)
         return;
     DisabledWhile busy(sbtnPreview);
     if (sbtnPreview->property("tag").toInt() == StoredDrawingTag)

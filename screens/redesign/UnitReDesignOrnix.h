@@ -71,7 +71,7 @@ private:
         *edtWeight;
     QPlainTextEdit *memZuBikou;
     QPushButton *sbtnGetName, *sbtnPreview, *sbtnReDesign, *sbtnOrnix, *sbtnZuKousin;
-    QAction *N25, *N26, *N27;
+    QAction *N25 = nullptr, *N26 = nullptr, *N27 = nullptr;
 };
 
 // Registers the screen's class with the work window.

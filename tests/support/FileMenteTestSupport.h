@@ -86,9 +86,9 @@ protected:
     }
 
     // Shows the screen and waits until its first folder is listed.
-    void open(const QString &dir = {})
+    void open(const QString &dir = {}, quint8 kind = 1)
     {
-        form = std::make_unique<TfrmFileMenteComm>(nullptr, quint8(1));
+        form = std::make_unique<TfrmFileMenteComm>(nullptr, kind);
         if (!dir.isEmpty())
             form->setDefaultDir(dir);
         form->resize(900, 600);

@@ -11,12 +11,15 @@
 #include "RemoteDbTest.h"
 #include "WorkStatusFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -285,6 +288,49 @@ TEST_F(EsteOrderTest, CartRefusesAnEcMemberAndACancelledQuestionSendsNothing)
     EXPECT_EQ(texts().size(), 1);
     EXPECT_TRUE(form->OrderGrid()->isEnabled());
     EXPECT_EQ(form->OrderRowCount(), 1);
+}
+
+// The cart's page opens in the user's own browser through the program starter, never in a
+// bare window of the program's own.
+TEST_F(EsteOrderTest, CartOpensItsPageWithTheProgramStarter)
+{
+    QStringList opened;
+    ctx.openDocument = [&opened](const QString &what) { opened << what; };
+    oneEstimableRow();
+    click("sbtnVEVOrder");
+    EXPECT_EQ(texts().value(1), QStringLiteral("ZOXの注文カートへ投入処理が終了しました"))
+        << texts().join(u'|').toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains(QStringLiteral("/ornix/quarn-login.php?PAGEID=32&SEQ="))) << opened[0].toStdString();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->objectName() == QStringLiteral("QuarnOrder"));
+}
+
+// At the work window's own size every button and setting of the order page lies within the
+// page: none needs the horizontal scroll bar.
+TEST_F(EsteOrderTest, OrderPageControlsFitThePageAtTheProgramsSize)
+{
+    writePart(partsDir + QStringLiteral("/a.qmf"), QStringLiteral("SFJ10-100"));
+    open();
+    form->resize(900, 600);
+    serve(50);
+    auto *page = form->findChild<QWidget *>(QStringLiteral("shtMitumori"));
+    ASSERT_NE(page, nullptr);
+    QScrollArea *scroll = nullptr;
+    for (QWidget *w = page; w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(w);
+    ASSERT_NE(scroll, nullptr);
+    const QRect visible = scroll->viewport()->rect();
+    for (const char *name : { "sbtnCheckSel", "sbtnSellAll2", "sbtnOrderDelete", "sbtnMitumori", "sbtnVEVOrder",
+             "sbtnFAX", "cbxPrintToku", "cbxPrev", "lbPartsCnt", "sedtPartsCnt", "lbCount" }) {
+        auto *w = form->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(w->isVisible()) << name;
+        const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_GE(r.left(), visible.left()) << name;
+        EXPECT_LE(r.right(), visible.right()) << name;
+    }
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(EsteOrderTest, WorkWindowOpensTheScreenWithItsFolderAsOneInstance)

@@ -160,7 +160,7 @@ TEST_F(FileMenteTest, CheckMarksFollowTheSelection)
 {
     writePart(partsDir + QStringLiteral("/1.qmf"), QStringLiteral("A"));
     writePart(partsDir + QStringLiteral("/2.qmf"), QStringLiteral("B"));
-    open();
+    open({}, 2); // the redesign list (kind 1) has no check boxes
     QTreeWidgetItem *first = list()->topLevelItem(0);
     QTreeWidgetItem *second = list()->topLevelItem(1);
     second->setCheckState(0, Qt::Checked);
@@ -180,7 +180,7 @@ TEST_F(FileMenteTest, ClickingCheckBoxesAddsRowsToTheSelection)
     writePart(partsDir + QStringLiteral("/1.qmf"), QStringLiteral("A"));
     writePart(partsDir + QStringLiteral("/2.qmf"), QStringLiteral("B"));
     writePart(partsDir + QStringLiteral("/3.qmf"), QStringLiteral("C"));
-    open();
+    open({}, 2); // the redesign list (kind 1) has no check boxes
     auto boxOf = [this](int row) {
         QStyleOptionViewItem option;
         option.initFrom(list());

@@ -109,7 +109,7 @@ TEST_F(FileMenteServicesTest, DrawingQuestionsFollowTheCheckStatus)
     EXPECT_TRUE(form->isEnabled());
 }
 
-TEST_F(FileMenteServicesTest, DxfOfASpecialPartIsSavedWithoutASecondQuestion)
+TEST_F(FileMenteServicesTest, DxfIsProposedUnderThePartCodeAndASpecialPartAsksOnce)
 {
     resultPath = tempPath(QStringLiteral("made.dxf"));
     QFile made(resultPath);
@@ -132,6 +132,14 @@ TEST_F(FileMenteServicesTest, DxfOfASpecialPartIsSavedWithoutASecondQuestion)
     EXPECT_FALSE(form->FWaiting);
     EXPECT_EQ(proposed, QStringLiteral("B-2.dxf"));
     EXPECT_TRUE(QFileInfo::exists(saved));
+
+    // A part whose job carries no order code is still proposed under its own code.
+    jobs.clear();
+    setPart(QStringLiteral("PLA-A5052-T10"), u'3');
+    result = 0;
+    form->MakeDrawingOrDxf(nullptr, QStringLiteral("DXF"));
+    EXPECT_EQ(jobs, QStringList { QString() });
+    EXPECT_EQ(proposed, QStringLiteral("PLA-A5052-T10.dxf"));
 }
 
 TEST_F(FileMenteServicesTest, StoredDrawingsGoToTheirViewer)

@@ -103,6 +103,41 @@ TEST_F(MirvCalcExpTest, SelectingARowFillsThePanelAndSetsTheButtonsByKind)
         control<QPlainTextEdit>("memStok")->toPlainText(), QStringLiteral("(「一括価格算出」をすると表示されます)"));
 }
 
+// The panel shows a part only while its row is selected: not at opening, not after the batch
+// price run checked other rows, not after a relist that left no row selected.
+TEST_F(MirvCalcExpTest, ThePanelShowsOnlyASelectedRow)
+{
+    writePart(partsDir + QStringLiteral("/t10.qmf"), QStringLiteral("PLA-T10"), u'1', {}, QStringLiteral("ER1"));
+    writePart(partsDir + QStringLiteral("/t20.qmf"), QStringLiteral("PLA-T20"));
+    useWorkStatus(true);
+    openMirv();
+    auto panelEmpty = [this] {
+        EXPECT_TRUE(control<QLineEdit>("edtSinacd")->text().isEmpty());
+        EXPECT_TRUE(control<QLabel>("lbIndex")->text().isEmpty());
+        for (const char *b : { "sbtnPreview", "sbtnDxf", "sbntGetMirvtan", "sbtnKakakuPrev" })
+            EXPECT_FALSE(control<QPushButton>(b)->isEnabled()) << b;
+    };
+    ASSERT_EQ(form->CurrentRow(), rowOf(QStringLiteral("PLA-T10")));
+    panelEmpty();
+
+    // The batch run checks the unpriced row only; the current row stays unselected.
+    click("sbtnCalcPrice");
+    EXPECT_EQ(form->SelectedRows(), QList<int> { rowOf(QStringLiteral("PLA-T20")) });
+    panelEmpty();
+
+    form->UpdateDisp();
+    panelEmpty();
+
+    // A selected row is shown, also after a relist; a deselection empties the panel.
+    selectShown(rowOf(QStringLiteral("PLA-T10")));
+    EXPECT_EQ(control<QLineEdit>("edtSinacd")->text(), QStringLiteral("PLA-T10"));
+    form->UpdateDisp();
+    EXPECT_EQ(control<QLineEdit>("edtSinacd")->text(), QStringLiteral("PLA-T10"));
+    EXPECT_EQ(form->SelectedRows(), QList<int> { rowOf(QStringLiteral("PLA-T10")) });
+    list()->clearSelection();
+    panelEmpty();
+}
+
 TEST_F(MirvCalcExpTest, BatchShortCodeChecksOnlyInRangeRowsWithoutAShortCodeAndStopsOffline)
 {
     writePart(partsDir + QStringLiteral("/in.qmf"), QStringLiteral("IN-1"));

@@ -103,6 +103,54 @@ TEST_F(ReDesignTest, ButtonsFollowKindAndCode)
     EXPECT_EQ(control<QLabel>("lbOrnix")->text(), QStringLiteral("対象外"));
 }
 
+// The list has no check boxes, and the panel shows a part only while its row is selected: not
+// at opening, not after a deselection; the title-block update selects its row again.
+TEST_F(ReDesignTest, ListHasNoCheckBoxesAndThePanelShowsOnlyASelectedRow)
+{
+    writePart(partsDir + "/a.qmf", "PL-1", u'1');
+    writePart(partsDir + "/b.qmf", "PL-2", u'1');
+    openRedesign();
+    ASSERT_EQ(form->RowCount(), 2);
+    auto noCheckBoxes = [this] {
+        for (int r = 0; r < list()->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem *item = list()->topLevelItem(r);
+            EXPECT_FALSE(item->data(0, Qt::CheckStateRole).isValid()) << r;
+            EXPECT_FALSE(item->flags() & Qt::ItemIsUserCheckable) << r;
+        }
+    };
+    auto panelEmpty = [this] {
+        EXPECT_TRUE(control<QLineEdit>("edtSinacd")->text().isEmpty());
+        EXPECT_TRUE(control<QLabel>("lbFileName")->text().isEmpty());
+        for (const char *b : { "sbtnPreview", "sbtnReDesign", "sbtnOrnix" })
+            EXPECT_FALSE(enabled(b)) << b;
+        for (const char *a : { "N25", "N26", "N27" })
+            EXPECT_FALSE(actionEnabled(a)) << a;
+    };
+    noCheckBoxes();
+    EXPECT_GE(form->CurrentRow(), 0);
+    EXPECT_TRUE(form->SelectedRows().isEmpty());
+    panelEmpty();
+
+    selectFile("b.qmf");
+    noCheckBoxes();
+    EXPECT_EQ(control<QLineEdit>("edtSinacd")->text(), QStringLiteral("PL-2"));
+    list()->clearSelection();
+    serve(20);
+    panelEmpty();
+
+    selectFile("b.qmf");
+    auto *name = control<QLineEdit>("edtUserSinaname");
+    name->setFocus();
+    QTest::keyClicks(name, "NEW");
+    click("sbtnZuKousin");
+    serve(50);
+    ASSERT_EQ(form->SelectedRows().size(), 1);
+    EXPECT_EQ(form->SubItem(form->SelectedRows().first(), PartsRow::FileName), QStringLiteral("b.qmf"));
+    EXPECT_EQ(control<QLineEdit>("edtSinacd")->text(), QStringLiteral("PL-2"));
+    EXPECT_EQ(name->text(), QStringLiteral("NEW"));
+    EXPECT_TRUE(enabled("sbtnReDesign"));
+}
+
 TEST_F(ReDesignTest, DetailPanelShowsTheSampleMaterialWithItsOwnCaptions)
 {
     // The installation's material table, read for a part of the sample catalogue: every
