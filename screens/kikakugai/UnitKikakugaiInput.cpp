@@ -132,6 +132,8 @@ TfrmKikakugaiInput::TfrmKikakugaiInput(TfrmKikakugaiList *list)
     auto *root = new QVBoxLayout(this);
     buildRequestPage();
     buildAnswerPage();
+    // The parts block stands above both pages: the answer page draws the part and makes its DXF.
+    root->addWidget(gboxParts);
     root->addWidget(pgMain);
     ActTimer = new QTimer(this);
     ActTimer->setObjectName(QStringLiteral("ActTimer"));
@@ -178,7 +180,7 @@ void TfrmKikakugaiInput::buildRequestPage()
     tsDraw->setObjectName(QStringLiteral("tsDraw"));
     auto *page = new QVBoxLayout(tsDraw);
 
-    gboxParts = new QGroupBox(QStringLiteral("特注になった部品の情報 （内容は変更できません）"), tsDraw);
+    gboxParts = new QGroupBox(QStringLiteral("特注になった部品の情報 （内容は変更できません）"), this);
     gboxParts->setObjectName(QStringLiteral("gboxParts"));
     auto *parts = new QGridLayout(gboxParts);
     edtCatalogCode = field(gboxParts, QStringLiteral("edtCatalogCode"), true);
@@ -191,7 +193,6 @@ void TfrmKikakugaiInput::buildRequestPage()
     parts->addWidget(edtSinaNM, 1, 1);
     parts->addWidget(sbtnDrawKikakugai, 0, 2, 2, 1);
     parts->addWidget(sbtnDXF, 0, 3, 2, 1);
-    page->addWidget(gboxParts);
 
     GroupBox2 = new QGroupBox(QStringLiteral("お客様の登録情報　（内容は変更できません）"), tsDraw);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -735,7 +736,7 @@ void TfrmKikakugaiInput::ShowAnswer()
     const bool priced = m.isFuka != u'1';
     if (priced) {
         lbHakkouday->setText(m.Ans_day.isValid() ? m.Ans_day.toString(QStringLiteral("yyyy/MM/dd")) : QString());
-        lbYukouKigen->setText(AnswerValidityText(m, TfrmERParts_Rep::DefaultValidity()));
+        lbYukouKigen->setText(TfrmERParts_Rep::DefaultValidity());
         edtKGCD->setText(m.SinaCD.toString());
     } else {
         setWindowTitle(QStringLiteral("Quarn特注見積依頼【製作不可】"));
