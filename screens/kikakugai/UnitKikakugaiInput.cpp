@@ -179,6 +179,7 @@ void TfrmKikakugaiInput::buildRequestPage()
     tsDraw = new QWidget(pgMain);
     tsDraw->setObjectName(QStringLiteral("tsDraw"));
     auto *page = new QVBoxLayout(tsDraw);
+    page->setContentsMargins(0, 0, 0, 0); // in line with the parts block above the pages
 
     gboxParts = new QGroupBox(QStringLiteral("特注になった部品の情報 （内容は変更できません）"), this);
     gboxParts->setObjectName(QStringLiteral("gboxParts"));
@@ -377,6 +378,7 @@ void TfrmKikakugaiInput::buildAnswerPage()
     tsKaitou = new QWidget(pgMain);
     tsKaitou->setObjectName(QStringLiteral("tsKaitou"));
     auto *page = new QVBoxLayout(tsKaitou);
+    page->setContentsMargins(0, 0, 0, 0);
     gboxAns1 = new QGroupBox(QStringLiteral("手順①　見積回答結果確認"), tsKaitou);
     gboxAns1->setObjectName(QStringLiteral("gboxAns1"));
     auto *a1 = new QVBoxLayout(gboxAns1);
