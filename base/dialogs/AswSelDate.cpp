@@ -23,18 +23,24 @@ TfrmSelDate::TfrmSelDate(QWidget *owner, int kind)
 {
     setObjectName(QStringLiteral("frmSelDate"));
     setWindowTitle(QStringLiteral("日付の選択"));
-    setFixedSize(229, 229);
     mcDate = new QCalendarWidget(this);
     mcDate->setObjectName(QStringLiteral("mcDate"));
-    mcDate->setGeometry(4, 4, 221, 184);
+    // The month, the year and the weekday headers in Japanese, like the rest of the program.
+    mcDate->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     mcDate->setSelectedDate(now().date());
+    // At least the form's own size, and wide enough that no header is cut.
+    const QSize hint = mcDate->sizeHint().expandedTo(QSize(221, 184));
+    mcDate->setGeometry(4, 4, hint.width(), hint.height());
+    const int bottom = 4 + hint.height() + 8;
+    const int width = hint.width() + 8;
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(36, 196, 75, 25);
+    btnOK->setGeometry(width / 2 - 79, bottom, 75, 25);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("キャンセル"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(118, 196, 75, 25);
+    btnCancel->setGeometry(width / 2 + 4, bottom, 75, 25);
+    setFixedSize(width, bottom + 25 + 8);
     connect(btnOK, &QPushButton::clicked, this, &TfrmSelDate::okClicked);
     connect(mcDate, &QCalendarWidget::activated, this, &TfrmSelDate::okClicked); // double click
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects too

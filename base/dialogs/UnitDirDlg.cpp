@@ -89,6 +89,14 @@ TfrmDirDlg::TfrmDirDlg(QWidget *owner)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, &TfrmDirDlg::okClicked);
 
+    // The folder model reads folders in the background: when a folder above the current one has
+    // been read, the tree is opened down to the current folder again.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        const QString current = currentPath();
+        const QString above = loaded.endsWith(u'/') ? loaded : loaded + u'/';
+        if (current.startsWith(above))
+            showFolder(PTShellTree->currentIndex());
+    });
     setCurrentPath(startFolder());
     FSelectPath.clear();
     lbFolderPath->clear();
@@ -120,7 +128,17 @@ void TfrmDirDlg::setCurrentPath(const QString &path)
     if (!i.isValid())
         return;
     PTShellTree->setCurrentIndex(i);
-    PTShellTree->scrollTo(i);
+    showFolder(i);
+    const int entry = ShellComboBox->findText(QDir::cleanPath(path));
+    if (entry >= 0)
+        ShellComboBox->setCurrentIndex(entry);
+}
+
+void TfrmDirDlg::showFolder(const QModelIndex &folder)
+{
+    for (QModelIndex p = folder.parent(); p.isValid(); p = p.parent())
+        PTShellTree->expand(p);
+    PTShellTree->scrollTo(folder);
 }
 
 void TfrmDirDlg::showCurrent()

@@ -6,6 +6,7 @@
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
+class QModelIndex;
 class QPushButton;
 class QToolButton;
 class QTreeView;
@@ -19,7 +20,8 @@ public:
     QString SelectPath() const { return FSelectPath; }
     QString CaptionTitle() const { return FCaptionTitle; }
     void setCaptionTitle(const QString &title);
-    // Accepted for callers; the tree always opens at the desktop folder.
+    // Accepted for callers; the tree always opens at the desktop folder (the home folder when
+    // there is no desktop folder).
     QString InitialDir() const { return FInitialDir; }
     void setInitialDir(const QString &dir) { FInitialDir = dir; }
 
@@ -33,6 +35,8 @@ private:
     void okClicked();
     void makeFolder();
     void showCurrent();
+    // Opens the tree down to a folder and brings it into view.
+    void showFolder(const QModelIndex &folder);
 
     QString FInitialDir;
     QString FCaptionTitle;

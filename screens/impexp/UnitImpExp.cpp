@@ -146,6 +146,9 @@ TfrmImpExp::TfrmImpExp(QWidget *parent)
         QStringLiteral("Mirv短コード"), QString(), QStringLiteral("作成日時"), QStringLiteral("更新日時"),
         QStringLiteral("お客様図番"), QStringLiteral("お客様部品名称") });
     PartsListView->setRootIsDecorated(false);
+    // Each row carries its detail line (status, remark, file name) as a child row that stays open.
+    PartsListView->setItemsExpandable(false);
+    PartsListView->setExpandsOnDoubleClick(false);
     for (int c = 3; c < ColumnCount; ++c)
         PartsListView->setColumnHidden(c, c == 3 || c > 7);
     lbPartsCnt = named(new QLabel(QStringLiteral("0")), "lbPartsCnt");
@@ -160,8 +163,18 @@ TfrmImpExp::TfrmImpExp(QWidget *parent)
     exp->addWidget(sbtnSelFolder, 0, 2);
     exp->addWidget(sbtnSelAll, 0, 3);
     exp->addWidget(PartsListView, 1, 0, 1, 4);
-    exp->addWidget(lbPartsCnt, 2, 0);
-    exp->addWidget(lbSelCount, 2, 1);
+    auto *counts = new QHBoxLayout;
+    auto *lbPartsCntTitle = new QLabel(QStringLiteral("表示件数："));
+    lbPartsCntTitle->setBuddy(lbPartsCnt);
+    auto *lbSelCountTitle = new QLabel(QStringLiteral("選択件数："));
+    lbSelCountTitle->setBuddy(lbSelCount);
+    counts->addWidget(lbPartsCntTitle);
+    counts->addWidget(lbPartsCnt);
+    counts->addSpacing(24);
+    counts->addWidget(lbSelCountTitle);
+    counts->addWidget(lbSelCount);
+    counts->addStretch(1);
+    exp->addLayout(counts, 2, 0, 1, 4);
     exp->addWidget(new QLabel(QStringLiteral("保存先")), 3, 0);
     exp->addWidget(edtSaveDir, 3, 1, 1, 3);
     exp->addWidget(new QLabel(QStringLiteral("ファイル名")), 4, 0);
@@ -283,9 +296,14 @@ void TfrmImpExp::ListFolder(const QString &folder)
             for (int c = 0; c < texts.size(); ++c)
                 item->setText(c, texts.at(c));
             item->setTextAlignment(2, Qt::AlignHCenter);
-            item->setToolTip(0, detail);
-            item->setForeground(0, detail.contains(u'○') ? Qt::blue : Qt::red);
+            const QColor colour = detail.contains(u'○') ? Qt::blue : Qt::red;
+            item->setForeground(0, colour);
             item->setCheckState(0, Qt::Unchecked);
+            auto *line = new QTreeWidgetItem(item, { detail });
+            line->setFlags(Qt::ItemIsEnabled);
+            line->setForeground(0, colour);
+            line->setFirstColumnSpanned(true);
+            item->setExpanded(true);
             m_rows->parts.append(p);
             QApplication::processEvents();
         }

@@ -284,13 +284,15 @@ int TfrmKikakugaiList::PDF_DRAW(
     keld.SetPrintData(data);
     keld.SetisERDraw(true);
     const int res = keld.KeldLumisk(sSinacd, sCatalogCD, tWakuAri);
+    const QString reason = keld.ResMessage();
     if (res == 0)
         ShowWarnMsg(ClipCp932(sSinacd + CrLf + QStringLiteral("規格内ですので見積依頼は不要です"), 162));
     const QString pdf = keld.GetKeldPDFPath();
     if (pdfPath)
         *pdfPath = pdf;
-    if (dispsw && !pdf.isEmpty())
-        ShowDrawingPdf(sSinacd, pdf);
+    // A drawing that could not be made is reported with the drawing program's reason.
+    if (dispsw)
+        ShowMadeDrawing(sSinacd, pdf, res == 0 ? QString() : reason);
     return res;
 }
 

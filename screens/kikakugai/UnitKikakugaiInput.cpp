@@ -132,6 +132,8 @@ TfrmKikakugaiInput::TfrmKikakugaiInput(TfrmKikakugaiList *list)
     auto *root = new QVBoxLayout(this);
     buildRequestPage();
     buildAnswerPage();
+    // The parts block stands above both pages: the answer page draws the part and makes its DXF.
+    root->addWidget(gboxParts);
     root->addWidget(pgMain);
     ActTimer = new QTimer(this);
     ActTimer->setObjectName(QStringLiteral("ActTimer"));
@@ -177,8 +179,9 @@ void TfrmKikakugaiInput::buildRequestPage()
     tsDraw = new QWidget(pgMain);
     tsDraw->setObjectName(QStringLiteral("tsDraw"));
     auto *page = new QVBoxLayout(tsDraw);
+    page->setContentsMargins(0, 0, 0, 0); // in line with the parts block above the pages
 
-    gboxParts = new QGroupBox(QStringLiteral("特注になった部品の情報 （内容は変更できません）"), tsDraw);
+    gboxParts = new QGroupBox(QStringLiteral("特注になった部品の情報 （内容は変更できません）"), this);
     gboxParts->setObjectName(QStringLiteral("gboxParts"));
     auto *parts = new QGridLayout(gboxParts);
     edtCatalogCode = field(gboxParts, QStringLiteral("edtCatalogCode"), true);
@@ -191,7 +194,6 @@ void TfrmKikakugaiInput::buildRequestPage()
     parts->addWidget(edtSinaNM, 1, 1);
     parts->addWidget(sbtnDrawKikakugai, 0, 2, 2, 1);
     parts->addWidget(sbtnDXF, 0, 3, 2, 1);
-    page->addWidget(gboxParts);
 
     GroupBox2 = new QGroupBox(QStringLiteral("お客様の登録情報　（内容は変更できません）"), tsDraw);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
@@ -376,6 +378,7 @@ void TfrmKikakugaiInput::buildAnswerPage()
     tsKaitou = new QWidget(pgMain);
     tsKaitou->setObjectName(QStringLiteral("tsKaitou"));
     auto *page = new QVBoxLayout(tsKaitou);
+    page->setContentsMargins(0, 0, 0, 0);
     gboxAns1 = new QGroupBox(QStringLiteral("手順①　見積回答結果確認"), tsKaitou);
     gboxAns1->setObjectName(QStringLiteral("gboxAns1"));
     auto *a1 = new QVBoxLayout(gboxAns1);
@@ -735,7 +738,7 @@ void TfrmKikakugaiInput::ShowAnswer()
     const bool priced = m.isFuka != u'1';
     if (priced) {
         lbHakkouday->setText(m.Ans_day.isValid() ? m.Ans_day.toString(QStringLiteral("yyyy/MM/dd")) : QString());
-        lbYukouKigen->setText(AnswerValidityText(m, TfrmERParts_Rep::DefaultValidity()));
+        lbYukouKigen->setText(TfrmERParts_Rep::DefaultValidity());
         edtKGCD->setText(m.SinaCD.toString());
     } else {
         setWindowTitle(QStringLiteral("Quarn特注見積依頼【製作不可】"));

@@ -7,14 +7,19 @@
 #include "TestHome.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -86,6 +91,23 @@ TEST_F(DialogTest, DatePickerRefusesPastDatesUnlessAnyDateIsAllowed)
     }
 }
 
+TEST_F(DialogTest, DatePickerSpeaksJapaneseAndShowsItsHeadersWhole)
+{
+    TfrmSelDate d(nullptr, 0);
+    d.show();
+    auto *calendar = child<QCalendarWidget>(&d, "mcDate");
+    EXPECT_EQ(calendar->locale().language(), QLocale::Japanese);
+    // The calendar is at least as large as it needs for its month bar and weekday headers,
+    // and the buttons stand below it inside the form.
+    EXPECT_GE(calendar->width(), calendar->minimumSizeHint().width());
+    EXPECT_GE(calendar->height(), calendar->minimumSizeHint().height());
+    for (const char *name : { "btnOK", "btnCancel" }) {
+        const QRect r = child<QPushButton>(&d, name)->geometry();
+        EXPECT_GT(r.top(), calendar->geometry().bottom()) << name;
+        EXPECT_TRUE(d.rect().contains(r)) << name;
+    }
+}
+
 TEST_F(DialogTest, SelectDateToEditStartsFromTheEditAndWritesItsForm)
 {
     struct Row
@@ -149,6 +171,25 @@ TEST_F(DialogTest, FolderPickerRefusesTheSystemFolders)
             EXPECT_EQ(d.SelectPath(), r.path);
         }
     }
+    // Whatever the caller names as its start, the tree opens at the desktop folder, opened down
+    // to it, with the folder box showing it.
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    TfrmDirDlg start;
+    start.setInitialDir(tempPath(QStringLiteral("parts")));
+    start.show();
+    auto *tree = child<QTreeView>(&start, "PTShellTree");
+    // The folders are read in the background.
+    const auto inView = [tree] { return tree->viewport()->rect().intersects(tree->visualRect(tree->currentIndex())); };
+    const QDeadlineTimer loaded(3000);
+    while (!loaded.hasExpired() && !inView())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(start.currentPath(), desktop);
+    for (QModelIndex p = tree->currentIndex().parent(); p.isValid(); p = p.parent())
+        EXPECT_TRUE(tree->isExpanded(p)) << p.data().toString().toStdString();
+    EXPECT_TRUE(inView());
+    EXPECT_EQ(child<QComboBox>(&start, "ShellComboBox")->currentText(), desktop);
+
     TfrmDirDlg titled;
     titled.setCaptionTitle(QStringLiteral("保存先の選択"));
     EXPECT_EQ(titled.windowTitle(), QStringLiteral("保存先の選択"));

@@ -80,6 +80,41 @@ TEST_F(ImpExpScreenTest, ImportCreatesTheMissingFolderAndCountsFiles)
     EXPECT_TRUE(form->FEdited);
 }
 
+TEST_F(ImpExpScreenTest, ExportRowsShowTheirDetailLineAndTheCountsAreLabelled)
+{
+    const QString folder = tempPath("parts");
+    QDir().mkpath(folder);
+    writePart(folder + "/a.qmf", "IN-1", u'1');
+    writePart(folder + "/b.qmf", "OUT-1", u'2');
+    form->resize(1000, 700);
+    form->show();
+    form->ListFolder(folder);
+    auto *list = child<QTreeWidget>("PartsListView");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const struct
+    {
+        const char *detail;
+        QColor colour;
+    } rows[]
+        = { { "○規格内＞備考：\nファイル名：a.qmf", Qt::blue }, { "×規格外＞備考：\nファイル名：b.qmf", Qt::red } };
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        ASSERT_EQ(item->childCount(), 1) << i;
+        QTreeWidgetItem *line = item->child(0);
+        EXPECT_EQ(line->text(0), QString::fromUtf8(rows[i].detail)) << i;
+        EXPECT_EQ(line->foreground(0).color(), rows[i].colour) << i;
+        EXPECT_FALSE(list->visualItemRect(line).isEmpty()) << i; // shown under its row
+        EXPECT_TRUE(line->isFirstColumnSpanned());
+    }
+    // Each count has its title beside it.
+    QStringList titles;
+    for (QLabel *l : form->findChildren<QLabel *>())
+        if (l->buddy() == child<QLabel>("lbPartsCnt") || l->buddy() == child<QLabel>("lbSelCount"))
+            titles << l->text();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({ QStringLiteral("表示件数："), QStringLiteral("選択件数：") }));
+}
+
 TEST_F(ImpExpScreenTest, ExportWritesInSpecRowsAndRefusesOutsideOnes)
 {
     const QString folder = tempPath("parts");

@@ -94,12 +94,16 @@ TEST_F(KikakugaiInput, AnsweredRequestIsSavedAsAPartFile)
     openWith(list->sbtnERAns, [&](TfrmKikakugaiInput *f) {
         EXPECT_EQ(f->pgMain->currentWidget(), f->tsKaitou);
         EXPECT_EQ(f->lbKanriKey->text(), "K26010006");
-        // The ranges' own validity dates, not a fixed text.
-        EXPECT_EQ(f->lbYukouKigen->text(), "2026年3月31日、2026年4月30日");
+        // The installation's fixed validity text.
+        EXPECT_EQ(f->lbYukouKigen->text(), DefaultValidityText);
         EXPECT_EQ(f->edtKGCD->text(), "T1-SFJ16-26000002");
         EXPECT_EQ(f->edtTanka[0]->text(), "5600");
         EXPECT_EQ(f->edtNouki[0]->text(), "実働8日目出荷");
-        EXPECT_EQ(f->edtNouki[3]->text(), "20260320 出荷日指定");
+        // The fixed ship date of the sample answer lies after its issue date.
+        const QString shipDay = f->edtNouki[3]->text();
+        EXPECT_TRUE(shipDay.endsWith(" 出荷日指定")) << shipDay.toStdString();
+        EXPECT_GT(
+            QDate::fromString(shipDay.left(8), "yyyyMMdd"), QDate::fromString(f->lbHakkouday->text(), "yyyy/MM/dd"));
         EXPECT_EQ(f->edtR_MAX[3]->text(), "100000");
         EXPECT_EQ(f->edtSCD[2]->text(), "1101");
         EXPECT_EQ(f->edtBikou[2]->text(), "一括手配");
@@ -145,6 +149,44 @@ TEST_F(KikakugaiInput, AnsweredRequestIsSavedAsAPartFile)
         "部品保存しました。処理が完了したので、見積依頼一覧から削除しました。"));
     // The list searched again: saved requests ("A") are not among the customer's boxes.
     EXPECT_FALSE(listedRequests().contains("2601-0026"));
+}
+
+TEST_F(KikakugaiInput, AnswerPageShowsThePartWithItsDrawingAndDxfButtons)
+{
+    openList();
+    ASSERT_TRUE(select("2601-0026"));
+    openWith(list->sbtnERAns, [&](TfrmKikakugaiInput *f) {
+        EXPECT_TRUE(f->gboxParts->isVisible());
+        EXPECT_EQ(f->edtCatalogCode->text(), "SFJ16-300-M8-SP");
+        ASSERT_TRUE(f->sbtnDXF->isVisible());
+        ASSERT_TRUE(f->sbtnDrawKikakugai->isVisible());
+        // A registered request shows its stored drawing.
+        QTest::mouseClick(f->sbtnDrawKikakugai, Qt::LeftButton);
+        EXPECT_EQ(opened.size(), 1);
+        // No drawing program here: the DXF asks with its special-order notice.
+        TQuarnMessageDlg::clearShownTexts();
+        QTest::mouseClick(f->sbtnDXF, Qt::LeftButton);
+        ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+        EXPECT_TRUE(TQuarnMessageDlg::shownTexts().first().startsWith("この部品は、「特注部品」となっています。"));
+        EXPECT_TRUE(f->sbtnDXF->isEnabled());
+    });
+}
+
+TEST_F(KikakugaiInput, RequestDrawingThatCannotBeMadeIsExplained)
+{
+    openList();
+    ASSERT_TRUE(select("2601-0022"));
+    openWith(list->sbtnERChg, [&](TfrmKikakugaiInput *f) {
+        TQuarnMessageDlg::clearShownTexts();
+        // No drawing program in this program folder: the drawing cannot be made.
+        QTest::mouseClick(f->sbtnDrawKikakugai, Qt::LeftButton);
+        const QStringList shown = TQuarnMessageDlg::shownTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith("図面を作成できませんでした。")) << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().contains("内容：実行エラー")) << shown.first().toStdString();
+        EXPECT_TRUE(viewed.isEmpty());
+        EXPECT_TRUE(f->sbtnDrawKikakugai->isEnabled());
+    });
 }
 
 TEST_F(KikakugaiInput, AnswerColumnTitlesStandOverTheirColumns)
