@@ -333,7 +333,7 @@ void TfrmMain::printSetupClick()
 
 void TfrmMain::printShown(const DibGraphicPrinter &printer)
 {
-    printer.print(m_view->image(), *m_printTarget, QStringLiteral("Gravelle"));
+    printer.print(m_view->image(), *m_printTarget, PrintJobTitle);
 }
 
 void TfrmMain::printImage(bool interactive)
