@@ -235,13 +235,22 @@ TEST_F(ViewerPrintTest, BatchWithNoFilesOrAnUnreadableFileSaysSoAndCanBeClosed)
         empty.runBatch();
         EXPECT_EQ(ViewerDialogs::takeMessages().value(0).text, QStringLiteral("ファイル登録数が０です"));
     }
-    const QString damaged = fixture(QStringLiteral("damaged.tif"));
-    TfrmPrint form(batchIni({ damaged, fixture(QStringLiteral("bw_g4.tif")) }), printer);
+    const QString damaged = fixture(QStringLiteral("damaged.tif")), next = fixture(QStringLiteral("bw_g4.tif"));
+    TfrmPrint form(batchIni({ damaged, QString(), next }), printer);
     form.runBatch();
     const auto said = ViewerDialogs::takeMessages();
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].text.contains(damaged));
     EXPECT_EQ(m_jobs->jobCount(), 0);
+    // The batch stops there; its log keeps the failure and the entries left unprinted.
+    const QStringList log = form.log();
+    ASSERT_EQ(log.size(), 6) << qPrintable(log.join(u'|'));
+    EXPECT_EQ(log.mid(0, 2), (QStringList { QStringLiteral("*** 印刷開始"), damaged + QStringLiteral("：印刷開始") }));
+    EXPECT_TRUE(log[2].startsWith(damaged + QStringLiteral("：印刷エラー：")));
+    EXPECT_FALSE(log[2].contains(u'\r'));
+    EXPECT_EQ(log.mid(3),
+        (QStringList { QStringLiteral("F2番目のデータは空です"), next + QStringLiteral("：未印刷"),
+            QStringLiteral("*** 印刷終了") }));
     EXPECT_EQ(form.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->text(), QStringLiteral("閉じる"));
 }
 
