@@ -73,9 +73,14 @@ void DibGraphicPrinter::print(const QImage &image, PrintTarget &target, const QS
     QPrinter *printer = target.beginJob(title);
     QPainter painter;
     if (!printer || !painter.begin(printer)) {
+        // Names the printer, or the file when printing to one.
+        QString where = printer ? printer->printerName() : QString();
+        if (where.isEmpty() && printer)
+            where = printer->outputFileName();
+        if (where.isEmpty())
+            where = QStringLiteral("印刷設定でプリンターまたは出力ファイルを選んでください。");
         target.endJob();
-        throw EImageError(
-            QStringLiteral("印刷を開始できません。\r\n%1").arg(printer ? printer->printerName() : QString()));
+        throw EImageError(QStringLiteral("印刷を開始できません。\r\n%1").arg(where));
     }
     const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

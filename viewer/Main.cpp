@@ -130,6 +130,12 @@ void TfrmMain::changeEvent(QEvent *event)
         formActivate();
 }
 
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    wrapToolBars();
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     if (!askSave()) {
@@ -209,6 +215,7 @@ void TfrmMain::showPage(const QImage &image, std::unique_ptr<ImageScrollBox::Pre
     m_view->setImage(image, std::move(preview));
     m_xLbl->setText(QString::number(image.width()));
     m_yLbl->setText(QString::number(image.height()));
+    wrapToolBars();
 }
 
 void TfrmMain::setPageText(int page) { m_pageEdit->setText(QString::number(page)); }
@@ -410,6 +417,7 @@ void TfrmMain::selectionChanged(const QRect &r)
     else
         m_bandLabel->setText(
             QStringLiteral("(%1,%2),(%3,%4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom()));
+    wrapToolBars();
     updateActions();
 }
 

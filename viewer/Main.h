@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QToolBar;
 class QToolButton;
 class SystemPrintTarget;
 class UpDown;
@@ -73,10 +74,13 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildActions();
     void buildToolBar();
+    // Puts the second tool bar below the first when the window is too narrow for both.
+    void wrapToolBars();
     void buildMenus();
     QAction *action(const char *name, const QString &text, void (TfrmMain::*slot)(), const QKeySequence &key = {});
     void updateActions();
@@ -142,6 +146,8 @@ private:
     std::unique_ptr<SystemPrintTarget> m_systemPrinter;
     PrintTarget *m_printTarget;
 
+    QToolBar *m_toolBar;
+    QToolBar *m_sizeBar;
     QLineEdit *m_zoomEdit;
     UpDown *m_zoomUpDown;
     QLineEdit *m_pageEdit;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -84,7 +85,14 @@ void TfrmMain::buildToolBar()
         "RotLeftBtn", QStringLiteral("-90"), QStringLiteral("270度回転"), [this] { rotate270Click(); }, true);
     button(
         "RotRightBtn", QStringLiteral("+90"), QStringLiteral("90度回転"), [this] { rotate90Click(); }, true);
-    bar->addSeparator();
+
+    // The edits and labels go on a second bar, which moves below the buttons when the window is
+    // too narrow for both (wrapToolBars).
+    m_toolBar = bar;
+    bar = addToolBar(QStringLiteral("SizeBar"));
+    bar->setObjectName(QStringLiteral("SizeBar"));
+    bar->setMovable(false);
+    m_sizeBar = bar;
 
     m_zoomEdit = new QLineEdit(QStringLiteral("100"), bar);
     m_zoomEdit->setObjectName(QStringLiteral("ZoomEdit"));
@@ -131,6 +139,9 @@ void TfrmMain::buildToolBar()
     m_xLbl->setObjectName(QStringLiteral("XLbl"));
     m_yLbl = new QLabel(bar);
     m_yLbl->setObjectName(QStringLiteral("YLbl"));
+    // Width and height side by side stay two numbers.
+    m_xLbl->setContentsMargins(4, 0, 4, 0);
+    m_yLbl->setContentsMargins(4, 0, 4, 0);
     m_bandLabel = new QLabel(bar);
     m_bandLabel->setObjectName(QStringLiteral("BandLabel"));
     m_progress = new QProgressBar(bar);
@@ -143,6 +154,18 @@ void TfrmMain::buildToolBar()
     bar->addWidget(m_yLbl);
     bar->addWidget(m_bandLabel);
     bar->addWidget(m_progress);
+}
+
+void TfrmMain::wrapToolBars()
+{
+    const int spacing = layout() ? layout()->spacing() : 0;
+    const bool fits
+        = m_toolBar->sizeHint().width() + m_sizeBar->sizeHint().width() + 2 * std::max(spacing, 0) <= width();
+    const bool wrapped = toolBarBreak(m_sizeBar);
+    if (fits && wrapped)
+        removeToolBarBreak(m_sizeBar);
+    else if (!fits && !wrapped)
+        insertToolBarBreak(m_sizeBar);
 }
 
 void TfrmMain::buildMenus()
@@ -333,7 +356,7 @@ void TfrmMain::printSetupClick()
 
 void TfrmMain::printShown(const DibGraphicPrinter &printer)
 {
-    printer.print(m_view->image(), *m_printTarget, QStringLiteral("Gravelle"));
+    printer.print(m_view->image(), *m_printTarget, PrintJobTitle);
 }
 
 void TfrmMain::printImage(bool interactive)

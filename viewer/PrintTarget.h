@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+// The title of every print job of the viewer.
+inline const QString PrintJobTitle = QStringLiteral("Gravelle");
+
 class PrintTarget
 {
 public:
@@ -17,17 +20,18 @@ public:
     virtual void endJob() = 0;
 };
 
-// The printer of the printer setup dialog, kept for the life of the window.
+// The printer of the printer setup dialog (a system printer or a PDF file), kept for the life
+// of the window.
 class SystemPrintTarget : public PrintTarget
 {
 public:
     SystemPrintTarget();
-    QPrinter *printer() { return &m_printer; }
+    QPrinter *printer() { return m_printer.get(); }
     QPrinter *beginJob(const QString &title) override;
     void endJob() override;
 
 private:
-    QPrinter m_printer;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 // Each job becomes folder/job-N.pdf (N from 1); afterJob runs when a job has been written.

@@ -87,7 +87,14 @@ void TfrmPrint::runBatch()
         try {
             m_printFile(path);
         } catch (const EImageError &e) {
-            // The batch stops at a file that cannot be printed; the form can still be closed.
+            // The batch stops at a file that cannot be printed; the form can still be closed. The
+            // log is the record of the batch: it keeps the failure and every entry left undone.
+            append(path + QStringLiteral("：印刷エラー：") + e.message().simplified());
+            for (int rest = n + 1; rest <= count; ++rest) {
+                const QString left = ini.readString(section, QStringLiteral("F%1").arg(rest));
+                append(left.isEmpty() ? QStringLiteral("F%1番目のデータは空です").arg(rest)
+                                      : left + QStringLiteral("：未印刷"));
+            }
             ViewerDialogs::showError(this, e.message());
             break;
         }

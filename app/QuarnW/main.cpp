@@ -4,6 +4,7 @@
 #include "CatalogScreens.h"
 #include "CommFunction.h"
 #include "J8W9Check.h"
+#include "QtJapaneseTexts.h"
 #include "QuarnAppContext.h"
 #include "QuarnApplication.h"
 #include "QuarnMain.h"

@@ -27,10 +27,6 @@ QString MakeTickId();
 // waits inside it have ended. A negative time waits nothing.
 void WaitMsec(int ms);
 
-// Loads Qt's own Japanese texts (qt6-translations-l10n) into the running application; false when
-// they are not installed.
-bool InstallQtJapaneseTexts();
-
 // Starts a program (detached, no working folder). False for an empty path or when it
 // cannot be started.
 bool RunProgram(const QString &programPath, const QStringList &arguments = {});

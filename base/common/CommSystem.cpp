@@ -3,26 +3,11 @@
 
 #include "RegistryStore.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <QUrl>
 
 #include <optional>
-
-bool InstallQtJapaneseTexts()
-{
-    // Qt's own texts (standard buttons, file dialogs) in Japanese, whatever the system
-    // language: the program speaks Japanese only.
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        && QCoreApplication::installTranslator(translator))
-        return true;
-    delete translator;
-    return false;
-}
 
 QString GetSpecialFolder(int folder)
 {

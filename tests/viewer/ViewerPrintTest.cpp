@@ -10,7 +10,9 @@
 #include "ViewerWindowFixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,6 +84,41 @@ TEST_F(ViewerPrintTest, PageChoiceGivesOneJobPerPageOrOneForTheShownPage)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_TRUE(ViewerDialogs::takeMessages().isEmpty());
+}
+
+// Without a system printer a print fails until the printer setup chooses a PDF file; the
+// failed job must not leave the printer unable to take that choice.
+TEST_F(ViewerPrintTest, PrintToAFileChosenInThePrinterSetupWritesTheFile)
+{
+    REQUIRE_FIXTURES();
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a system printer is set up: the test would print on it";
+    TfrmMain &w = start({ fixture(QStringLiteral("bw_g4.tif")) });
+    w.setPrintTarget(nullptr); // the printer of the printer setup
+    QAction *print = w.findChild<QAction *>(QStringLiteral("PrintMenu"));
+    answerOptions(1);
+    print->trigger();
+    const auto said = ViewerDialogs::takeMessages();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].text,
+        QStringLiteral("印刷を開始できません。\r\n印刷設定でプリンターまたは出力ファイルを選んでください。"));
+
+    const QString out = tempPath(QStringLiteral("Gravelle.pdf"));
+    ViewerDialogs::setFormHandler([&](QDialog *setup) {
+        setup->show(); // the dialog reads the printer when it is shown
+        auto *printers = setup->findChild<QComboBox *>(QStringLiteral("printers"));
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        setup->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(out);
+        setup->accept();
+        return setup->result();
+    });
+    w.findChild<QAction *>(QStringLiteral("PrintSetupMenu"))->trigger();
+    answerOptions(1);
+    print->trigger();
+    EXPECT_TRUE(ViewerDialogs::takeMessages().isEmpty());
+    QFile pdf(out);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
 }
 
 TEST_F(ViewerPrintTest, OptionsFormGivesTheModeOfTheChosenButtonAndEnablesItsSizes)
@@ -198,13 +235,22 @@ TEST_F(ViewerPrintTest, BatchWithNoFilesOrAnUnreadableFileSaysSoAndCanBeClosed)
         empty.runBatch();
         EXPECT_EQ(ViewerDialogs::takeMessages().value(0).text, QStringLiteral("ファイル登録数が０です"));
     }
-    const QString damaged = fixture(QStringLiteral("damaged.tif"));
-    TfrmPrint form(batchIni({ damaged, fixture(QStringLiteral("bw_g4.tif")) }), printer);
+    const QString damaged = fixture(QStringLiteral("damaged.tif")), next = fixture(QStringLiteral("bw_g4.tif"));
+    TfrmPrint form(batchIni({ damaged, QString(), next }), printer);
     form.runBatch();
     const auto said = ViewerDialogs::takeMessages();
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].text.contains(damaged));
     EXPECT_EQ(m_jobs->jobCount(), 0);
+    // The batch stops there; its log keeps the failure and the entries left unprinted.
+    const QStringList log = form.log();
+    ASSERT_EQ(log.size(), 6) << qPrintable(log.join(u'|'));
+    EXPECT_EQ(log.mid(0, 2), (QStringList { QStringLiteral("*** 印刷開始"), damaged + QStringLiteral("：印刷開始") }));
+    EXPECT_TRUE(log[2].startsWith(damaged + QStringLiteral("：印刷エラー：")));
+    EXPECT_FALSE(log[2].contains(u'\r'));
+    EXPECT_EQ(log.mid(3),
+        (QStringList { QStringLiteral("F2番目のデータは空です"), next + QStringLiteral("：未印刷"),
+            QStringLiteral("*** 印刷終了") }));
     EXPECT_EQ(form.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->text(), QStringLiteral("閉じる"));
 }
 

@@ -85,6 +85,27 @@ TEST_F(ViewerWindowTest, OpeningAFileShowsItsFirstPageAndAnUnreadableOneSaysSo)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// At the default width of 700 the edits and the size labels go below the buttons rather than
+// behind the tool bar's overflow button; a wide window keeps them on one row.
+TEST_F(ViewerWindowTest, TheToolBarShowsEveryControlAtTheDefaultWidth)
+{
+    REQUIRE_FIXTURES();
+    TfrmMain &w = start({ fixture(QStringLiteral("multi3_g4.tif")) });
+    ASSERT_EQ(w.width(), 700);
+    QTest::qWait(0);
+    for (const char *name : { "ZoomEdit", "PageEdit", "lbALLPage", "sbtnNext", "XLbl", "YLbl" }) {
+        QWidget *c = child<QWidget>(name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->isVisible()) << name;
+        EXPECT_TRUE(w.rect().contains(QRect(c->mapTo(&w, QPoint()), c->size()))) << name;
+    }
+    EXPECT_GT(child<QWidget>("SizeBar")->y(), child<QWidget>("ToolBar")->y());
+    w.resize(1400, 480);
+    QTest::qWait(0);
+    EXPECT_EQ(child<QWidget>("SizeBar")->y(), child<QWidget>("ToolBar")->y());
+    EXPECT_TRUE(child<QWidget>("YLbl")->isVisible());
+}
+
 TEST_F(ViewerWindowTest, YokoShowsTheDrawingTurnedUnmodifiedAndUndoTurnsItBack)
 {
     REQUIRE_FIXTURES();

@@ -5,6 +5,7 @@
 #include "WaitCursor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -90,6 +91,14 @@ void TfrmMain::showEvent(QShowEvent *event)
         return;
     m_activated = true;
     QTimer::singleShot(0, this, &TfrmMain::FormActivate);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // A tool window does not end the application when it closes, and the program has no
+    // other window: its closing is the end of the program.
+    QCoreApplication::quit();
 }
 
 void TfrmMain::log(const QString &line) { memLog->appendPlainText(line); }

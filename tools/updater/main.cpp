@@ -1,4 +1,5 @@
 #include "PellionMain.h"
+#include "QtJapaneseTexts.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
             stderr);
         return 0;
     }
+    InstallQtJapaneseTexts();
     TfrmMain w(args);
     w.show();
     return QApplication::exec();

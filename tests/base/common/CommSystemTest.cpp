@@ -4,7 +4,6 @@
 #include "RegistryStore.h"
 #include "TestHome.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -130,11 +129,4 @@ TEST_F(CommRegistryTest, PartFileAssociationRegistersQueriesAndRemoves)
     EXPECT_TRUE(UnregisterFileAssoc(QStringLiteral("qmf"), QStringLiteral("QuarnQMF")));
     // The extension keeps its type, as the extension key stays on Windows.
     EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/mime/packages/quarnqmf.xml")));
-}
-
-// Qt's own buttons and dialogs speak Japanese too.
-TEST(QtJapaneseTexts, StandardTextsAreJapaneseOnceInstalled)
-{
-    ASSERT_TRUE(InstallQtJapaneseTexts()) << "qt6-translations-l10n is part of scripts/setup";
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
 }

@@ -2,10 +2,12 @@
 
 #include "TestHttpsServer.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,43 @@ TEST_F(PellionDownload, MissingFileAndUntrustedServerDownloadNothing)
         ASSERT_EQ(s.texts.size(), 1);
         EXPECT_TRUE(s.texts[0].endsWith(QStringLiteral("\r\n指定したページまたはファイルが見つかりませんでした")));
         EXPECT_FALSE(QFile::exists(PellionFolder(QString()) + QStringLiteral("Update.exe")));
+    }
+}
+
+// The program ends when its window closes: after a failed download, after Cancel and Yes while
+// the program to update runs, and when there is nothing to download.
+TEST_F(PellionDownload, EndsWhenItsWindowCloses)
+{
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        bool appRuns;
+        QList<int> answers;
+    } rows[] = {
+        { "download fails", { server.url(QStringLiteral("/nothing.bin")) }, false, {} },
+        { "cancel and yes", { server.url(QStringLiteral("/Update.bin")), QStringLiteral("TfrmQuarnwMain") }, true,
+            { QMessageBox::Cancel, QMessageBox::Yes } },
+        { "nothing to download", {}, false, {} },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TfrmMain w(row.args);
+        w.extraCaCertificates = server.ca();
+        w.timeoutMs = 5000;
+        Script s;
+        s.answers = row.answers;
+        w.ask = [&](TfrmMain::Box, const QString &text, bool) { return s.ask(text); };
+        w.waitMs = [](int) {};
+        w.appRunning = [&](const QString &) { return row.appRuns; };
+        w.startInstaller = [](const QString &) { return true; };
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(15000);
+        w.show();
+        EXPECT_EQ(QApplication::exec(), 0) << "still running after the window closed";
+        EXPECT_FALSE(w.isVisible());
     }
 }
 
