@@ -34,7 +34,6 @@ public:
     void setPrintBtnVisible(bool visible);
     // A drawing (the default) has the drawing caption and the switch of the PDF viewer for
     // drawings; any other document a neutral caption and no such switch.
-    bool Drawing() const { return FDrawing; }
     void setDrawing(bool drawing);
 
     void cbxStayTopClick();
