@@ -144,7 +144,8 @@ QWidget *CreateQuarnwMainWindow()
         TQuarnAppContext::setInstance(context);
         SetDrawingViewer(
             [](const QString &sinacd, const QString &pdfPath) { TfrmDispDraw::ShowDrawing(sinacd, pdfPath); });
-        // Price sheets and estimates open like every other document: the drawing viewer when
+        SetDocumentViewer([](const QString &pdfPath) { TfrmDispDraw::ShowDocument(pdfPath); });
+        // Price sheets and estimates open like every other document: the program's viewer when
         // the desktop has no PDF viewer, a message when nothing can open them.
         QuarnSheets::openFile = [](const QString &path) {
             TStarter starter;

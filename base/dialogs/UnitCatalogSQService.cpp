@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -43,7 +45,12 @@ TfrmCatalogSQService::TfrmCatalogSQService(QWidget *owner)
     lbServiceLink->setTextFormat(Qt::RichText);
     lbServiceLink->setText(
         QStringLiteral("<a href=\"%1\">カタログ規格外サービスのWEBフォームへ</a>").arg(serviceUrl().toHtmlEscaped()));
-    lbServiceLink->setOpenExternalLinks(true);
+    connect(lbServiceLink, &QLabel::linkActivated, this, [this](const QString &url) {
+        if (FLinkOpener)
+            FLinkOpener(url);
+        else
+            QDesktopServices::openUrl(QUrl(url));
+    });
 
     auto *caption = new QLabel(QStringLiteral("現在の設計型式"), this);
     caption->setGeometry(16, 110, 100, 22);
@@ -62,6 +69,11 @@ TfrmCatalogSQService::TfrmCatalogSQService(QWidget *owner)
 
     connect(sbtnCopy, &QToolButton::clicked, this, [this] { QApplication::clipboard()->setText(edtSinacd->text()); });
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmCatalogSQService::setLinkOpener(std::function<void(const QString &)> opener)
+{
+    FLinkOpener = std::move(opener);
 }
 
 void TfrmCatalogSQService::setSinacd(const QString &code)

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +20,10 @@ public:
     QString Sinacd() const { return FSinacd; }
     void setSinacd(const QString &code);
 
+    // Opens the service's page when its link is clicked: the program's opener, which tells the
+    // user when nothing can open the address (without one, the desktop's).
+    void setLinkOpener(std::function<void(const QString &url)> opener);
+
     // The address of the estimate service's page (a setting).
     static QString serviceUrl();
     static void setServiceUrl(const QString &url);
@@ -25,6 +31,7 @@ public:
 
 private:
     QString FSinacd;
+    std::function<void(const QString &)> FLinkOpener;
     QLabel *lbServiceLink;
     QLineEdit *edtSinacd;
     QToolButton *sbtnCopy;

@@ -109,7 +109,7 @@ TfrmDispDraw::TfrmDispDraw(QWidget *, bool stayOnTop)
     connect(lbChageDisp, &QLabel::linkActivated, this, &TfrmDispDraw::lbChageDispClick);
     connect(WebBrowser, &QuarnWebView::loadFinished, this, [this](bool ok) {
         if (!ok && !FUrl.isEmpty() && isVisible() && FUrl != QLatin1String("about:blank"))
-            ShowErrMsg(QStringLiteral("図面を表示できませんでした\r\n") + FUrl);
+            ShowErrMsg(subject() + QStringLiteral("を表示できませんでした\r\n") + FUrl);
     });
     frmDispDraw = this;
 }
@@ -127,6 +127,13 @@ TfrmDispDraw::~TfrmDispDraw()
 
 TfrmDispDraw *TfrmDispDraw::ShowDrawing(const QString &sinacd, const QString &address, bool printButton)
 {
+    return showAddress(sinacd, address, printButton, true);
+}
+
+TfrmDispDraw *TfrmDispDraw::ShowDocument(const QString &path) { return showAddress({}, path, true, false); }
+
+TfrmDispDraw *TfrmDispDraw::showAddress(const QString &sinacd, const QString &address, bool printButton, bool drawing)
+{
     if (!frmDispDraw)
         new TfrmDispDraw(nullptr, false);
     // A modal dialog blocks every window but its own: the viewer asked from one becomes its
@@ -139,6 +146,7 @@ TfrmDispDraw *TfrmDispDraw::ShowDrawing(const QString &sinacd, const QString &ad
     }
     if (frmDispDraw->isMinimized())
         frmDispDraw->showNormal();
+    frmDispDraw->setDrawing(drawing);
     frmDispDraw->setSinacd(sinacd);
     frmDispDraw->setPrintBtnVisible(printButton);
     frmDispDraw->show();
@@ -168,6 +176,15 @@ void TfrmDispDraw::setPrintBtnVisible(bool visible)
     FPrintBtnVisible = visible;
     btnPrint->setVisible(visible);
 }
+
+void TfrmDispDraw::setDrawing(bool drawing)
+{
+    FDrawing = drawing;
+    setWindowTitle(drawing ? QStringLiteral("確認用設計図面") : QStringLiteral("PDF表示"));
+    lbChageDisp->setVisible(drawing);
+}
+
+QString TfrmDispDraw::subject() const { return FDrawing ? QStringLiteral("図面") : QStringLiteral("ファイル"); }
 
 void TfrmDispDraw::showEvent(QShowEvent *event)
 {
@@ -223,7 +240,7 @@ void TfrmDispDraw::btnPrintClick()
         return;
     QString error;
     if (file.isEmpty() || !PrintPdfPages(file, printer, &error))
-        ShowErrMsg(QStringLiteral("図面を印刷できませんでした。\r\n") + (error.isEmpty() ? FUrl : error));
+        ShowErrMsg(subject() + QStringLiteral("を印刷できませんでした。\r\n") + (error.isEmpty() ? FUrl : error));
 }
 
 void TfrmDispDraw::lbChageDispClick()

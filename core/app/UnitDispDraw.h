@@ -22,6 +22,8 @@ public:
 
     // Makes the window when missing (normal style) and shows it; returns it.
     static TfrmDispDraw *ShowDrawing(const QString &sinacd, const QString &address, bool printButton = true);
+    // The same window for a PDF that is not a drawing (a catalogue page, a price sheet, a manual).
+    static TfrmDispDraw *ShowDocument(const QString &path);
 
     // Remembers the address and lets the browser go there.
     void FindAddress(const QString &address);
@@ -30,6 +32,9 @@ public:
     void setSinacd(const QString &code);
     bool PrintBtnVisible() const { return FPrintBtnVisible; }
     void setPrintBtnVisible(bool visible);
+    // A drawing (the default) has the drawing caption and the switch of the PDF viewer for
+    // drawings; any other document a neutral caption and no such switch.
+    void setDrawing(bool drawing);
 
     void cbxStayTopClick();
     void btnPrintClick();
@@ -48,11 +53,15 @@ protected:
 
 private:
     void setStayOnTop(bool on);
+    static TfrmDispDraw *showAddress(const QString &sinacd, const QString &address, bool printButton, bool drawing);
+    // "図面" for a drawing, "ファイル" for another document: the subject of the messages.
+    QString subject() const;
 
     QString FUrl;
     QString FSinacd;
     bool FReadDone = false;
     bool FPrintBtnVisible = true;
+    bool FDrawing = true;
     QLabel *lbSinacd;
     QLabel *lbChageDisp;
     QCheckBox *cbxStayTop;

@@ -65,7 +65,11 @@ bool copyFileOver(const QString &from, const QString &to)
 } // namespace
 
 namespace {
-TDrawingViewerHook &drawingViewer();
+TDocumentViewerHook &documentViewer()
+{
+    static TDocumentViewerHook viewer;
+    return viewer;
+}
 std::function<bool(const QUrl &)> &starterOpener()
 {
     static std::function<bool(const QUrl &)> opener;
@@ -108,13 +112,20 @@ bool TStarter::Execute() const
     }
     if (starterOpener() ? starterOpener()(url) : OpenWithDesktop(url))
         return true;
-    if (url.isLocalFile() && path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && drawingViewer()) {
-        drawingViewer()(QFileInfo(path).completeBaseName(), path);
+    if (ViewerFallback && url.isLocalFile() && path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+        && documentViewer()) {
+        documentViewer()(path);
         return true;
+    }
+    if (!url.isLocalFile()) {
+        ShowErrMsg(QStringLiteral("Webページを開くことができませんでした。\r\n"
+                                  "このアドレスを開くブラウザが見つかりません。\r\n")
+            + Command);
+        return false;
     }
     ShowErrMsg(QStringLiteral("ファイルを開くことができませんでした。\r\n"
                               "このファイルを開くプログラムが見つかりません。\r\n")
-        + (path.isEmpty() ? Command : path));
+        + path);
     return false;
 }
 
@@ -479,6 +490,8 @@ TDrawingViewerHook &drawingViewer()
 
 void SetDrawingViewer(TDrawingViewerHook viewer) { drawingViewer() = std::move(viewer); }
 
+void SetDocumentViewer(TDocumentViewerHook viewer) { documentViewer() = std::move(viewer); }
+
 void ShowInDrawingViewer(const QString &sinacd, const QString &pdfPath)
 {
     if (drawingViewer()) {
@@ -491,12 +504,18 @@ void ShowInDrawingViewer(const QString &sinacd, const QString &pdfPath)
 
 void ShowDrawingPdf(const QString &sinacd, const QString &pdfPath)
 {
-    if (CommDataM && CommDataM->OpenPDFViewer()) {
-        CommDataM->Starter.Command = pdfPath;
-        CommDataM->Starter.Execute();
-    } else {
+    if (CommDataM && CommDataM->OpenPDFViewer())
+        OpenDrawingWithDesktop(pdfPath);
+    else
         ShowInDrawingViewer(sinacd, pdfPath);
-    }
+}
+
+bool OpenDrawingWithDesktop(const QString &pdfPath)
+{
+    TStarter starter = CommDataM ? CommDataM->Starter : TStarter {};
+    starter.Command = pdfPath;
+    starter.ViewerFallback = false;
+    return starter.Execute();
 }
 
 void MakeDrawingFile(const QString &aSinacd, const QString &aCatalogCD, bool aDXF, const QString &aMessage)

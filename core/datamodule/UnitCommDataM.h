@@ -19,12 +19,14 @@
 #include <memory>
 
 // Opens a file or address with the program the desktop associates with it. A PDF that the
-// desktop cannot open is shown in the program's drawing viewer; any other failure is told to
-// the user.
+// desktop cannot open is shown in the program's viewer (unless ViewerFallback is off); any other
+// failure is told to the user.
 class TStarter
 {
 public:
     QString Command;
+    // A drawing the user wants in the desktop's PDF viewer is told when it cannot be opened there.
+    bool ViewerFallback = true;
     bool Execute() const;
 
     // Replaces the desktop's opener (tests); an empty function brings it back. The opener
@@ -156,6 +158,13 @@ void ShowInDrawingViewer(const QString &sinacd, const QString &pdfPath);
 // Shows a drawing PDF as the user chose: the desktop's PDF viewer (OpenPDFViewer) or the
 // drawing viewer.
 void ShowDrawingPdf(const QString &sinacd, const QString &pdfPath);
+// Opens a drawing PDF in the desktop's PDF viewer; when the desktop has none the user is told
+// (the drawing viewer is not made in its place).
+bool OpenDrawingWithDesktop(const QString &pdfPath);
+// Shows a PDF that is not a drawing (a catalogue page, a price sheet, a manual) in the
+// program's viewer when the desktop cannot open it; set by the viewer's unit.
+using TDocumentViewerHook = std::function<void(const QString &pdfPath)>;
+void SetDocumentViewer(TDocumentViewerHook viewer);
 
 // Makes the drawing PDF (aDXF false) or the DXF of a code through the drawing programs; a
 // drawing goes to the PDF viewer of the desktop or the drawing viewer (OpenPDFViewer), a DXF

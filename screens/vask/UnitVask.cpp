@@ -617,8 +617,8 @@ void TfrmVask::applyRequest(TFlashData &data)
             return askUser(this, message, warning ? cmtWarning : cmtConfirmation, cmbNo, { cmbYes, cmbNo }) != cmrNo;
         };
         bridge->FClearDrawingViewer = [this] {
-            if (FDispDraw)
-                FDispDraw->FindAddress(QStringLiteral("about:blank"));
+            if (frmDispDraw)
+                frmDispDraw->FindAddress(QStringLiteral("about:blank"));
         };
     }
     const bool answered = bridge->SendResponse();
@@ -652,7 +652,7 @@ void TfrmVask::applyRequest(TFlashData &data)
         if (!bridge->FSinacd.isEmpty())
             FVaskParts.SinaCD = bridge->FSinacd;
         Timer1->start();
-        if (!FDispDraw && res == 0 && !FSaveClick)
+        if (!frmDispDraw && res == 0 && !FSaveClick)
             showHint(btnSaveNew,
                 QStringLiteral(
                     "この部品を保存する場合はここをクリックします\r\n保存する前に「名称」「図番」等を入力可能です"));
@@ -679,26 +679,31 @@ void TfrmVask::applyRequest(TFlashData &data)
 void TfrmVask::showResultPdf(const QString &pdf, const QString &sinacd)
 {
     if (VaskServices::openPdfViewer()) {
-        start(pdf);
+        VaskServices::openDrawingPdf(pdf);
         return;
     }
-    if (!FDispDraw) {
-        FDispDraw = new TfrmDispDraw(this);
-        FDispDraw->setWindowFlag(Qt::Window);
-        frmDispDraw = FDispDraw;
-    }
-    FDispDraw->FindAddress(pdf);
-    FDispDraw->setSinacd(sinacd);
-    FDispDraw->show();
+    TfrmDispDraw *viewer = drawingViewer();
+    viewer->FindAddress(pdf);
+    viewer->setSinacd(sinacd);
+    viewer->show();
 }
 
+TfrmDispDraw *TfrmVask::drawingViewer()
+{
+    if (!frmDispDraw) {
+        new TfrmDispDraw(this);
+        frmDispDraw->setWindowFlag(Qt::Window);
+    }
+    frmDispDraw->setDrawing(true);
+    return frmDispDraw;
+}
+
+// The one viewer of the program, whoever opened it (this window, or the starter for a price
+// sheet), goes with the window.
 void TfrmVask::closeDrawingViewer()
 {
-    if (FDispDraw) {
-        TfrmDispDraw *viewer = FDispDraw;
-        FDispDraw = nullptr;
-        if (frmDispDraw == viewer)
-            frmDispDraw = nullptr;
+    if (TfrmDispDraw *viewer = frmDispDraw) {
+        frmDispDraw = nullptr;
         viewer->close();
         delete viewer;
     }

@@ -147,6 +147,8 @@ private:
     void applyRequest(TFlashData &data);
     void applyTypeInfo(TVaskXML &bridge);
     void showResultPdf(const QString &pdf, const QString &sinacd);
+    // The shared drawing viewer, made when missing, showing drawings.
+    TfrmDispDraw *drawingViewer();
     void closeDrawingViewer();
     std::unique_ptr<TVaskXML> makeBridge();
     int askPage(TVaskParts &record, int mode);
@@ -179,7 +181,6 @@ private:
     QStringList FPDFList;
     TVaskInitParam FInitParam;
     TFlashPacketJoiner FJoiner;
-    QPointer<TfrmDispDraw> FDispDraw;
 
 public:
     // Controls (object names as the form names them).

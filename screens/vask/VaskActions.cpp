@@ -105,20 +105,16 @@ void TfrmVask::btnPrintClick()
         if (show) {
             const QString pdf = keld.GetKeldPDFPath();
             if (VaskServices::openPdfViewer()) {
-                start(pdf);
+                VaskServices::openDrawingPdf(pdf);
             } else {
-                if (!FDispDraw) {
-                    FDispDraw = new TfrmDispDraw(this);
-                    FDispDraw->setWindowFlag(Qt::Window);
-                    frmDispDraw = FDispDraw;
-                }
-                if (FDispDraw->isMinimized())
-                    FDispDraw->showNormal();
-                FDispDraw->show();
-                FDispDraw->setSinacd(sinacd);
+                TfrmDispDraw *viewer = drawingViewer();
+                if (viewer->isMinimized())
+                    viewer->showNormal();
+                viewer->show();
+                viewer->setSinacd(sinacd);
                 WaitMsec(1000);
-                if (FDispDraw)
-                    FDispDraw->FindAddress(pdf);
+                if (frmDispDraw)
+                    frmDispDraw->FindAddress(pdf);
             }
         }
         FVaskParts = record;
@@ -350,6 +346,7 @@ void TfrmVask::btnKikakugaiClick()
 {
     TfrmCatalogSQService dialog(VaskServices::workWindow());
     dialog.setSinacd(FVaskParts.SinaCD.toString());
+    dialog.setLinkOpener([this](const QString &url) { start(url); });
     dialog.exec();
 }
 

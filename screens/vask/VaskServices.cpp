@@ -22,6 +22,8 @@ bool debugMode() { return CommDataM && CommDataM->DebugMode(); }
 
 bool openPdfViewer() { return CommDataM && CommDataM->OpenPDFViewer(); }
 
+void openDrawingPdf(const QString &pdf) { OpenDrawingWithDesktop(pdf); }
+
 int mirvTanKeta() { return WorkStatus ? WorkStatus->QuarnSetInfo.MirvTanKeta : 74; }
 
 void userDefaults(QString &company, QString &kenzu, QString &sekkei, QString &seizu)

@@ -25,6 +25,8 @@ QString controlPageUrl();
 int regSysVer();
 bool debugMode();
 bool openPdfViewer();
+// Opens a drawing in the desktop's PDF viewer (the user's choice); one it cannot open is told.
+void openDrawingPdf(const QString &pdf);
 int mirvTanKeta();
 // The user's title-block defaults.
 void userDefaults(QString &company, QString &kenzu, QString &sekkei, QString &seizu);

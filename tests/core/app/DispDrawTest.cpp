@@ -1,10 +1,11 @@
-// The drawing viewer's print button prints the document's pages.
+// The drawing viewer: printing the document's pages, its window, and documents that are not drawings.
 #include "AppTestSupport.h"
 #include "UnitDispDraw.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -123,6 +124,31 @@ TEST_F(DispDrawTest, AStoredPlaceOffTheScreenIsBroughtBackOntoIt)
     const QRect area = viewer->screen()->availableGeometry();
     EXPECT_TRUE(area.contains(viewer->frameGeometry()))
         << viewer->frameGeometry().x() << "," << viewer->frameGeometry().y();
+    delete viewer;
+}
+
+} // namespace
+
+namespace {
+
+// A catalogue page or a manual shown in the viewer is not called a drawing and has no switch of
+// the drawing viewer; the same window showing a drawing again is the drawing viewer.
+TEST_F(DispDrawTest, ADocumentIsNotShownAsADrawing)
+{
+    const QString pdf = tempPath(QStringLiteral("P0101.pdf"));
+    writeDrawing(pdf);
+    TfrmDispDraw *viewer = TfrmDispDraw::ShowDocument(pdf);
+    auto *change = viewer->findChild<QLabel *>(QStringLiteral("lbChageDisp"));
+    auto *code = viewer->findChild<QLabel *>(QStringLiteral("lbSinacd"));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("PDF表示"));
+    EXPECT_TRUE(change->isHidden());
+    EXPECT_TRUE(code->text().isEmpty()) << code->text().toStdString();
+    EXPECT_FALSE(viewer->findChild<QPushButton *>(QStringLiteral("btnPrint"))->isHidden());
+
+    EXPECT_EQ(TfrmDispDraw::ShowDrawing(QStringLiteral("PLH-SS400-T10"), pdf), viewer);
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("確認用設計図面"));
+    EXPECT_FALSE(change->isHidden());
+    EXPECT_EQ(code->toolTip(), QStringLiteral("PLH-SS400-T10"));
     delete viewer;
 }
 

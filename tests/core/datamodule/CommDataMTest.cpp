@@ -388,11 +388,13 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     CommDataM = &dm;
     QList<QUrl> opened;
     QStringList viewerCalls, dialogs;
+    bool desktopOpens = true;
     TStarter::setOpener([&](const QUrl &url) {
         opened << url;
-        return true;
+        return desktopOpens;
     });
     SetDrawingViewer([&](const QString &sinacd, const QString &) { viewerCalls << sinacd; });
+    SetDocumentViewer([&](const QString &path) { viewerCalls << path; });
     TQuarnRWFile::setFileDialog([&](const TQuarnFileDialogRequest &r) {
         dialogs << r.proposedName;
         return tempPath("saved.dxf");
@@ -443,6 +445,16 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     ASSERT_EQ(opened.size(), 1) << TQuarnMessageDlg::shownTexts().join('|').toStdString();
     EXPECT_TRUE(opened[0].toLocalFile().endsWith(".pdf"));
     EXPECT_TRUE(viewerCalls.isEmpty()) << "the drawing viewer must not be made";
+    // Nor when the desktop has no PDF viewer: the user is told.
+    desktopOpens = false;
+    MakeDrawingFile(code, code, false);
+    EXPECT_TRUE(viewerCalls.isEmpty()) << "the drawing viewer must not be made";
+    ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
+    EXPECT_TRUE(
+        TQuarnMessageDlg::shownTexts()[0].startsWith(QString::fromUtf8("ファイルを開くことができませんでした。")));
+    TQuarnMessageDlg::clearShownTexts();
+    opened.removeLast();
+    desktopOpens = true;
     dm.setOpenPDFViewer(false);
     MakeDrawingFile(code, code, false);
     EXPECT_EQ(viewerCalls, QStringList { code });
@@ -455,15 +467,19 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     TQuarnRWFile::setFileDialog({});
     TStarter::setOpener({});
     SetDrawingViewer({});
+    SetDocumentViewer({});
     CommDataM = nullptr;
 }
 
-// What the desktop cannot open: a PDF goes to the drawing viewer, anything else is told.
+// What the desktop cannot open: a PDF goes to the program's viewer as a document (not as a
+// drawing), anything else is told, a web address as such.
 TEST_F(CommDataMTest, AFileTheDesktopCannotOpenIsShownOrTold)
 {
     QStringList viewerCalls;
     TStarter::setOpener([](const QUrl &) { return false; });
-    SetDrawingViewer([&](const QString &sinacd, const QString &path) { viewerCalls << sinacd + "|" + path; });
+    SetDrawingViewer(
+        [&](const QString &sinacd, const QString &path) { viewerCalls << "drawing|" + sinacd + "|" + path; });
+    SetDocumentViewer([&](const QString &path) { viewerCalls << "document|" + path; });
     writeFile(tempPath("見積書.pdf"), "%PDF-1.4\n");
     writeFile(tempPath("list.csv"), "a,b\n");
     struct Case
@@ -473,10 +489,10 @@ TEST_F(CommDataMTest, AFileTheDesktopCannotOpenIsShownOrTold)
         QString viewer;
         QString told;
     } cases[] = {
-        { tempPath("見積書.pdf"), true, "見積書|" + tempPath("見積書.pdf"), {} },
+        { tempPath("見積書.pdf"), true, "document|" + tempPath("見積書.pdf"), {} },
         { tempPath("list.csv"), false, {}, "ファイルを開くことができませんでした。" },
         { tempPath("gone.pdf"), false, {}, "ファイルが見つかりません。" },
-        { "https://www.example.jp/", false, {}, "ファイルを開くことができませんでした。" },
+        { "https://www.example.jp/", false, {}, "Webページを開くことができませんでした。" },
     };
     for (const Case &c : cases) {
         viewerCalls.clear();
@@ -491,4 +507,5 @@ TEST_F(CommDataMTest, AFileTheDesktopCannotOpenIsShownOrTold)
     }
     TStarter::setOpener({});
     SetDrawingViewer({});
+    SetDocumentViewer({});
 }

@@ -10,13 +10,19 @@
 #include "Quarn_FileMan.h"
 #include "Quarn_Setting.h"
 #include "RemoteDbTest.h"
+#include "UnitCatalogSQService.h"
+#include "UnitDispDraw.h"
 #include "WorkStatusFixture.h"
 #include "WorkWindowSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +219,47 @@ TEST_F(VaskPriceTest, OfflineTooLongCodeIsQueuedAndNotSaved)
     ASSERT_EQ(queue.readInteger(QStringLiteral("DATA"), QStringLiteral("CNT"), 0), 1);
     EXPECT_TRUE(
         queue.readString(QStringLiteral("DATA"), QStringLiteral("1"), {}).contains(w->VaskParts().SinaCD.toString()));
+}
+
+// The program has one viewer: the one the starter opened for a price sheet goes with the design
+// window as well.
+TEST_F(VaskPriceTest, ClosingTheWindowClosesTheViewerTheStarterOpened)
+{
+    const QString sheet = tempPath(QStringLiteral("PLA_261219114039_187.pdf"));
+    ASSERT_TRUE(VaskTest::writeFile(sheet, "%PDF-1.4\n"));
+    QPointer<TfrmDispDraw> viewer(TfrmDispDraw::ShowDocument(sheet));
+    ASSERT_FALSE(viewer.isNull());
+    window = std::make_unique<TfrmVask>(nullptr, QString());
+    window->show();
+    window->close();
+    EXPECT_TRUE(viewer.isNull());
+    EXPECT_EQ(frmDispDraw, nullptr);
+}
+
+// The service's link goes through the program's opener, which tells the user when nothing can
+// open the address.
+TEST_F(VaskPriceTest, TheSpecialOrderServiceLinkOpensThroughTheProgram)
+{
+    TfrmVask w(nullptr, QString());
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<TfrmCatalogSQService *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (auto *link = dialog->findChild<QLabel *>(QStringLiteral("lbServiceLink"))) {
+                emit link->linkActivated(TfrmCatalogSQService::serviceUrl());
+                clicked = true;
+            }
+            dialog->accept();
+        }
+    });
+    poll.start(50);
+    w.btnKikakugaiClick();
+    poll.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(opened, QStringList { TfrmCatalogSQService::serviceUrl() });
 }
 
 } // namespace
