@@ -12,6 +12,7 @@
 #include "UnitSelNode.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -139,6 +140,25 @@ TEST_F(GuideTest, SimilarCodeRowsNameCategoriesOfTheCatalogue)
     for (const QString &type : types) {
         const QString category = table.readString(QStringLiteral("DATA"), type).split(u',').value(5);
         EXPECT_TRUE(guide->SelectBunruiByCode(category)) << type.toStdString() << " " << category.toStdString();
+    }
+}
+
+// A catalogue page shown in a narrow work window leaves the window as wide as it was: the
+// page header gives way.
+TEST_F(GuideTest, PageHeaderDoesNotWidenTheWorkWindow)
+{
+    TfrmQuarnGuide *guide = openGuide();
+    TfrmQuarnWork *w = work();
+    w->resize(700, 700);
+    serveFor(50);
+    const int width = w->width();
+    for (const char *page : { "0101", "0106", "0303" }) {
+        ASSERT_TRUE(guide->setPage(QString::fromUtf8(page)));
+        serveFor(50);
+        EXPECT_EQ(w->width(), width) << page;
+        auto *name = child<QLabel>(guide->partsDisp(), "lbPageName");
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width()) << page;
+        EXPECT_FALSE(name->toolTip().isEmpty()) << page;
     }
 }
 
