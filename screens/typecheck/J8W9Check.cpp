@@ -198,8 +198,8 @@ TfrmJ8W9Check::TfrmJ8W9Check(QWidget *parent)
         connect(s.btnDXF, &QPushButton::clicked, this, [this, n] { btnZumenClick(n, true); });
         connect(s.btnSave, &QPushButton::clicked, this, [this, n] { btnSaveClick(n); });
     }
-    // The result texts (messages of a sentence) get the most of the spare width.
-    grid->setColumnStretch(1, 1);
+    // The code edits keep the width of a design code; of the spare width the result texts
+    // (messages of a sentence) get the most.
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(4, 2);
     root->addLayout(grid);

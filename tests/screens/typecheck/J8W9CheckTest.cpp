@@ -159,10 +159,11 @@ TEST_F(J8W9CheckTest, J8CodeShowsProductCheckAndCatalogueCodeBeforeShortening)
 }
 
 // A long message and a long catalogue code show from their start with the whole text as hint;
-// in a tab as wide as a work window the catalogue code before shortening fits whole.
+// in a tab as wide as a work window the design code and the catalogue code before shortening
+// fit whole.
 TEST_F(J8W9CheckTest, LongResultsAndCatalogueCodesCanBeReadWhole)
 {
-    form->resize(1060, 560);
+    form->resize(900, 560);
     form->show();
     addDesign(QStringLiteral("J8-PLH-26000009"), QStringLiteral("PLH-SS400-T10-A100-B50-D10"));
     check(1, QStringLiteral("J8-PLH-26000009"));
@@ -174,6 +175,8 @@ TEST_F(J8W9CheckTest, LongResultsAndCatalogueCodesCanBeReadWhole)
         EXPECT_EQ(e->toolTip(), e->text()) << e->objectName().toStdString();
     }
     EXPECT_LE(code->fontMetrics().horizontalAdvance(code->text()), code->contentsRect().width() - 8);
+    QLineEdit *typed = at<QLineEdit>("edtSinacd", 1);
+    EXPECT_LE(typed->fontMetrics().horizontalAdvance(typed->text()), typed->contentsRect().width() - 8);
     // the hint goes with the text
     form->findChild<QPushButton *>(QStringLiteral("btnClear"))->click();
     EXPECT_TRUE(code->toolTip().isEmpty());
