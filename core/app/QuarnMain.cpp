@@ -799,8 +799,12 @@ void TfrmQuarnwMain::runPanelJob(QToolButton *button, TfrmPopWinBase *panel)
             TQuarnCustomForm *guide = work->OpenShohinKensaku(button);
             if (!guide)
                 return;
-            if (auto *target = guide->findChild<QLineEdit *>(QLatin1String(edit)))
+            if (auto *target = guide->findChild<QLineEdit *>(QLatin1String(edit))) {
+                // Emptied first, so that the guide always sees the text arrive, even the text it
+                // holds already (it then drops the result list of its own earlier search).
+                target->clear();
                 target->setText(from->text());
+            }
             QMetaObject::invokeMethod(guide, handler);
         };
         switch (job) {

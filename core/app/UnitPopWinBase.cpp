@@ -129,10 +129,13 @@ TfrmPopKensaku::TfrmPopKensaku(QWidget *owner, QPoint pos, char mode)
     edtMirvCode = addEdit(
         QStringLiteral("edtMirvCode"), QStringLiteral("末尾の＊で前方一致、先頭の＊で部分一致の検索をします"));
     upperCase(edtMirvCode);
+    // The two edits look alike: each names its field while empty, as the guide's labels do.
+    edtMirvCode->setPlaceholderText(QStringLiteral("Mirvコード"));
     QToolButton *findMirv
         = editRow(body(), edtMirvCode, addButton(QStringLiteral("sbtnFindMirv"), QStringLiteral("検索")));
     edtPartsName = addEdit(QStringLiteral("edtPartsName"),
         QStringLiteral("常に部分一致検索となります（検索では、ひらがな、カタカナの区別をしません）"));
+    edtPartsName->setPlaceholderText(QStringLiteral("商品名"));
     QToolButton *findName
         = editRow(body(), edtPartsName, addButton(QStringLiteral("sbtnFindName"), QStringLiteral("検索")));
     edtPage = addEdit(QStringLiteral("edtPage"), QStringLiteral("ページを入力します（半角数字）"));

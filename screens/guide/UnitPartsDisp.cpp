@@ -82,6 +82,10 @@ TfrmPartsDisp::TfrmPartsDisp(TfrmQuarnGuide *guide, QWidget *parent)
     title.setBold(true);
     title.setPointSize(title.pointSize() + 2);
     lbPageName->setFont(title);
+    // The header never widens the window: the page name takes what is left and is elided to it
+    // (its hint holds it whole), and the note wraps.
+    lbPageName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lbPageName->installEventFilter(this);
     bar->addWidget(lbPageName, 1);
     rbtnPhoto = new QRadioButton(QStringLiteral("写真"), this);
     rbtnPhoto->setObjectName(QStringLiteral("rbtnPhoto"));
@@ -90,7 +94,9 @@ TfrmPartsDisp::TfrmPartsDisp(TfrmQuarnGuide *guide, QWidget *parent)
     rbtnDraw->setObjectName(QStringLiteral("rbtnDraw"));
     bar->addWidget(rbtnPhoto);
     bar->addWidget(rbtnDraw);
-    bar->addWidget(new QLabel(QStringLiteral("＊形状図がない商品は写真が表示されます"), this));
+    auto *note = new QLabel(QStringLiteral("＊形状図がない商品は写真が表示されます"), this);
+    note->setWordWrap(true);
+    bar->addWidget(note);
     cmbDisp = new QComboBox(this);
     cmbDisp->setObjectName(QStringLiteral("cmbDisp"));
     cmbDisp->addItems({ QStringLiteral("ﾏﾄﾘｸｽ（表組み）"), QStringLiteral("一覧で改行表示") });
@@ -165,8 +171,20 @@ PageCells::TPictures TfrmPartsDisp::pictures() const
 void TfrmPartsDisp::setPageName(const QString &name)
 {
     FPageName = name;
-    lbPageName->setText(name);
+    showPageName();
     lbPageName->setToolTip(name);
+}
+
+void TfrmPartsDisp::showPageName()
+{
+    lbPageName->setText(lbPageName->fontMetrics().elidedText(FPageName, Qt::ElideRight, lbPageName->width()));
+}
+
+bool TfrmPartsDisp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lbPageName && event->type() == QEvent::Resize)
+        showPageName();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmPartsDisp::backFromGrid()

@@ -46,7 +46,12 @@ public:
     // Opens group tile col as a click on it.
     void sgdTopAnchorClick(int col, const QString &groupId);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The page name, elided to the width of its label.
+    void showPageName();
     void DispGroup();
     bool DispDetail();
     bool SetGrid(const QString &matrixId);

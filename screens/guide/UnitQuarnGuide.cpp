@@ -305,6 +305,13 @@ TfrmQuarnGuide::TfrmQuarnGuide(QWidget *parent)
 
     connect(sbtnFindMirv, &QToolButton::clicked, this, &TfrmQuarnGuide::sbtnFindMirvClick);
     connect(edtMirvCode, &QLineEdit::returnPressed, this, &TfrmQuarnGuide::sbtnFindMirvClick);
+    // A code put into the edit from outside (the main window's search panel, the similar-product
+    // window) ends the result list of an earlier search, so that the search that follows runs on
+    // that code rather than acting as "クリア".
+    connect(edtMirvCode, &QLineEdit::textChanged, this, [this] {
+        if (sbtnFindMirv->text() == kClear)
+            EndCodeList();
+    });
     connect(sbtnFindPage, &QToolButton::clicked, this, &TfrmQuarnGuide::sbtnFindPageClick);
     connect(edtPage, &QLineEdit::returnPressed, this, &TfrmQuarnGuide::sbtnFindPageClick);
     connect(sbtnFindName, &QToolButton::clicked, this, &TfrmQuarnGuide::sbtnFindNameClick);
@@ -669,13 +676,18 @@ bool TfrmQuarnGuide::setPage(const QString &page)
     return false;
 }
 
+void TfrmQuarnGuide::EndCodeList()
+{
+    sbtnFindMirv->setText(kSearch);
+    cmbMirvCode->clear();
+    cmbMirvCode->hide();
+}
+
 void TfrmQuarnGuide::sbtnFindMirvClick()
 {
     FirstShow();
     if (sbtnFindMirv->text() == kClear) {
-        sbtnFindMirv->setText(kSearch);
-        cmbMirvCode->clear();
-        cmbMirvCode->hide();
+        EndCodeList();
         edtMirvCode->clear();
         return;
     }
@@ -709,7 +721,10 @@ void TfrmQuarnGuide::cmbMirvCodeChosen(int index)
     const QString code = cmbMirvCode->itemText(index);
     if (code.isEmpty())
         return;
-    edtMirvCode->setText(code);
+    {
+        const QSignalBlocker keepList(edtMirvCode); // the chosen code belongs to the list
+        edtMirvCode->setText(code);
+    }
     TQuarnWaitingGuard busy(this);
     if (frmPartsDisp->DispPage(QString(), code))
         MRUListMirv->add(code);

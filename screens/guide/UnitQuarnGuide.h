@@ -120,6 +120,8 @@ private:
     void sbtnExpandClick();
     void sbtnExpand2Click();
     void cmbMirvCodeChosen(int index);
+    // Back from the result list of a code search to the plain edit ("検索").
+    void EndCodeList();
     void blinkTick();
     void fillFavorites(QTreeWidgetItem *item, const TFavoriteNode &node);
     void setFavoriteIcons(QTreeWidgetItem *item);

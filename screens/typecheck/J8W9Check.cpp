@@ -91,6 +91,18 @@ private:
     bool &m_flag;
 };
 
+// The section of Browser.ini that names the support desk.
+const QString SupportSection = QStringLiteral("SUPPORT");
+
+// A read-only text that may be wider than its edit: its start stays in view (the cursor would
+// leave the end there), and the hint holds it whole.
+void ShowFromStart(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+    edit->setToolTip(text);
+}
+
 QLineEdit *makeEdit(QWidget *parent, const QString &name, bool readOnly)
 {
     auto *e = new QLineEdit(parent);
@@ -176,7 +188,8 @@ TfrmJ8W9Check::TfrmJ8W9Check(QWidget *parent)
         grid->addWidget(s.btnDXF, row, 7);
         grid->addWidget(s.btnSave, row, 8);
         grid->addWidget(before, row + 1, 3);
-        grid->addWidget(s.edtCatalogCode, row + 1, 4);
+        // Nothing else is on this row: the code before shortening takes the rest of it.
+        grid->addWidget(s.edtCatalogCode, row + 1, 4, 1, 5);
 
         connect(s.edtSinacd, &QLineEdit::textChanged, this, [this, n] { edtSinacdChange(n); });
         connect(s.btnCheck, &QPushButton::clicked, this, [this, n] { btnCheckClick(n); });
@@ -185,12 +198,17 @@ TfrmJ8W9Check::TfrmJ8W9Check(QWidget *parent)
         connect(s.btnDXF, &QPushButton::clicked, this, [this, n] { btnZumenClick(n, true); });
         connect(s.btnSave, &QPushButton::clicked, this, [this, n] { btnSaveClick(n); });
     }
+    // The code edits keep the width of a design code; of the spare width the result texts
+    // (messages of a sentence) get the most.
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(4, 2);
     root->addLayout(grid);
     auto *offline = new QLabel(
         QStringLiteral("オフラインでご利用の場合は、お手数ですが下記までご連絡いただき、対象型式をお伝えください。"),
         this);
     offline->setObjectName(QStringLiteral("lbOffline"));
     root->addWidget(offline);
+    root->addLayout(SupportDeskRow());
     root->addStretch();
 
     Timer1 = new QTimer(this);
@@ -307,18 +325,55 @@ void TfrmJ8W9Check::ClearSlot(int slot, bool withCode)
         s.edtSinacd->clear();
         s.btnCheck->setEnabled(false);
     }
-    s.edtSinaName->clear();
-    s.edtResult->clear();
-    s.edtCatalogCode->clear();
+    for (QLineEdit *e : { s.edtSinaName, s.edtResult, s.edtCatalogCode })
+        ShowFromStart(e, QString());
     s.lbCatalogCode->clear();
     EnableActions(slot, false);
     ZeroRecord(slot);
 }
 
+QHBoxLayout *TfrmJ8W9Check::SupportDeskRow()
+{
+    // The support desk of the installation (Browser.ini); a value not set shows no line.
+    TQuarnAppContext *ctx = TQuarnAppContext::instance();
+    const auto value = [ctx](const char *key) {
+        return ctx ? ctx->browserIni().readString(SupportSection, QLatin1String(key)).trimmed() : QString();
+    };
+    const QString tel = value("TEL"), fax = value("FAX"), mail = value("MAIL");
+    const struct
+    {
+        const char *name;
+        QString text;
+    } lines[] = {
+        { "lbSupportTel", tel.isEmpty() ? QString() : QStringLiteral("TEL：") + tel.toHtmlEscaped() },
+        { "lbSupportFax", fax.isEmpty() ? QString() : QStringLiteral("FAX：") + fax.toHtmlEscaped() },
+        { "lbSupportMail",
+            mail.isEmpty()
+                ? QString()
+                : QStringLiteral("E-mail：<a href=\"mailto:%1\">%2</a>")
+                      .arg(QString::fromLatin1(QUrl::toPercentEncoding(mail, "@.+-_")), mail.toHtmlEscaped()) },
+    };
+    auto *row = new QHBoxLayout;
+    for (const auto &line : lines) {
+        auto *label = new QLabel(line.text, this);
+        label->setObjectName(QLatin1String(line.name));
+        label->setTextFormat(Qt::RichText);
+        label->setVisible(!line.text.isEmpty());
+        row->addWidget(label);
+        // The e-mail link opens the mail program through the program's starter.
+        connect(label, &QLabel::linkActivated, this, [](const QString &link) {
+            if (TQuarnAppContext *c = TQuarnAppContext::instance())
+                c->open(link);
+        });
+    }
+    row->addStretch();
+    return row;
+}
+
 void TfrmJ8W9Check::SetResult(int slot, const QString &text, const QColor &color)
 {
     QLineEdit *e = FSlots[slot - 1].edtResult;
-    e->setText(text);
+    ShowFromStart(e, text);
     QPalette p = e->palette();
     p.setColor(QPalette::Text, color);
     e->setPalette(p);
@@ -385,9 +440,9 @@ void TfrmJ8W9Check::CheckSlot(int slot, const QString &code)
     else
         SetResult(slot, message, Qt::red);
     EnableActions(slot, res == 0);
-    s.edtSinaName->setText(GetProductInfo(catalogCode).display());
+    ShowFromStart(s.edtSinaName, GetProductInfo(catalogCode).display());
     if (code.startsWith(QLatin1String("J8-")))
-        s.edtCatalogCode->setText(
+        ShowFromStart(s.edtCatalogCode,
             catalogCode + QStringLiteral("   (") + QString::number(catalogCode.size()) + QStringLiteral("桁)"));
     s.lbCatalogCode->setText(catalogCode);
     FNo.clear();

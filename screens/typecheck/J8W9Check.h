@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -81,6 +82,8 @@ private:
     void ShowWebPrice(const QString &code, const QString &catalogCode);
     void RequestWebPrice(const QString &code, const QString &catalogCode);
     void ZeroRecord(int slot);
+    // The support desk's telephone, fax and e-mail link below the offline note.
+    QHBoxLayout *SupportDeskRow();
 
     std::array<Slot, SlotCount> FSlots {};
     TVaskFILERec VaskFILERec;

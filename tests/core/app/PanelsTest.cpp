@@ -61,6 +61,9 @@ TEST_F(AppTest, SearchPanelJobsAndClose)
 {
     TfrmPopKensaku panel(nullptr, { 0, 0 }, 'L');
     EXPECT_EQ(panel.FJobNo, -1);
+    // The code and the name edit tell which is which while empty.
+    EXPECT_EQ(panel.edtMirvCode->placeholderText(), QStringLiteral("Mirvコード"));
+    EXPECT_EQ(panel.edtPartsName->placeholderText(), QStringLiteral("商品名"));
     panel.lbCloseClick();
     EXPECT_EQ(panel.result(), QDialog::Rejected);
     EXPECT_EQ(panel.FJobNo, -1);

@@ -2,6 +2,8 @@
 
 #include "Cp932.h"
 #include "GuideFixture.h"
+#include "MemIniFile.h"
+#include "MruList.h"
 #include "PageCells.h"
 #include "QuarnMain.h"
 #include "UnitPartsDisp.h"
@@ -10,6 +12,7 @@
 #include "UnitSelNode.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -74,6 +77,89 @@ TEST_F(GuideTest, MainWindowSearchButtonOpensTheCategoryTree)
     delete frmQuarnWork;
     delete main;
     TfrmQuarnwMain::setPanelAnswer({});
+}
+
+// The main window's code search reaches the guide while the guide still shows the result list
+// of its own search: the search runs on the new code, also when it is the text the guide holds.
+TEST_F(GuideTest, MainWindowCodeSearchEndsTheGuidesResultList)
+{
+    ctx.isVerCheck = false;
+    ctx.MemberType = tECUser;
+    ctx.PDFCatalogVer = QStringLiteral("0");
+    ctx.REG_SysVer = 5031;
+    QString typed;
+    TfrmQuarnwMain::setPanelAnswer([&typed](QDialog *d) {
+        auto *panel = qobject_cast<TfrmPopKensaku *>(d);
+        if (!panel)
+            return int(QDialog::Rejected);
+        panel->edtMirvCode->setText(typed);
+        panel->sbtnFindMirvClick();
+        return panel->result();
+    });
+    auto *main = new TfrmQuarnwMain({ QStringLiteral("QuarnW") });
+    main->show();
+    TfrmQuarnGuide *guide = openGuide();
+    auto *edit = child<QLineEdit>(guide, "edtMirvCode");
+    auto *combo = child<QComboBox>(guide, "cmbMirvCode");
+    auto *button = child<QToolButton>(guide, "sbtnFindMirv");
+    edit->setText(QStringLiteral("SLV-D1*"));
+    guide->sbtnFindMirvClick();
+    ASSERT_EQ(button->text(), QStringLiteral("クリア"));
+    TQuarnMessageDlg::clearShownTexts();
+
+    const struct
+    {
+        const char *code;
+        const char *page;
+        bool list; // several hits: the result list again
+    } cases[] = { { "SLV-D1*", "0303", true }, { "BLK-SS400", "0302", false } };
+    for (const auto &c : cases) {
+        typed = QString::fromUtf8(c.code);
+        guide->partsDisp()->DispPage(QStringLiteral("0101"));
+        main->findChild<QToolButton *>(QStringLiteral("tbtnKensaku"))->click();
+        EXPECT_EQ(edit->text(), typed) << c.code;
+        EXPECT_EQ(guide->partsDisp()->NowPage(), QString::fromUtf8(c.page)) << c.code;
+        EXPECT_EQ(TMruList(QStringLiteral("frmQuarnGuide.MRUListMirv")).items().value(0), typed) << c.code;
+        EXPECT_EQ(combo->isVisible(), c.list) << c.code;
+        EXPECT_EQ(button->text(), c.list ? QStringLiteral("クリア") : QStringLiteral("検索")) << c.code;
+    }
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString(); // no "not found"
+    delete frmQuarnWork;
+    delete main;
+    TfrmQuarnwMain::setPanelAnswer({});
+}
+
+// Every row of the sample similar-code table leads to a category of the sample catalogue
+// (the similar-product window's "②").
+TEST_F(GuideTest, SimilarCodeRowsNameCategoriesOfTheCatalogue)
+{
+    TfrmQuarnGuide *guide = openGuide();
+    const MemIniFile table(quarndb() + QStringLiteral("QUARN_NEARLY_CODE.ini"));
+    const QStringList types = table.readSection(QStringLiteral("DATA"));
+    ASSERT_FALSE(types.isEmpty());
+    for (const QString &type : types) {
+        const QString category = table.readString(QStringLiteral("DATA"), type).split(u',').value(5);
+        EXPECT_TRUE(guide->SelectBunruiByCode(category)) << type.toStdString() << " " << category.toStdString();
+    }
+}
+
+// A catalogue page shown in a narrow work window leaves the window as wide as it was: the
+// page header gives way.
+TEST_F(GuideTest, PageHeaderDoesNotWidenTheWorkWindow)
+{
+    TfrmQuarnGuide *guide = openGuide();
+    TfrmQuarnWork *w = work();
+    w->resize(700, 700);
+    serveFor(50);
+    const int width = w->width();
+    for (const char *page : { "0101", "0106", "0303" }) {
+        ASSERT_TRUE(guide->setPage(QString::fromUtf8(page)));
+        serveFor(50);
+        EXPECT_EQ(w->width(), width) << page;
+        auto *name = child<QLabel>(guide->partsDisp(), "lbPageName");
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width()) << page;
+        EXPECT_FALSE(name->toolTip().isEmpty()) << page;
+    }
 }
 
 TEST_F(GuideTest, CategoryShowsTilesAndAPageTileOpensItsGroups)

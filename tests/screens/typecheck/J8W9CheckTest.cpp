@@ -158,6 +158,54 @@ TEST_F(J8W9CheckTest, J8CodeShowsProductCheckAndCatalogueCodeBeforeShortening)
     EXPECT_FALSE(actionsEnabled(2));
 }
 
+// A long message and a long catalogue code show from their start with the whole text as hint;
+// in a tab as wide as a work window the design code and the catalogue code before shortening
+// fit whole.
+TEST_F(J8W9CheckTest, LongResultsAndCatalogueCodesCanBeReadWhole)
+{
+    form->resize(900, 560);
+    form->show();
+    addDesign(QStringLiteral("J8-PLH-26000009"), QStringLiteral("PLH-SS400-T10-A100-B50-D10"));
+    check(1, QStringLiteral("J8-PLH-26000009"));
+    check(3, QStringLiteral("AB-1"));
+    QLineEdit *code = at<QLineEdit>("edtCatalogCode", 1);
+    for (QLineEdit *e : { at<QLineEdit>("edtResult", 3), code }) {
+        ASSERT_FALSE(e->text().isEmpty()) << e->objectName().toStdString();
+        EXPECT_EQ(e->cursorPosition(), 0) << e->objectName().toStdString();
+        EXPECT_EQ(e->toolTip(), e->text()) << e->objectName().toStdString();
+    }
+    EXPECT_LE(code->fontMetrics().horizontalAdvance(code->text()), code->contentsRect().width() - 8);
+    QLineEdit *typed = at<QLineEdit>("edtSinacd", 1);
+    EXPECT_LE(typed->fontMetrics().horizontalAdvance(typed->text()), typed->contentsRect().width() - 8);
+    // the hint goes with the text
+    form->findChild<QPushButton *>(QStringLiteral("btnClear"))->click();
+    EXPECT_TRUE(code->toolTip().isEmpty());
+}
+
+// The support desk comes from the installation's settings; the sample installation names one.
+TEST_F(J8W9CheckTest, SupportDeskOfTheInstallationShowsBelowTheOfflineNote)
+{
+    for (const char *name : { "lbSupportTel", "lbSupportFax", "lbSupportMail" }) {
+        auto *label = form->findChild<QLabel *>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(label->isHidden()) << name; // none set
+    }
+    QFile sample(QStringLiteral(QUARN_SAMPLE_DIR "/Browser.ini"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    ctx.browserIni().setBytes(sample.readAll());
+    form = std::make_unique<TfrmJ8W9Check>();
+    auto *tel = form->findChild<QLabel *>(QStringLiteral("lbSupportTel"));
+    auto *fax = form->findChild<QLabel *>(QStringLiteral("lbSupportFax"));
+    auto *mail = form->findChild<QLabel *>(QStringLiteral("lbSupportMail"));
+    EXPECT_EQ(tel->text(), QStringLiteral("TEL：0120-000-000"));
+    EXPECT_EQ(fax->text(), QStringLiteral("FAX：0120-000-001"));
+    EXPECT_TRUE(mail->text().contains(QStringLiteral(">support@korvel.example</a>")));
+    for (QLabel *l : { tel, fax, mail })
+        EXPECT_FALSE(l->isHidden());
+    emit mail->linkActivated(QStringLiteral("mailto:support@korvel.example"));
+    EXPECT_EQ(opened, QStringList { QStringLiteral("mailto:support@korvel.example") });
+}
+
 TEST_F(J8W9CheckTest, BatchCheckRunsEverySlotWithACode)
 {
     addDesign(QStringLiteral("J8-PLA-26000011"), QStringLiteral("PLA-100-50"));
