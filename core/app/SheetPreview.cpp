@@ -1,6 +1,6 @@
 #include "SheetPreview.h"
 
-#include "UnitCommDataM.h"
+#include "UnitDispDraw.h"
 
 #include <QPainter>
 #include <QPdfDocument>
@@ -34,7 +34,8 @@ void PreviewSheet(const QString &caption, const QString &pdfPath)
         previewer()(caption, pdfPath);
         return;
     }
-    ShowInDrawingViewer(caption, pdfPath);
+    // A sheet is a document, not a drawing: the viewer shows it under the sheet's caption.
+    TfrmDispDraw::ShowDocument(pdfPath, caption);
 }
 
 bool PrintSheet(QWidget *owner, const QString &pdfPath, QString *error)

@@ -130,7 +130,10 @@ TfrmDispDraw *TfrmDispDraw::ShowDrawing(const QString &sinacd, const QString &ad
     return showAddress(sinacd, address, printButton, true);
 }
 
-TfrmDispDraw *TfrmDispDraw::ShowDocument(const QString &path) { return showAddress({}, path, true, false); }
+TfrmDispDraw *TfrmDispDraw::ShowDocument(const QString &path, const QString &caption)
+{
+    return showAddress(caption, path, true, false);
+}
 
 TfrmDispDraw *TfrmDispDraw::showAddress(const QString &sinacd, const QString &address, bool printButton, bool drawing)
 {

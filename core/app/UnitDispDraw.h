@@ -22,8 +22,9 @@ public:
 
     // Makes the window when missing (normal style) and shows it; returns it.
     static TfrmDispDraw *ShowDrawing(const QString &sinacd, const QString &address, bool printButton = true);
-    // The same window for a PDF that is not a drawing (a catalogue page, a price sheet, a manual).
-    static TfrmDispDraw *ShowDocument(const QString &path);
+    // The same window for a PDF that is not a drawing (a catalogue page, a price sheet, a manual,
+    // a sheet's preview), with the caption in the code's place.
+    static TfrmDispDraw *ShowDocument(const QString &path, const QString &caption = {});
 
     // Remembers the address and lets the browser go there.
     void FindAddress(const QString &address);

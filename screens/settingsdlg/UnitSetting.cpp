@@ -327,11 +327,12 @@ QWidget *TfrmSetting::buildVersion()
     memRireki->setReadOnly(true);
     col->addWidget(memRireki, 1);
     auto *support = new QFormLayout;
-    support->addRow(QStringLiteral("お問合せ先"), new QLabel(SupportContact::Name, page));
-    support->addRow(QStringLiteral("TEL"), new QLabel(SupportContact::Tel, page));
-    support->addRow(QStringLiteral("FAX"), new QLabel(SupportContact::Fax, page));
-    support->addRow(QStringLiteral("Mail"), new QLabel(SupportContact::Mail, page));
-    support->addRow(QStringLiteral("ホームページ"), new QLabel(SupportContact::HomePage, page));
+    const TSupportContact contact = TSupportContact::read();
+    support->addRow(QStringLiteral("お問合せ先"), named(new QLabel(contact.Name, page), "lbSupportName"));
+    support->addRow(QStringLiteral("TEL"), named(new QLabel(contact.Tel, page), "lbSupportTel"));
+    support->addRow(QStringLiteral("FAX"), named(new QLabel(contact.Fax, page), "lbSupportFax"));
+    support->addRow(QStringLiteral("Mail"), named(new QLabel(contact.Mail, page), "lbSupportMail"));
+    support->addRow(QStringLiteral("ホームページ"), named(new QLabel(contact.HomePage, page), "lbSupportHomePage"));
     col->addLayout(support);
     return page;
 }

@@ -1,7 +1,5 @@
 #include "J8W9Check.h"
 
-#include "ErrorReport.h"
-
 #include "CatalogFiles.h"
 #include "ErrorReport.h"
 #include "KeldInterface.h"
@@ -14,6 +12,7 @@
 #include "QuarnWork.h"
 #include "Quarn_FileMan.h"
 #include "RuleTables.h"
+#include "SupportContact.h"
 #include "UnitCommDataM.h"
 #include "WaitCursor.h"
 #include "WebPriceSheet.h"
@@ -92,7 +91,6 @@ private:
 };
 
 // The section of Browser.ini that names the support desk.
-const QString SupportSection = QStringLiteral("SUPPORT");
 
 // A read-only text that may be wider than its edit: its start stays in view (the cursor would
 // leave the end there), and the hint holds it whole.
@@ -335,11 +333,8 @@ void TfrmJ8W9Check::ClearSlot(int slot, bool withCode)
 QHBoxLayout *TfrmJ8W9Check::SupportDeskRow()
 {
     // The support desk of the installation (Browser.ini); a value not set shows no line.
-    TQuarnAppContext *ctx = TQuarnAppContext::instance();
-    const auto value = [ctx](const char *key) {
-        return ctx ? ctx->browserIni().readString(SupportSection, QLatin1String(key)).trimmed() : QString();
-    };
-    const QString tel = value("TEL"), fax = value("FAX"), mail = value("MAIL");
+    const TSupportContact contact = TSupportContact::read();
+    const QString tel = contact.Tel, fax = contact.Fax, mail = contact.Mail;
     const struct
     {
         const char *name;

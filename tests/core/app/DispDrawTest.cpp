@@ -1,5 +1,6 @@
 // The drawing viewer: printing the document's pages, its window, and documents that are not drawings.
 #include "AppTestSupport.h"
+#include "SheetPreview.h"
 #include "UnitDispDraw.h"
 
 #include <QApplication>
@@ -149,6 +150,12 @@ TEST_F(DispDrawTest, ADocumentIsNotShownAsADrawing)
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("確認用設計図面"));
     EXPECT_FALSE(change->isHidden());
     EXPECT_EQ(code->toolTip(), QStringLiteral("PLH-SS400-T10"));
+
+    // A sheet's preview is a document shown under the sheet's caption.
+    SheetPreview::PreviewSheet(QStringLiteral("FAX発注書"), pdf);
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("PDF表示"));
+    EXPECT_TRUE(change->isHidden());
+    EXPECT_EQ(code->toolTip(), QStringLiteral("FAX発注書"));
     delete viewer;
 }
 

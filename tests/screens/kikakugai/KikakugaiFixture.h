@@ -11,6 +11,7 @@
 #include "QuarnAppContext.h"
 #include "QuarnMessageDlg.h"
 #include "Quarn_FileMan.h"
+#include "SheetPreview.h"
 #include "UnitCommDataM.h"
 #include "UnitKikakugaiList.h"
 
@@ -66,6 +67,7 @@ protected:
         };
         TQuarnAppContext::setInstance(&ctx);
         SetDrawingViewer([this](const QString &, const QString &pdf) { viewed << pdf; });
+        SheetPreview::setPreviewer([this](const QString &, const QString &pdf) { viewed << pdf; });
         host = std::make_unique<FakeHost>(tempPath(QStringLiteral("status")));
         host->machineWriter.writeString(QuarnRegKey, QStringLiteral("SYS_Version"), QStringLiteral("1.52"));
         host->onlineCheck = false;
@@ -91,6 +93,7 @@ protected:
         TfrmKikakugaiList::setOpenFileSeam({});
         TQuarnRWFile::setFileDialog({});
         SetDrawingViewer({});
+        SheetPreview::setPreviewer({});
         WorkStatus = nullptr;
         status.reset();
         TQuarnMessageDlg::setDefaultAnswer(std::nullopt);

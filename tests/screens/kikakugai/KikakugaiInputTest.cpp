@@ -111,7 +111,7 @@ TEST_F(KikakugaiInput, AnsweredRequestIsSavedAsAPartFile)
         EXPECT_EQ(f->memMsmAns->toPlainText(), "寸法公差は図面指示による。\n納期は受注後に確定します。");
         EXPECT_FALSE(f->btnPartsSave->isEnabled());
         EXPECT_TRUE(f->rbtnHaki->isHidden());
-        // The estimate sheet previews in the drawing viewer.
+        // The estimate sheet previews in the viewer.
         QTest::mouseClick(f->sbtnPrintER, Qt::LeftButton);
         EXPECT_EQ(viewed.size(), 1);
         saveShot(f, QStringLiteral("kikakugai_answer.png"));

@@ -1,5 +1,6 @@
 // The short-code issue of the data-output screen against a fresh sample remote database: the
 // sample's live code of SFJ10-100-M5-KC5 is reused and written into the part file.
+#include "SheetPreview.h"
 #include "UnitMirvCalcExp.h"
 
 #include "QuarnAppContext.h"
@@ -134,13 +135,13 @@ TEST_F(MirvCalcWebTest, PriceSheetButtonOfASpecialOrderPartPreviewsItsEstimateSh
         ASSERT_EQ(TQuarnQMF().WriteFileQMF(path, &f), 1);
     }
     QStringList viewed;
-    SetDrawingViewer([&](const QString &code, const QString &pdf) { viewed << code << pdf; });
+    SheetPreview::setPreviewer([&](const QString &code, const QString &pdf) { viewed << code << pdf; });
     showTheOnePart();
     ASSERT_FALSE(HasFatalFailure());
     auto *sheet = form->findChild<QPushButton *>(QStringLiteral("sbtnKakakuPrev"));
     ASSERT_TRUE(sheet->isEnabled());
     sheet->click();
-    SetDrawingViewer({});
+    SheetPreview::setPreviewer({});
     ASSERT_EQ(viewed.size(), 2) << TQuarnMessageDlg::shownTexts().join(u'|').toStdString();
     EXPECT_EQ(viewed[0], QLatin1String("T1-SFJ16-26000002"));
     QProcess text;

@@ -2,6 +2,7 @@
 // status, against the local remote database.
 
 #include "MemberDialogFixture.h"
+#include "QuarnAppContext.h"
 
 #include <UnitKaiinTouroku.h>
 #include <UnitSetting.h>
@@ -398,4 +399,18 @@ TEST_F(SettingDialog, VersionPageShowsVersionsAndTheHistory)
     ASSERT_TRUE(QFile::copy(QString::fromUtf8(QUARN_SAMPLE_DIR "/改変履歴.txt"), history.fileName()));
     d = shown();
     EXPECT_TRUE(child<QPlainTextEdit>(d.get(), "memRireki")->toPlainText().contains(QString::fromUtf8("■ V1.52")));
+
+    // The support desk is the installation's, the same one the type-code check names.
+    d.reset();
+    TQuarnAppContext ctx;
+    QFile browser(QStringLiteral(QUARN_SAMPLE_DIR "/Browser.ini"));
+    ASSERT_TRUE(browser.open(QIODevice::ReadOnly));
+    ctx.browserIni().setBytes(browser.readAll());
+    TQuarnAppContext::setInstance(&ctx);
+    d = shown();
+    EXPECT_EQ(child<QLabel>(d.get(), "lbSupportTel")->text(), QStringLiteral("0120-000-000"));
+    EXPECT_EQ(
+        child<QLabel>(d.get(), "lbSupportName")->text(), QStringLiteral("株式会社Korvel　お客様サポートセンター"));
+    d.reset();
+    TQuarnAppContext::setInstance(nullptr);
 }
