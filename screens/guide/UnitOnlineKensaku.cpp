@@ -113,7 +113,7 @@ void TfrmOnlineKensaku::navigationStarting(const QUrl &url, bool *cancel)
     QTimer::singleShot(0, m_guide, [guide = m_guide, link] {
         if (link.kind == TGuideLink::Category) {
             if (!link.value.isEmpty())
-                guide->SelectBunruiByCode(link.value);
+                guide->setBunruiCode(link.value);
             return;
         }
         guide->FHistory.SetHistory(QString::number(guide->selectedAbsIndex()), hkNode);

@@ -525,21 +525,35 @@ QString TfrmQuarnGuide::BunruiCode() const
     return node && node->Data ? node->Data->BunruiID : QString();
 }
 
-void TfrmQuarnGuide::setBunruiCode(const QString &code) { SelectBunruiByCode(code); }
+int TfrmQuarnGuide::absIndexOfCode(const QString &code) const
+{
+    for (size_t i = 1; i < m_nodes.size(); ++i)
+        if (m_nodes[i]->Data && m_nodes[i]->Data->BunruiID == code)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The online page's category links: a code whose characters 4 and 5 are "00" shows the parent
+// of its node.
+void TfrmQuarnGuide::setBunruiCode(const QString &code)
+{
+    FirstShow();
+    const TCategoryNode *node = nodeAt(absIndexOfCode(code));
+    if (!node)
+        return;
+    if (code.mid(3, 2) == QLatin1String("00") && node->Parent && node->Parent->Data)
+        node = node->Parent;
+    showNode(absIndexOf(node));
+}
 
 bool TfrmQuarnGuide::SelectBunruiByCode(const QString &code)
 {
     FirstShow();
-    for (size_t i = 1; i < m_nodes.size(); ++i) {
-        if (!m_nodes[i]->Data || m_nodes[i]->Data->BunruiID != code)
-            continue;
-        const TCategoryNode *node = m_nodes[i];
-        if (code.mid(3, 2) == QLatin1String("00") && node->Parent && node->Parent->Data)
-            node = node->Parent;
-        showNode(absIndexOf(node));
-        return true;
-    }
-    return false;
+    const int index = absIndexOfCode(code);
+    if (index < 0)
+        return false;
+    showNode(index);
+    return true;
 }
 
 void TfrmQuarnGuide::OnlineNavigate(const QString &path)

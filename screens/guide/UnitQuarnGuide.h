@@ -48,6 +48,7 @@ public:
     int BunruiIndex() const;
     void setBunruiIndex(int index);
     QString BunruiCode() const;
+    // Selects the node of the code, or its parent when characters 4 and 5 of the code are "00".
     void setBunruiCode(const QString &code);
     // Shows a page in the page display; false (after the message) when it is not found.
     bool setPage(const QString &page);
@@ -92,6 +93,8 @@ public slots:
     void sbtnFindPageClick();
     void sbtnFindNameClick();
     void sbtnBackClick();
+    // Selects the first node after the root with that category code, as a click on the tree
+    // would; false when there is none.
     bool SelectBunruiByCode(const QString &code);
     void OnlineNavigate(const QString &path);
     void sbtnCloseClick();
@@ -108,6 +111,8 @@ private:
     void LoadFavorites();
     void tvBunruiChange(QTreeWidgetItem *current);
     void showNode(int absIndex);
+    // The absolute index of the first node after the root with that category code; -1 when none.
+    int absIndexOfCode(const QString &code) const;
     void selTimerTick();
     void sgdGuideAnchorClick(const QString &anchor);
     void setFavoriteButtons();

@@ -378,11 +378,15 @@ TEST_F(GuideTest, CategoryCodesSelectTheirNode)
     EXPECT_TRUE(guide->SelectBunruiByCode(QStringLiteral("1010100")));
     EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("平板・穴付きプレート"));
     EXPECT_EQ(guide->BunruiCode(), QStringLiteral("1010100"));
-    // Characters 4 and 5 "00": the parent of the node is shown.
+    // Characters 4 and 5 "00": the property shows the parent of the node, the selection the
+    // node itself.
+    guide->setBunruiCode(QStringLiteral("1010000"));
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("プレート・板金"));
     EXPECT_TRUE(guide->SelectBunruiByCode(QStringLiteral("1010000")));
-    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("プレート・板金"));
+    EXPECT_EQ(guide->BunruiCode(), QStringLiteral("1010000"));
     EXPECT_FALSE(guide->SelectBunruiByCode(QStringLiteral("8888888")));
-    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("プレート・板金"));
+    guide->setBunruiCode(QStringLiteral("8888888"));
+    EXPECT_EQ(guide->BunruiCode(), QStringLiteral("1010000"));
     // The index of the node already shown shows it again.
     guide->setBunruiIndex(1);
     ASSERT_TRUE(serveUntil([&] { return guide->activePage() == guide->partsFind(); }));
