@@ -1,5 +1,6 @@
 // The part-design window: its controls, its start, the page's messages and the button rules.
 #include "UnitVask.h"
+#include "VaskButtonRow.h"
 #include "VaskServices.h"
 
 #include "CommFunction.h"
@@ -156,7 +157,7 @@ TfrmVask::TfrmVask(
     sbtnLog->setVisible(VaskServices::debugMode());
     FVaskFILE = TVaskFILE {};
     FVaskFILE.PartsRec = { TVaskParts {} };
-    plInput->setFixedHeight(105);
+    plInput->setMinimumHeight(105);
     CalcBrowser->setGeometry(-20, 101, 24, 14);
     FQStack = new TQStack(this);
     LoadSettings();
@@ -263,7 +264,8 @@ void TfrmVask::buildControls()
 
     plInput = makePanel(this, "plInput");
     auto *grid = new QGridLayout(plInput);
-    grid->setContentsMargins(4, 2, 4, 2);
+    // One line of buttons fills the panel's 105 pixels; further lines make it taller.
+    grid->setContentsMargins(4, 2, 4, 1);
     grid->setSpacing(2);
     Label5 = MakeLabel(plInput, "Label5", QStringLiteral("図面情報："));
     grid->addWidget(Label5, 0, 0);
@@ -313,7 +315,7 @@ void TfrmVask::buildControls()
     lbSinaName = MakeLabel(plInput, "lbSinaName", {});
     lbSinaName->hide();
 
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = new TVaskButtonRow(grid->spacing());
     btnPrint = MakeButton(plInput, "btnPrint", QStringLiteral("図面表示"));
     plSave = makePanel(plInput, "plSave");
     btnSaveNew = MakeButton(plSave, "btnSaveNew", QStringLiteral("部品保存"));
@@ -363,7 +365,6 @@ void TfrmVask::buildControls()
              plToku, btnOpenOrder, btnClear, sbtnSettei, lbChageDisp, tbZoomUP, tbZoomDN, tbZoom1, btnDebugInput,
              sbtnWeightCalc, sbtnCalcPrice, btnSVGReq, btnDelphiReq, sbtnLog, LMDButton1 })
         buttons->addWidget(w);
-    buttons->addStretch(1);
     grid->addLayout(buttons, 3, 0, 1, 9);
     root->addWidget(plInput);
 

@@ -14,6 +14,7 @@
 #include "VaskTestSupport.h"
 #include "WorkWindowSupport.h"
 
+#include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -393,6 +394,32 @@ TEST_F(VaskWindowTest, CatalogPdfMenuKeepsTenEntriesInsideTheProgramFolder)
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[0].endsWith(QLatin1String("pdf/cat9.pdf")));
     EXPECT_TRUE(opened[1].endsWith(QLatin1String("pdf/cat10.pdf")));
+}
+
+// A design tab opened in a work window of the default width leaves the window as wide as it was;
+// the bottom panel's buttons wrap instead, each one whole inside the window.
+TEST_F(VaskWindowTest, DesignTabDoesNotWidenTheWorkWindow)
+{
+    work->resize(900, 600);
+    VaskTest::serve(50);
+    const int width = work->width();
+    TfrmVask *w = openDesign(work.data());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(work->width(), width);
+    const QRect inside = work->rect();
+    QList<QRect> taken; // no button covers another
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible())
+            continue;
+        const QRect at(b->mapTo(work, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(inside.contains(at)) << b->objectName().toStdString();
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+        for (const QRect &other : taken)
+            EXPECT_FALSE(other.intersects(at)) << b->objectName().toStdString();
+        taken << at;
+    }
+    EXPECT_TRUE(w->btnOpenOrder->isVisible());
+    EXPECT_TRUE(w->LMDButton1->isVisible());
 }
 
 TEST_F(VaskWindowTest, OpeningAFileThatIsNoPartFileSaysSo)

@@ -1,0 +1,31 @@
+#pragma once
+// The button row of the design window's bottom panel: the buttons sit side by side and move to
+// further lines when the window is too narrow for one, so that the row never widens the window
+// and no button is cut off.
+
+#include <QLayout>
+#include <QList>
+
+class TVaskButtonRow : public QLayout
+{
+public:
+    explicit TVaskButtonRow(int spacing);
+    ~TVaskButtonRow() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect &rect) override;
+
+private:
+    // Places the items (or only measures when place is false); the height used.
+    int arrange(const QRect &rect, bool place) const;
+
+    QList<QLayoutItem *> m_items;
+};
