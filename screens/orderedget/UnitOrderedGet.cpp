@@ -501,7 +501,9 @@ bool TfrmOrderedGet::AskYesCancel(const QString &message)
 {
     // The box offers Yes and No; No stands for Cancel.
     std::unique_ptr<TQuarnMessageDlg> dlg(CreateMessageDlg(this, message, cmtConfirmation, cmbYes, { cmbYes, cmbNo }));
-    return dlg->exec() == cmrYes;
+    // exec() tells only that the box closed; the answer is the box's own result.
+    dlg->exec();
+    return dlg->QuarnModalResult() == cmrYes;
 }
 
 void TfrmOrderedGet::sbtnExportClick()

@@ -514,7 +514,8 @@ void TfrmReDesignOrnix::sbtnOrnixClick()
                 QStringLiteral("お客様の登録情報が不完全です。再度、「Quarn会員登録」を行ってください。")
                     + QStringLiteral("\r\n") + QStringLiteral("登録画面を起動します。よろしいですか？"),
                 cmtError, cmbOK, { cmbOK, cmbCancel }));
-            if (dlg->exec() == cmrOK && g_memberRegistration)
+            dlg->exec();
+            if (dlg->QuarnModalResult() == cmrOK && g_memberRegistration)
                 g_memberRegistration();
             return;
         }

@@ -43,7 +43,8 @@ void openEsteOrder(const QString &filePath)
     if (!frmQuarnWork)
         return;
     const QFileInfo info(filePath);
-    frmQuarnWork->OpenEsteOrder(nullptr, info.absolutePath(), info.fileName());
+    // The screen selects the part by its whole path.
+    frmQuarnWork->OpenEsteOrder(nullptr, info.absolutePath(), info.absoluteFilePath());
 }
 
 void showWorkWindow()

@@ -153,8 +153,17 @@ TEST_F(OrderedGetScreenTest, AfterTheLoginTheLastMonthsOrdersAreListedExportedAn
             QStringLiteral("2026/01/18"), QStringLiteral("2026/01/23") }));
     EXPECT_EQ(first->checkState(0), Qt::Unchecked);
 
-    // Nothing ticked: the export ticks every row first.
+    // Answered No, the export and the part-data generation do nothing.
     savePath = tempPath(QStringLiteral("export/history"));
+    TQuarnMessageDlg::setNextAnswer(cmrNo);
+    click("sbtnExport");
+    EXPECT_TRUE(proposedSave.isEmpty());
+    TQuarnMessageDlg::setNextAnswer(cmrNo);
+    click("sbtnImport");
+    EXPECT_TRUE(QDir(status->QuarnwIni.QmfPath).entryList({ QStringLiteral("*.qmf") }).isEmpty());
+    TQuarnMessageDlg::clearShownTexts();
+
+    // Nothing ticked: the export ticks every row first.
     click("sbtnExport");
     EXPECT_EQ(proposedSave, QDir(status->QuarnwIni.ExpPath).filePath(QStringLiteral("発注実績リスト.CSV")));
     EXPECT_EQ(texts().value(0), QStringLiteral("チェックした検索結果をＣＳＶデータ出力します。"));

@@ -235,6 +235,17 @@ TEST_F(ReDesignTest, OrnixRefusesOfflineAndSpecialSizes)
 
     useWorkStatus(false);
     WorkStatus->NowUserInfo.MemberType = tECUser;
+    // Incomplete registration data: only OK starts the member registration.
+    int registrations = 0;
+    TfrmReDesignOrnix::setMemberRegistration([&] { ++registrations; });
+    WorkStatus->NowUserInfo.CUST_NO = QString();
+    TQuarnMessageDlg::setNextAnswer(cmrCancel);
+    click("sbtnOrnix");
+    EXPECT_EQ(registrations, 0);
+    TQuarnMessageDlg::setNextAnswer(cmrOK);
+    click("sbtnOrnix");
+    EXPECT_EQ(registrations, 1);
+    TfrmReDesignOrnix::setMemberRegistration({});
     WorkStatus->NowUserInfo.CUST_NO = "C1";
     TQuarnMessageDlg::clearShownTexts();
     click("sbtnOrnix");

@@ -3,6 +3,8 @@
 #include "QuarnAppContext.h"
 #include "QuarnWork.h"
 
+#include <QFileInfo>
+
 #include <memory>
 
 namespace WorkWindow {
@@ -56,7 +58,9 @@ QString esteOrderFile()
     TQuarnCustomForm *form = TfrmQuarnWork::Instance(QStringLiteral("TfrmEsteOrder"));
     if (!form)
         return {};
-    return form->property("DefaultDir").toString() + u'/' + form->property("DefaultFile").toString();
+    // The screen selects its first row by the file's whole path, in the folder it opens.
+    const QString file = form->property("DefaultFile").toString();
+    return QFileInfo(file).absolutePath() == form->property("DefaultDir").toString() ? file : QString();
 }
 
 void unregister() { TfrmQuarnWork::UnregisterTaskForms(); }
