@@ -102,6 +102,13 @@ TfrmDirDlg::TfrmDirDlg(QWidget *owner)
     lbFolderPath->clear();
 }
 
+void TfrmDirDlg::setInitialDir(const QString &dir)
+{
+    FInitialDir = dir;
+    if (!dir.isEmpty() && QFileInfo(dir).isDir())
+        setCurrentPath(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()));
+}
+
 void TfrmDirDlg::setCaptionTitle(const QString &title)
 {
     FCaptionTitle = title;

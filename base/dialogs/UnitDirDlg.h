@@ -20,10 +20,10 @@ public:
     QString SelectPath() const { return FSelectPath; }
     QString CaptionTitle() const { return FCaptionTitle; }
     void setCaptionTitle(const QString &title);
-    // Accepted for callers; the tree always opens at the desktop folder (the home folder when
-    // there is no desktop folder).
+    // The tree opens at the caller's start folder when it exists, else at the desktop folder
+    // (the home folder when there is no desktop folder).
     QString InitialDir() const { return FInitialDir; }
-    void setInitialDir(const QString &dir) { FInitialDir = dir; }
+    void setInitialDir(const QString &dir);
 
     // The system's own folders, below which nothing may be chosen.
     static QStringList systemFolders();

@@ -35,6 +35,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString SecPartsList = QStringLiteral("PartsList");
@@ -282,6 +284,28 @@ void TfrmFileMenteComm::buildUi()
     });
     connect(PTShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) { TreeChange(current); });
+    // A folder renamed in the tree keeps its row: the shown path follows the new name.
+    connect(m_dirModel, &QFileSystemModel::fileRenamed, this,
+        [this](const QString &path, const QString &oldName, const QString &newName) {
+            const QString before = QDir(path).filePath(oldName);
+            const QString shown = CurrentFolder();
+            if (shown == before || shown.startsWith(before + u'/')) {
+                lbFilePath->setText(QDir(path).filePath(newName) + shown.mid(before.size()));
+                ListFolder();
+            }
+        });
+    // The model reads folders in the background and may put the tree's current row back on a
+    // parent meanwhile: once the folder above the one asked for is read, it is selected again.
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (FWantedFolder.isEmpty() || QFileInfo(FWantedFolder).absolutePath() != QDir::cleanPath(loaded))
+            return;
+        const QString wanted = std::exchange(FWantedFolder, QString());
+        const QModelIndex index = m_dirModel->index(wanted);
+        if (index.isValid() && index != PTShellTree->currentIndex()) {
+            PTShellTree->setCurrentIndex(index);
+            PTShellTree->scrollTo(index);
+        }
+    });
     connect(lvPartsList, &QTreeWidget::itemSelectionChanged, this, [this] {
         SyncChecksToSelection();
         SelectionChanged();
@@ -413,6 +437,12 @@ void TfrmFileMenteComm::OpenFolder(const QString &path)
 {
     const QString folder = FileMenteOps::withoutTrailingDelimiter(QDir::cleanPath(path));
     RootTreeFor(folder);
+    // Kept for the background reads of the next moments only.
+    FWantedFolder = folder;
+    QTimer::singleShot(3000, this, [this, folder] {
+        if (FWantedFolder == folder)
+            FWantedFolder.clear();
+    });
     const QModelIndex index = m_dirModel->index(folder);
     if (index.isValid() && index != PTShellTree->currentIndex()) {
         PTShellTree->setCurrentIndex(index);
@@ -430,6 +460,9 @@ void TfrmFileMenteComm::TreeChange(const QModelIndex &index)
     FTreeChange = true;
     try {
         const QString path = m_dirModel->filePath(index);
+        // The user went elsewhere: a folder asked for before is no longer wanted.
+        if (!FWantedFolder.isEmpty() && path != FWantedFolder && !FWantedFolder.startsWith(path + u'/'))
+            FWantedFolder.clear();
         lbFilePath->setText(path.isEmpty() ? m_dirModel->data(index).toString() : path);
         ListFolder();
     } catch (const std::exception &e) {
@@ -552,9 +585,11 @@ void TfrmFileMenteComm::TreeContextMenu(const QPoint &pos)
             ctx->open(folder);
     });
     popTree->addSeparator();
-    popTree->addAction(QStringLiteral("設計変更・Ornix系画面へ"), this, [this] { OpenOtherScreen(1); });
-    popTree->addAction(QStringLiteral("データ出力系画面へ"), this, [this] { OpenOtherScreen(2); });
-    popTree->addAction(QStringLiteral("見積・発注系画面へ"), this, [this] { OpenOtherScreen(3); });
+    const QString switches[] = { QStringLiteral("設計変更・Ornix系画面へ"), QStringLiteral("データ出力系画面へ"),
+        QStringLiteral("見積・発注系画面へ") };
+    for (int which = 1; which <= 3; ++which)
+        if (which != FHiddenTreeSwitch)
+            popTree->addAction(switches[which - 1], this, [this, which] { OpenOtherScreen(which); });
     popTree->popup(PTShellTree->viewport()->mapToGlobal(pos) + QPoint(0, 4));
 }
 
@@ -872,6 +907,10 @@ bool TfrmFileMenteComm::eventFilter(QObject *watched, QEvent *event)
             if (mouse->button() == Qt::LeftButton) {
                 if (QTreeWidgetItem *item = checkBoxAt(mouse->position().toPoint())) {
                     item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+                    // A row ticked by the user becomes the current one, so its details show.
+                    if (item->checkState(0) == Qt::Checked)
+                        lvPartsList->selectionModel()->setCurrentIndex(
+                            lvPartsList->indexFromItem(item), QItemSelectionModel::NoUpdate);
                     m_swallowRelease = true;
                     return true;
                 }

@@ -164,6 +164,9 @@ protected:
     QStackedWidget *pcDetail;
     // The steps the operation-flow panel shows, one box each, top to bottom.
     void SetGuideSteps(const QStringList &steps);
+    // The tree menu's switch to the screen of this kind (1 redesign, 2 data output, 3 estimate)
+    // that a screen does not offer, 0 for none.
+    int FHiddenTreeSwitch = 0;
 
 private:
     void buildUi();
@@ -238,6 +241,7 @@ private:
     QWidget *plGuide;
     QVBoxLayout *plGuideSteps;
     QString FTreeRoot;
+    QString FWantedFolder; // the folder last asked for, until the folder above it is read
     bool FTreeRootSet = false;
     QTimer *CommTimer;
 };

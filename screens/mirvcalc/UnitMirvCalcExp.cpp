@@ -97,12 +97,7 @@ TfrmMirvCalcExp::TfrmMirvCalcExp(QWidget *parent)
         QStringLiteral("「価格計算書表示」または「一括価格算出」で価格を確かめます"),
         QStringLiteral("「図面表示」「DXF出力」「部品リスト(CSV出力)」でデータを出力します") });
     // The tree menu's switch to this very screen is not offered here.
-    if (auto *popTree = findChild<QMenu *>(QStringLiteral("popTree")))
-        connect(popTree, &QMenu::aboutToShow, this, [popTree] {
-            for (QAction *a : popTree->actions())
-                if (a->text() == QStringLiteral("データ出力系画面へ"))
-                    a->setVisible(false);
-        });
+    FHiddenTreeSwitch = 2;
     if (auto *list = findChild<QTreeWidget *>(QStringLiteral("lvPartsList"))) {
         QAbstractItemModel *model = list->model();
         connect(model, &QAbstractItemModel::rowsInserted, this, [this] { UpdateBatchButtons(); });

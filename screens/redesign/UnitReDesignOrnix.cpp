@@ -103,6 +103,8 @@ TfrmReDesignOrnix::TfrmReDesignOrnix(QWidget *parent)
     setObjectName(QStringLiteral("frmReDesignOrnix"));
     setWindowTitle(QStringLiteral("設計変更・追加工Ornix"));
     FKindForm = 1;
+    // The tree menu's switch to this very screen is not offered here.
+    FHiddenTreeSwitch = 1;
     buildPanel();
     SetGuideSteps({ QStringLiteral("左のツリーで部品ファイルのフォルダーを選びます"),
         QStringLiteral("一覧で部品を選びます"), QStringLiteral("「図面表示」で図面を確かめます"),

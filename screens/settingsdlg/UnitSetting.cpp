@@ -3,6 +3,8 @@
 #include "CommFunction.h"
 #include "Cp932.h"
 #include "MemberService.h"
+#include "QuarnAppContext.h"
+#include "QuarnMainLogic.h"
 #include "QuarnMessageDlg.h"
 #include "QuarnPaths.h"
 #include "Quarn_Setting.h"
@@ -570,9 +572,13 @@ void TfrmSetting::sbtnEtcSetClick()
     m_dm.setIsVerCheck(cbxVerCheck->isChecked());
     m_dm.setOnlineCheck(cbxOnlineCheck->isChecked());
     m_dm.setOFFLine(cbxOFFLine->isChecked());
+    // The main window's caption and the program's name that every other window's title carries.
+    const TQuarnAppContext *c = TQuarnAppContext::instance();
+    const QString caption = MainCaption(
+        QStringLiteral("アプリ版Quarn"), m_ws.REG_SysVer(), m_dm.OFFLine(), c && c->DebugMode, c && c->DebugHost);
+    QApplication::setApplicationDisplayName(caption);
     if (QWidget *main = mainWindow())
-        main->setWindowTitle(QStringLiteral("アプリ版Quarn V") + VersionNumberToText(m_ws.REG_SysVer())
-            + (m_dm.OFFLine() ? QStringLiteral(" (ネット非接続モード）") : QString()));
+        main->setWindowTitle(caption);
     sbtnEtcSet->setEnabled(false);
 }
 

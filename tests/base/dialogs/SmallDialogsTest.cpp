@@ -171,12 +171,12 @@ TEST_F(DialogTest, FolderPickerRefusesTheSystemFolders)
             EXPECT_EQ(d.SelectPath(), r.path);
         }
     }
-    // Whatever the caller names as its start, the tree opens at the desktop folder, opened down
-    // to it, with the folder box showing it.
+    // A start folder that does not exist: the tree opens at the desktop folder, opened down to
+    // it, with the folder box showing it.
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     ASSERT_TRUE(QDir().mkpath(desktop));
     TfrmDirDlg start;
-    start.setInitialDir(tempPath(QStringLiteral("parts")));
+    start.setInitialDir(tempPath(QStringLiteral("no-such-folder")));
     start.show();
     auto *tree = child<QTreeView>(&start, "PTShellTree");
     // The folders are read in the background.
@@ -189,6 +189,13 @@ TEST_F(DialogTest, FolderPickerRefusesTheSystemFolders)
         EXPECT_TRUE(tree->isExpanded(p)) << p.data().toString().toStdString();
     EXPECT_TRUE(inView());
     EXPECT_EQ(child<QComboBox>(&start, "ShellComboBox")->currentText(), desktop);
+
+    // A start folder that exists is where the tree opens (a move starts at the current folder).
+    const QString parts = tempPath(QStringLiteral("existing/parts"));
+    ASSERT_TRUE(QDir().mkpath(parts));
+    TfrmDirDlg existing;
+    existing.setInitialDir(parts);
+    EXPECT_EQ(existing.currentPath(), parts);
 
     TfrmDirDlg titled;
     titled.setCaptionTitle(QStringLiteral("保存先の選択"));

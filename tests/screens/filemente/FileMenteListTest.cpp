@@ -194,6 +194,8 @@ TEST_F(FileMenteTest, ClickingCheckBoxesAddsRowsToTheSelection)
     const QPoint box2 = boxOf(2);
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box2);
     EXPECT_EQ(form->SelectedRows(), (QList<int> { 0, 2 }));
+    // The row ticked last is the current one, so the screen's panel shows it.
+    EXPECT_EQ(form->CurrentRow(), 2);
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, box0);
     EXPECT_EQ(form->SelectedRows(), QList<int> { 2 });
 }
@@ -251,6 +253,14 @@ TEST_F(FileMenteTest, TheFolderTreeShowsThePartFoldersAndReachesTheRest)
     while (!deadline.hasExpired() && model->rowCount(tree->rootIndex()) == 0)
         serve(20);
     EXPECT_EQ(model->rowCount(tree->rootIndex()), 1);
+
+    // A folder renamed in the tree: the shown path follows the new name.
+    ASSERT_TRUE(QDir().mkpath(parts + QStringLiteral("/新しいフォルダー")));
+    form->OpenFolder(parts + QStringLiteral("/新しいフォルダー"));
+    ASSERT_EQ(form->CurrentFolder(), parts + QStringLiteral("/新しいフォルダー"));
+    ASSERT_TRUE(model->setData(tree->currentIndex(), QStringLiteral("sub1")));
+    EXPECT_EQ(form->CurrentFolder(), parts + QStringLiteral("/sub1"));
+    EXPECT_EQ(model->filePath(tree->currentIndex()), parts + QStringLiteral("/sub1"));
 
     form->OpenFolder(otherDir); // outside the data folder
     EXPECT_TRUE(rootOf().isEmpty() || otherDir.startsWith(rootOf() + u'/')) << rootOf().toStdString();

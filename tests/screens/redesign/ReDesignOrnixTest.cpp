@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QTreeView>
 
 #include "QuarnWork.h"
 #include <QLineEdit>
@@ -322,4 +323,23 @@ TEST_F(ReDesignTest, RedesignHandsStoredStateToTheWorkWindow)
     delete work;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TfrmQuarnWork::UnregisterTaskForms();
+}
+
+// The folder tree's menu switches to the other part-file screens, never to this one.
+TEST_F(ReDesignTest, TreeMenuOffersNoSwitchToItself)
+{
+    openRedesign();
+    auto *tree = form->findChild<QTreeView *>(QStringLiteral("PTShellTree"));
+    ASSERT_NE(tree, nullptr);
+    emit tree->customContextMenuRequested(tree->visualRect(tree->currentIndex()).center());
+    auto *menu = form->findChild<QMenu *>(QStringLiteral("popTree"));
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        if (a->isVisible())
+            texts << a->text();
+    menu->close();
+    EXPECT_FALSE(texts.contains(QStringLiteral("設計変更・Ornix系画面へ")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("データ出力系画面へ")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("見積・発注系画面へ")));
 }

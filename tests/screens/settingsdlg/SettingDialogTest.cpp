@@ -223,10 +223,13 @@ TEST_F(SettingDialog, OtherBehaviourGoesToTheDataModuleAndTheMainCaption)
     EXPECT_TRUE(dm->OFFLine());
     EXPECT_FALSE(dm->isVerCheck());
     EXPECT_EQ(mainWindow.windowTitle(), QString::fromUtf8("アプリ版Quarn V1.525 (ネット非接続モード）"));
+    // Every other window's title carries the program's name: it follows too.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), mainWindow.windowTitle());
     offline->setChecked(false);
     EXPECT_TRUE(child(d.get(), "cbxVerCheck")->isEnabled());
     click(d.get(), "sbtnEtcSet");
     EXPECT_EQ(mainWindow.windowTitle(), QString::fromUtf8("アプリ版Quarn V1.525"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), mainWindow.windowTitle());
 
     // The viewer choice needs no apply.
     child<QCheckBox>(d.get(), "cbxOpenPDFViewer")->setChecked(true);
