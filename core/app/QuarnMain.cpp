@@ -274,6 +274,7 @@ void TfrmQuarnwMain::buildStatusBar()
     stPanel0 = new QPushButton(QStringLiteral("設計画面へ"), this);
     stPanel0->setObjectName(QStringLiteral("StatusBarPanel0"));
     stPanel0->setFixedWidth(80);
+    stPanel0->setEnabled(false); // until a work window exists
     connect(stPanel0, &QPushButton::clicked, this, [this] {
         if (frmQuarnWork)
             sbtnGotoSubClick();

@@ -154,8 +154,10 @@ void TfrmQuarnWork::setMainSwitch(bool on)
 {
     if (!m_mainWindow)
         return;
-    if (auto *button = m_mainWindow->findChild<QWidget *>(QStringLiteral("sbtnGotoSub")))
-        button->setEnabled(on);
+    // The switch and the status bar's 設計画面へ act only while there is a work window.
+    for (const char *name : { "sbtnGotoSub", "StatusBarPanel0" })
+        if (auto *button = m_mainWindow->findChild<QWidget *>(QLatin1String(name)))
+            button->setEnabled(on);
     if (auto *panel = m_mainWindow->findChild<QWidget *>(QStringLiteral("plGoToDe"))) {
         QPalette pal = panel->palette();
         const QWidget *menu = m_mainWindow->findChild<QWidget *>(QStringLiteral("plMenu"));

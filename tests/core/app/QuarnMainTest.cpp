@@ -517,11 +517,19 @@ TEST_F(MainWindowTest, SwitchingBetweenTheWindows)
 {
     start();
     QToolButton *gotoSub = button("sbtnGotoSub");
+    auto *statusGoto = main->findChild<QPushButton *>(QStringLiteral("StatusBarPanel0"));
+    ASSERT_NE(statusGoto, nullptr);
+    // Without a work window neither switch offers anything.
     EXPECT_FALSE(gotoSub->isEnabled());
+    EXPECT_FALSE(statusGoto->isEnabled());
     TfrmQuarnWork::ShowWork(main)->OpenShohinKensaku(nullptr);
     EXPECT_TRUE(gotoSub->isEnabled());
+    EXPECT_TRUE(statusGoto->isEnabled());
     frmQuarnWork->hide();
     gotoSub->click();
+    EXPECT_TRUE(frmQuarnWork->isVisible());
+    frmQuarnWork->hide();
+    statusGoto->click();
     EXPECT_TRUE(frmQuarnWork->isVisible());
     ctx.Work_TopGamen = true;
     frmQuarnWork->findChild<QToolButton *>(QStringLiteral("sbtnGotoTop"))->click();
