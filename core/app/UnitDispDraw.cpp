@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
@@ -135,6 +136,28 @@ TfrmDispDraw *TfrmDispDraw::ShowDocument(const QString &path, const QString &cap
     return showAddress(caption, path, true, false);
 }
 
+void TfrmDispDraw::standBeside(QWidget *modal)
+{
+    if (QWidget *old = parentWidget())
+        old->removeEventFilter(this);
+    const QRect geometry = this->geometry();
+    const bool shown = isVisible();
+    setParent(modal, windowFlags() | Qt::Window);
+    setGeometry(geometry);
+    // A dialog that closes (and may be deleted right after) leaves the viewer standing alone.
+    if (modal)
+        modal->installEventFilter(this);
+    if (shown)
+        show();
+}
+
+bool TfrmDispDraw::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Hide)
+        standBeside(nullptr);
+    return QWidget::eventFilter(watched, event);
+}
+
 TfrmDispDraw *TfrmDispDraw::showAddress(const QString &sinacd, const QString &address, bool printButton, bool drawing)
 {
     if (!frmDispDraw)
@@ -142,11 +165,8 @@ TfrmDispDraw *TfrmDispDraw::showAddress(const QString &sinacd, const QString &ad
     // A modal dialog blocks every window but its own: the viewer asked from one becomes its
     // window (and goes with it), and stands alone again when asked from anywhere else.
     QWidget *modal = QApplication::activeModalWidget();
-    if (frmDispDraw->parentWidget() != modal) {
-        const QRect geometry = frmDispDraw->geometry();
-        frmDispDraw->setParent(modal, frmDispDraw->windowFlags() | Qt::Window);
-        frmDispDraw->setGeometry(geometry);
-    }
+    if (frmDispDraw->parentWidget() != modal)
+        frmDispDraw->standBeside(modal);
     if (frmDispDraw->isMinimized())
         frmDispDraw->showNormal();
     frmDispDraw->setDrawing(drawing);
@@ -238,7 +258,8 @@ void TfrmDispDraw::btnPrintClick()
     // The document's own pages, not the browser's view of them.
     const QString file = localFileOf(FUrl);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(FSinacd.isEmpty() ? windowTitle() : FSinacd);
+    // The print's name: the code, else the document's own file name (a price sheet, a manual).
+    printer.setDocName(FSinacd.isEmpty() ? QFileInfo(file).completeBaseName() : FSinacd);
     if (!askPrinter(printer, this))
         return;
     QString error;

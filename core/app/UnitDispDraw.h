@@ -51,10 +51,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setStayOnTop(bool on);
     static TfrmDispDraw *showAddress(const QString &sinacd, const QString &address, bool printButton, bool drawing);
+    // Makes the viewer the window of the given dialog, or a window of its own for none.
+    void standBeside(QWidget *modal);
     // "図面" for a drawing, "ファイル" for another document: the subject of the messages.
     QString subject() const;
 

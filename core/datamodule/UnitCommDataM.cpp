@@ -125,7 +125,7 @@ bool TStarter::Execute() const
     }
     ShowErrMsg(QStringLiteral("ファイルを開くことができませんでした。\r\n"
                               "このファイルを開くプログラムが見つかりません。\r\n")
-        + path);
+        + path + (FailureHint.isEmpty() ? QString() : QStringLiteral("\r\n") + FailureHint));
     return false;
 }
 
@@ -515,6 +515,8 @@ bool OpenDrawingWithDesktop(const QString &pdfPath)
     TStarter starter = CommDataM ? CommDataM->Starter : TStarter {};
     starter.Command = pdfPath;
     starter.ViewerFallback = false;
+    starter.FailureHint = QStringLiteral("図面の表示方法は「図面表示方法切替」（設計画面では「切替」）で、"
+                                         "プログラム内のビューワーに戻すことができます。");
     return starter.Execute();
 }
 

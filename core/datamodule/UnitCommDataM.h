@@ -27,6 +27,8 @@ public:
     QString Command;
     // A drawing the user wants in the desktop's PDF viewer is told when it cannot be opened there.
     bool ViewerFallback = true;
+    // A line added to the message when a file cannot be opened (how to do without).
+    QString FailureHint;
     bool Execute() const;
 
     // Replaces the desktop's opener (tests); an empty function brings it back. The opener

@@ -105,7 +105,21 @@ TEST_F(DispDrawTest, ADrawingShownFromAModalDialogIsThatDialogsWindow)
     viewer = TfrmDispDraw::ShowDrawing(QStringLiteral("PLH-SS400-T10"), pdf);
     EXPECT_EQ(viewer->parentWidget(), nullptr);
     EXPECT_TRUE(viewer->isWindow());
-    delete viewer;
+
+    // A dialog that opens a document and is closed and deleted at once (a drop-down panel)
+    // leaves the viewer on the screen.
+    auto *panel = new QDialog;
+    panel->setModal(true);
+    panel->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), panel);
+    TfrmDispDraw::ShowDocument(pdf);
+    ASSERT_EQ(frmDispDraw->parentWidget(), panel);
+    panel->hide();
+    delete panel;
+    ASSERT_NE(frmDispDraw, nullptr);
+    EXPECT_EQ(frmDispDraw->parentWidget(), nullptr);
+    EXPECT_TRUE(frmDispDraw->isVisible());
+    delete frmDispDraw;
 }
 
 } // namespace
@@ -145,6 +159,15 @@ TEST_F(DispDrawTest, ADocumentIsNotShownAsADrawing)
     EXPECT_TRUE(change->isHidden());
     EXPECT_TRUE(code->text().isEmpty()) << code->text().toStdString();
     EXPECT_FALSE(viewer->findChild<QPushButton *>(QStringLiteral("btnPrint"))->isHidden());
+    // Printed, it is named after its own file, not after the window.
+    QString printName;
+    TfrmDispDraw::setPrinterSetup([&printName](QPrinter &printer, QWidget *) {
+        printName = printer.docName();
+        return false;
+    });
+    viewer->btnPrintClick();
+    TfrmDispDraw::setPrinterSetup({});
+    EXPECT_EQ(printName, QStringLiteral("P0101"));
 
     EXPECT_EQ(TfrmDispDraw::ShowDrawing(QStringLiteral("PLH-SS400-T10"), pdf), viewer);
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("確認用設計図面"));

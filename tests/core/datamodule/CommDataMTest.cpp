@@ -452,6 +452,8 @@ TEST_F(CommDataMTest, DrawingGoesToTheDesktopViewerOrTheDrawingViewerNeverBoth)
     ASSERT_EQ(TQuarnMessageDlg::shownTexts().size(), 1);
     EXPECT_TRUE(
         TQuarnMessageDlg::shownTexts()[0].startsWith(QString::fromUtf8("ファイルを開くことができませんでした。")));
+    // ... and how to go back to the program's own viewer.
+    EXPECT_TRUE(TQuarnMessageDlg::shownTexts()[0].contains(QString::fromUtf8("プログラム内のビューワーに戻す")));
     TQuarnMessageDlg::clearShownTexts();
     opened.removeLast();
     desktopOpens = true;
