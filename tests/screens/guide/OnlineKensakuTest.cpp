@@ -6,7 +6,30 @@
 #include "UnitPartsDisp.h"
 
 #include <QLabel>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
 #include <QTreeWidget>
+#include <memory>
+
+namespace {
+
+// Waits until the shown page holds the element: a finished load of the previous page or a new
+// address alone do not tell that the new page's links are there.
+bool waitForElement(QuarnWebView *web, const QString &id)
+{
+    // Answers may come after the wait: they write into a flag that outlives it.
+    auto found = std::make_shared<bool>(false);
+    return serveUntil(
+        [&] {
+            web->view()->page()->runJavaScript(QStringLiteral("document.getElementById('%1') !== null").arg(id),
+                [found](const QVariant &v) { *found = *found || v.toBool(); });
+            return *found;
+        },
+        30000);
+}
+
+} // namespace
 
 TEST_F(GuideTest, LocalCatalogueLinksMoveTheGuide)
 {
@@ -24,6 +47,7 @@ TEST_F(GuideTest, LocalCatalogueLinksMoveTheGuide)
 
     QStringList seen;
     QObject::connect(web, &QuarnWebView::navigationStarting, [&](const QUrl &url, bool *) { seen << url.toString(); });
+    ASSERT_TRUE(waitForElement(web, QStringLiteral("pulley")));
     web->runScript(QStringLiteral("document.getElementById('pulley').click();"));
     ASSERT_TRUE(serveUntil([&] { return guide->BunruiCode() == QStringLiteral("40310-00"); }, 30000));
     EXPECT_TRUE(seen.value(0).contains(QStringLiteral("#QUARN:")));
@@ -33,6 +57,7 @@ TEST_F(GuideTest, LocalCatalogueLinksMoveTheGuide)
         [&] { return !web->isLoading() && web->url().toString().endsWith(QStringLiteral("pulley.html")); }, 30000));
 
     // A page link shows the page and remembers the category.
+    ASSERT_TRUE(waitForElement(web, QStringLiteral("page0407")));
     web->runScript(QStringLiteral("document.getElementById('page0407').click();"));
     ASSERT_TRUE(serveUntil([&] { return guide->activePage() == guide->partsDisp(); }, 30000));
     EXPECT_EQ(guide->partsDisp()->NowPage(), QStringLiteral("0407"));
