@@ -1,5 +1,5 @@
 <?php
-// Specification check of one catalogue code: php pdf_check.php FLAG=<job file> BARCODE=-
+// Catalogue-rule check of one catalogue code: php pdf_check.php FLAG=<job file> BARCODE=-
 // Prints "OK" when the code is within the catalogue, else the error token.
 require __DIR__ . '/keld_lib.php';
 

@@ -153,7 +153,7 @@
   function drawing() {
     F.request("VASK_MakeDrawing", { sinacd: buildCode() }, function (a) {
       if (!a) { say("図面の応答がありません"); return; }
-      // The drawing check decides: within the catalogue's specification or outside it.
+      // The drawing check decides: within the catalogue's rules or outside them.
       if (a.status === "0") { F.state.checkstatus = "1"; say("規格チェックしました", true); }
       else { F.state.checkstatus = "2"; say(a.message); }
     });

@@ -11,6 +11,7 @@
 #include "Quarn_WebMan.h"
 #include "UnitCommDataM.h"
 #include "UnitOrderRep.h"
+#include "WrappingLayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,82 +63,6 @@ bool HasDoubleByteChar(const QString &text)
 
 bool isOnlineNow() { return WorkStatus && WorkStatus->isOnline(); }
 
-// Lays its widgets out left to right and wraps them onto further lines when the page is too
-// narrow for one line, so that every control stays within the page.
-class WrappingLayout : public QLayout
-{
-public:
-    explicit WrappingLayout(QWidget *parent = nullptr)
-        : QLayout(parent)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~WrappingLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem *item) override { m_items << item; }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-    // One line when there is room for it.
-    QSize sizeHint() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items) {
-            const QSize hint = item->sizeHint();
-            size.rwidth() += hint.width() + (size.width() > 0 ? gap() : 0);
-            size.setHeight(qMax(size.height(), hint.height()));
-        }
-        return size.grownBy(contentsMargins());
-    }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        return size.grownBy(contentsMargins());
-    }
-
-private:
-    int gap() const { return spacing() >= 0 ? spacing() : 6; }
-    // Places the items in rect (when place is set); answers the height used.
-    int arrange(const QRect &rect, bool place) const
-    {
-        const QRect area = rect.marginsRemoved(contentsMargins());
-        int x = area.x();
-        int y = area.y();
-        int lineHeight = 0;
-        for (QLayoutItem *item : m_items) {
-            const QSize hint = item->sizeHint();
-            if (x > area.x() && x + hint.width() > area.right() + 1) {
-                x = area.x();
-                y += lineHeight + gap();
-                lineHeight = 0;
-            }
-            if (place)
-                item->setGeometry(QRect(QPoint(x, y), hint));
-            x += hint.width() + gap();
-            lineHeight = qMax(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y() + contentsMargins().bottom();
-    }
-
-    QList<QLayoutItem *> m_items;
-};
-
 } // namespace
 
 TfrmEsteOrder::TfrmEsteOrder(QWidget *parent)
@@ -155,7 +80,7 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent)
     shtMitumori->setObjectName(QStringLiteral("shtMitumori"));
     auto *layout = new QVBoxLayout(shtMitumori);
     // The buttons and the sheet settings wrap onto further lines on a narrow page.
-    auto *buttons = new WrappingLayout;
+    auto *buttons = new TWrappingLayout;
     auto makeButton = [&](QPushButton *&button, const char *name, const QString &caption) {
         button = new QPushButton(caption, shtMitumori);
         button->setObjectName(QLatin1String(name));
@@ -185,7 +110,7 @@ TfrmEsteOrder::TfrmEsteOrder(QWidget *parent)
                                             "商品点数を4～6（デフォルト[100%]：6）の間で調整してください。"));
     lbCount = new QLabel(QStringLiteral("0"), shtMitumori);
     lbCount->setObjectName(QStringLiteral("lbCount"));
-    auto *options = new WrappingLayout;
+    auto *options = new TWrappingLayout;
     options->addWidget(cbxPrintToku);
     options->addWidget(cbxPrev);
     // The count setting keeps its caption beside it.

@@ -279,7 +279,7 @@ void TfrmFileMenteComm::buildUi()
     connect(sbtnRefresh, &QPushButton::clicked, this, [this] {
         const QString folder = CurrentFolder();
         m_dirModel->setRootPath(QString());
-        FTreeRootSet = false; // roots the tree again
+        FTreeRoot.reset(); // roots the tree again
         OpenFolder(folder);
     });
     connect(PTShellTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -417,7 +417,7 @@ void TfrmFileMenteComm::RootTreeFor(const QString &folder)
     // An empty root is the file system itself, with "/" as the tree's one top row.
     auto inside
         = [](const QString &path, const QString &root) { return root.isEmpty() || path.startsWith(root + u'/'); };
-    if (FTreeRootSet && inside(folder, FTreeRoot))
+    if (FTreeRoot && inside(folder, *FTreeRoot))
         return;
     const QString candidates[]
         = { FileMenteOps::withoutTrailingDelimiter(QuarnPaths::dataFolder()), QDir::cleanPath(QDir::homePath()) };
@@ -427,7 +427,6 @@ void TfrmFileMenteComm::RootTreeFor(const QString &folder)
             root = c;
             break;
         }
-    FTreeRootSet = true;
     FTreeRoot = root;
     m_dirModel->setRootPath(root.isEmpty() ? QDir::rootPath() : root);
     PTShellTree->setRootIndex(root.isEmpty() ? QModelIndex() : m_dirModel->index(root));

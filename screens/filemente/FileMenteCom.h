@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -240,8 +241,8 @@ private:
     QMenu *popTree;
     QWidget *plGuide;
     QVBoxLayout *plGuideSteps;
-    QString FTreeRoot;
+    // The tree's root folder (empty: the whole file system); none before the first folder.
+    std::optional<QString> FTreeRoot;
     QString FWantedFolder; // the folder last asked for, until the folder above it is read
-    bool FTreeRootSet = false;
     QTimer *CommTimer;
 };

@@ -137,8 +137,8 @@ void TfrmFileMenteComm::MakeDrawingOrDxf(QObject *sender, const QString &kind)
         }
         const QString code = job.Sinacd.text();
         if (dxf) {
-            // The job carries no order code for a part outside the specification; the file is
-            // still named after the part.
+            // The job carries no order code for a part outside the catalogue's rules; the file
+            // is still named after the part.
             const QString name = code.isEmpty() ? part.SinaCD.toString() : code;
             SaveMadeDxf(resultPath, name + QStringLiteral(".dxf"), res != 0 ? resMessage : QString());
         } else {

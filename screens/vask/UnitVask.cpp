@@ -1,7 +1,7 @@
 // The part-design window: its controls, its start, the page's messages and the button rules.
 #include "UnitVask.h"
-#include "VaskButtonRow.h"
 #include "VaskServices.h"
+#include "WrappingLayout.h"
 
 #include "CommFunction.h"
 #include "KeldInterface.h"
@@ -315,7 +315,7 @@ void TfrmVask::buildControls()
     lbSinaName = MakeLabel(plInput, "lbSinaName", {});
     lbSinaName->hide();
 
-    auto *buttons = new TVaskButtonRow(grid->spacing());
+    auto *buttons = new TWrappingLayout(grid->spacing());
     btnPrint = MakeButton(plInput, "btnPrint", QStringLiteral("図面表示"));
     plSave = makePanel(plInput, "plSave");
     btnSaveNew = MakeButton(plSave, "btnSaveNew", QStringLiteral("部品保存"));

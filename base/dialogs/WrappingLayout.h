@@ -1,16 +1,16 @@
 #pragma once
-// The button row of the design window's bottom panel: the buttons sit side by side and move to
-// further lines when the window is too narrow for one, so that the row never widens the window
-// and no button is cut off.
+// A row of controls that sit side by side and move to further lines when the window is too
+// narrow for one, so that the row never widens its window and no control is cut off. Hidden
+// controls take no room; the controls of one line are centred on it.
 
 #include <QLayout>
 #include <QList>
 
-class TVaskButtonRow : public QLayout
+class TWrappingLayout : public QLayout
 {
 public:
-    explicit TVaskButtonRow(int spacing);
-    ~TVaskButtonRow() override;
+    explicit TWrappingLayout(int spacing = 6);
+    ~TWrappingLayout() override;
 
     void addItem(QLayoutItem *item) override;
     int count() const override;

@@ -1,36 +1,36 @@
-#include "VaskButtonRow.h"
+#include "WrappingLayout.h"
 
 #include <QWidget>
 
 #include <utility>
 
-TVaskButtonRow::TVaskButtonRow(int spacing) { setSpacing(spacing); }
+TWrappingLayout::TWrappingLayout(int spacing) { setSpacing(spacing); }
 
-TVaskButtonRow::~TVaskButtonRow()
+TWrappingLayout::~TWrappingLayout()
 {
     while (QLayoutItem *item = takeAt(0))
         delete item;
 }
 
-void TVaskButtonRow::addItem(QLayoutItem *item) { m_items << item; }
+void TWrappingLayout::addItem(QLayoutItem *item) { m_items << item; }
 
-int TVaskButtonRow::count() const { return int(m_items.size()); }
+int TWrappingLayout::count() const { return int(m_items.size()); }
 
-QLayoutItem *TVaskButtonRow::itemAt(int index) const { return m_items.value(index); }
+QLayoutItem *TWrappingLayout::itemAt(int index) const { return m_items.value(index); }
 
-QLayoutItem *TVaskButtonRow::takeAt(int index)
+QLayoutItem *TWrappingLayout::takeAt(int index)
 {
     return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
 }
 
-Qt::Orientations TVaskButtonRow::expandingDirections() const { return {}; }
+Qt::Orientations TWrappingLayout::expandingDirections() const { return {}; }
 
-bool TVaskButtonRow::hasHeightForWidth() const { return true; }
+bool TWrappingLayout::hasHeightForWidth() const { return true; }
 
-int TVaskButtonRow::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int TWrappingLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
 // As narrow as its widest button: the rest goes to further lines.
-QSize TVaskButtonRow::minimumSize() const
+QSize TWrappingLayout::minimumSize() const
 {
     QSize size;
     for (const QLayoutItem *item : m_items)
@@ -41,7 +41,7 @@ QSize TVaskButtonRow::minimumSize() const
 }
 
 // All buttons on one line.
-QSize TVaskButtonRow::sizeHint() const
+QSize TWrappingLayout::sizeHint() const
 {
     int width = 0, height = 0, shown = 0;
     for (const QLayoutItem *item : m_items) {
@@ -56,14 +56,14 @@ QSize TVaskButtonRow::sizeHint() const
     return QSize(width + qMax(0, shown - 1) * spacing() + m.left() + m.right(), height + m.top() + m.bottom());
 }
 
-void TVaskButtonRow::setGeometry(const QRect &rect)
+void TWrappingLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
 // Items of one line are centred on the line, as a box layout centres buttons of fixed height.
-int TVaskButtonRow::arrange(const QRect &rect, bool place) const
+int TWrappingLayout::arrange(const QRect &rect, bool place) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int y = area.y();
